@@ -1,0 +1,154 @@
+// The rules of play as a plain engine: the roll and the movable pieces,
+// moving and capturing, turns, finishing and the end of the game.
+//
+// The engine owns one board's tables and works on one copy's records. It
+// never draws: what the board's pictures show (roll buttons, die faces,
+// badges, the target marker, the centre piece and the side emblem) is kept in
+// `pictures()` and every change is reported to the observer, so a window only
+// draws. Pauses are timed steps through the injected scheduler; while one is
+// pending the board is busy, and steps posted meanwhile run in the order they
+// were posted once it ends. The three kinds of board (hot-seat, host, guest)
+// differ only through their `BoardRole`.
+#pragma once
+
+#include "geometry.h"
+#include "records.h"
+#include "scheduler.h"
+
+#include <deque>
+#include <functional>
+
+namespace tavrin {
+
+// Pause lengths, in milliseconds.
+constexpr int TurnPauseUnit = 313;
+constexpr int GameOverPause1 = 713;
+constexpr int GameOverPause2 = 105;
+
+enum class BoardKind { Local, Host, Guest };
+
+// What sets one kind of board apart from the others.
+struct BoardRole {
+    BoardKind kind = BoardKind::Local;
+    int ownSeat = 0; // the host's seat 1, or the guest's seat once known
+
+    // Whether this board shows the roll button when `seat` is to roll.
+    bool showsButtonFor(int seat) const { return kind == BoardKind::Local || seat == ownSeat; }
+    // The hot-seat board shows a seat's badge only while it is not on turn;
+    // the network boards keep every badge shown.
+    bool togglesBadges() const { return kind == BoardKind::Local; }
+    // Only the hot-seat board puts the first finisher's emblem in the side panel.
+    bool takesFinisherEmblem() const { return kind == BoardKind::Local; }
+};
+
+// One player action, as it enters a board from the mouse or from the wire.
+struct Action {
+    enum Kind { Roll, Click, Hover };
+    Kind kind = Roll;
+    int seat = 0;  // Roll: the roller; Click, Hover: the piece's seat
+    int piece = 0; // Click, Hover: 1..4
+    int value = 0; // Roll: 1..6
+    bool operator==(const Action &) const = default;
+};
+
+// What each seat's dice area shows.
+struct SeatPictures {
+    bool shown = false;      // the seat is in play: name, frames, pieces
+    bool button = false;     // the roll button
+    int die = 0;             // the die face 1..6, 0 when hidden
+    bool badge = false;      // the badge picture
+    int badgePicture = 4;    // the badge picture shown (the image's tag)
+    bool operator==(const SeatPictures &) const = default;
+};
+
+struct BoardPictures {
+    std::array<SeatPictures, 5> seats; // [seat]
+    bool marker = false;   // the target marker
+    Spot markerSpot;
+    int centreSeat = 0;    // the piece on the centre: 0 the pale blue one
+    int emblemSeat = 0;    // the side panel's emblem: 0 the grey one
+    bool operator==(const BoardPictures &) const = default;
+};
+
+class BoardObserver {
+public:
+    virtual ~BoardObserver() = default;
+    // Something in pictures() or a piece's position changed.
+    virtual void picturesChanged() {}
+    // The roll button of `seat` has just been shown and takes the focus.
+    virtual void rollButtonFocused(int /*seat*/) {}
+    // The game is over: show the end message.
+    virtual void gameOver() {}
+};
+
+class Board {
+public:
+    Board(Records &records, Scheduler &scheduler, BoardRole role = {});
+    ~Board();
+    Board(const Board &) = delete;
+    Board &operator=(const Board &) = delete;
+
+    void setObserver(BoardObserver *observer) { observer_ = observer; }
+    const BoardRole &role() const { return role_; }
+    void setOwnSeat(int seat) { role_.ownSeat = seat; }
+
+    const Records &records() const { return records_; }
+    const BoardTables &tables() const { return tables_; }
+    const BoardPictures &pictures() const { return pictures_; }
+
+    // Shows the seats in play with their badges (the board's set-up).
+    void SetPlayer();
+    // Opens play: seat 1 to roll.
+    void StartGame();
+    // The roll of `seat` with `value` (drawn here or received): shows the
+    // die face and works out the movable pieces, or passes the turn when
+    // none can move. Refused for a seat not in play or finished, and once
+    // the game is over.
+    void Roll(int seat, int value);
+    // Moves piece j of seat s if it may move now; otherwise does nothing.
+    void MovePiece(int seat, int piece);
+    // Puts the target marker on where piece j of seat s would go, if it may
+    // move now; otherwise leaves the marker as it is. Returns whether shown.
+    bool PreviewMove(int seat, int piece);
+    // The pointer left the pieces: hides the marker.
+    void HideMarker();
+
+    // Applies one action through the procedures above.
+    void apply(const Action &action);
+
+    // Whether piece j of seat s may move with roll d on the present board.
+    bool mayMove(int seat, int piece, int d) const;
+
+    // A timed step (a pause) is pending.
+    bool busy() const { return pendingStep_ != 0; }
+    // The board takes a player's input now: no pause pending, nothing queued.
+    bool acceptsInput() const { return !busy() && queue_.empty(); }
+    bool over() const { return over_; }
+    // Runs `step` now when the board is idle, otherwise once every earlier
+    // step and pause has finished, in posting order.
+    void post(std::function<void()> step);
+
+private:
+    void CheckFinished();
+    void NextTurn(int factor);
+    void UpdateBadge(int seat);
+    void ShowGameOver();
+    void finishTurn(int previous);
+    void showButton(int seat);
+    void placeChanged();
+    void pause(int ms, std::function<void()> then);
+    void drain();
+
+    Records &records_;
+    Scheduler &scheduler_;
+    BoardRole role_;
+    BoardObserver *observer_ = nullptr;
+    BoardTables tables_;
+    BoardPictures pictures_;
+    std::deque<std::function<void()>> queue_;
+    Scheduler::TaskId pendingStep_ = 0;
+    bool draining_ = false;
+    bool over_ = false;
+};
+
+} // namespace tavrin

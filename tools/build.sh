@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Tavrin, builds into build/, then either
+# starts the game (run, the default) or runs the whole test suite headless
+# (test). Missing Debian packages are installed, through sudo when not root.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mode=${1:-run}
+case $mode in run|test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2;; esac
+
+packages=(qt6-base-dev qt6-svg-dev cmake g++ make libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  as_root=()
+  [ "$(id -u)" = 0 ] || as_root=(sudo)
+  "${as_root[@]}" apt-get update -q
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+
+if [ "$mode" = run ]; then
+  exec ./build/tavrin
+fi
+
+# Tests run without a display and with a private runtime directory, so they
+# never meet a running copy's instance lock.
+runtime=$(mktemp -d)
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$runtime
+ctest --test-dir build --output-on-failure -j"$(nproc)"
