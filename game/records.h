@@ -11,6 +11,9 @@ namespace tavrin {
 
 using Byte = std::uint8_t;
 
+// Removes blanks (U+0020 only) at both ends; other characters stay.
+QString trimBlanks(const QString &text);
+
 // A text field of exactly N characters. Storing pads with blanks or cuts to
 // N; a field never stored into, or reset, holds N NUL characters.
 template <int N>
@@ -37,9 +40,6 @@ public:
 private:
     std::array<QChar, N> chars_;
 };
-
-// Removes blanks (U+0020 only) at both ends; other characters stay.
-QString trimBlanks(const QString &text);
 
 struct GameStateRecord {
     Byte PlayerCount = 0;

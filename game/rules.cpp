@@ -158,6 +158,23 @@ void Board::HideMarker()
     placeChanged();
 }
 
+void Board::setPosition(int seat, int piece, int pos)
+{
+    if (!validSeat(seat) || !validPiece(piece) || pos < 0 || pos > TrackLength + HomeSlots)
+        return;
+    const int old = tables_.PiecePos[piece][seat];
+    if (old > TrackLength)
+        tables_.HomeTaken[old - TrackLength][seat] = false;
+    else if (old > 0)
+        tables_.SquareTaken[old] = false;
+    tables_.PiecePos[piece][seat] = Byte(pos);
+    if (pos > TrackLength)
+        tables_.HomeTaken[pos - TrackLength][seat] = true;
+    else if (pos > 0)
+        tables_.SquareTaken[pos] = true;
+    placeChanged();
+}
+
 void Board::apply(const Action &action)
 {
     switch (action.kind) {

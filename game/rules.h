@@ -113,6 +113,12 @@ public:
     // The pointer left the pieces: hides the marker.
     void HideMarker();
 
+    // Puts piece j of seat s on position `pos` directly, keeping the
+    // occupancy tables true (for setting up a position to study or test).
+    // Whatever stood on a track square is not moved away: callers set up
+    // positions that the rules could reach.
+    void setPosition(int seat, int piece, int pos);
+
     // Applies one action through the procedures above.
     void apply(const Action &action);
 

@@ -1,4 +1,5 @@
-// Records, board geometry and the rules engine.
+// Records, board geometry and the rules engine: positions, moves, turns,
+// finishing, whole simulated games and determinism.
 #include "dice.h"
 #include "geometry.h"
 #include "records.h"
@@ -7,12 +8,673 @@
 
 #include <QTest>
 
+#include <set>
+
 using namespace tavrin;
+
+namespace {
+
+struct Placement {
+    int seat, piece, pos;
+};
+
+// Counts what the board reports, to check that the end message comes once.
+struct Counter : BoardObserver {
+    int gameOvers = 0;
+    std::vector<int> focused;
+    void rollButtonFocused(int seat) override { focused.push_back(seat); }
+    void gameOver() override { ++gameOvers; }
+};
+
+// One board of a hot-seat game with `count` players, set up as the menu does.
+struct Game {
+    Records records;
+    VirtualScheduler clock;
+    Board board;
+    Counter counter;
+
+    explicit Game(int count, BoardRole role = {}) : board(records, clock, role)
+    {
+        records.GameState.PlayerCount = Byte(count);
+        records.GameState.CurrentPlayer = 1;
+        for (int s = 1; s <= 4; ++s) {
+            if (!seatInGame(count, s))
+                continue;
+            records.Players[s].InGame = true;
+            records.Players[s].Badge = 4;
+            records.Players[s].Name.store(QStringLiteral("p%1").arg(s));
+        }
+        board.setObserver(&counter);
+        board.SetPlayer();
+        board.StartGame();
+    }
+
+    void place(std::initializer_list<Placement> placements)
+    {
+        for (const Placement &p : placements)
+            board.setPosition(p.seat, p.piece, p.pos);
+    }
+    int pos(int seat, int piece) const { return board.tables().PiecePos[piece][seat]; }
+    std::set<int> movable(int seat) const
+    {
+        std::set<int> pieces;
+        for (int j = 1; j <= 4; ++j)
+            if (board.tables().Movable[j][seat])
+                pieces.insert(j);
+        return pieces;
+    }
+    const GameStateRecord &state() const { return records.GameState; }
+};
+
+// The checks that hold between any two steps of any game.
+QString invariantFault(const Records &r, const BoardTables &t, const BoardPictures &pictures)
+{
+    for (int q = 1; q <= 48; ++q) {
+        int on = 0;
+        for (int s = 1; s <= 4; ++s)
+            for (int j = 1; j <= 4; ++j)
+                on += t.PiecePos[j][s] == q;
+        if (on > 1)
+            return QStringLiteral("two pieces on square %1").arg(q);
+        if (t.SquareTaken[q] != (on == 1))
+            return QStringLiteral("SquareTaken(%1) disagrees with the positions").arg(q);
+    }
+    int finished = 0;
+    for (int s = 1; s <= 4; ++s) {
+        for (int k = 1; k <= 4; ++k) {
+            int on = 0;
+            for (int j = 1; j <= 4; ++j)
+                on += t.PiecePos[j][s] == 48 + k;
+            if (on > 1 || t.HomeTaken[k][s] != (on == 1))
+                return QStringLiteral("HomeTaken(%1, %2) disagrees with the positions").arg(k).arg(s);
+        }
+        const PlayerRecord &p = r.Players[s];
+        finished += p.Finished;
+        if (!p.InGame) {
+            for (int j = 1; j <= 4; ++j)
+                if (t.PiecePos[j][s] != 0)
+                    return QStringLiteral("a piece of seat %1, not in play, left its yard").arg(s);
+            continue;
+        }
+        int outside = 0;
+        for (int j = 1; j <= 4; ++j)
+            outside += t.PiecePos[j][s] <= 48;
+        if (p.Finished != (outside == 0))
+            return QStringLiteral("Finished of seat %1 disagrees with its home column").arg(s);
+        if (!p.Finished && p.Badge != 4 && p.Badge != outside)
+            return QStringLiteral("badge of seat %1 is %2 with %3 pieces out").arg(s).arg(p.Badge).arg(outside);
+        if (p.Finished && p.Badge != 5 && p.Badge != 6)
+            return QStringLiteral("finished seat %1 has badge %2").arg(s).arg(p.Badge);
+        if (pictures.seats[s].badgePicture != p.Badge && p.Badge != 4)
+            return QStringLiteral("badge picture of seat %1 lags its number").arg(s);
+    }
+    if (finished != r.GameState.FinishedCount)
+        return QStringLiteral("FinishedCount disagrees with Finished");
+    if ((r.GameState.Winner != 0) != (finished >= 1))
+        return QStringLiteral("Winner disagrees with FinishedCount");
+    if (r.GameState.Winner && r.Players[r.GameState.Winner].Badge != BadgeWinner)
+        return QStringLiteral("the winner lacks the winner's badge");
+    int buttons = 0;
+    for (int s = 1; s <= 4; ++s)
+        buttons += pictures.seats[s].button;
+    if (buttons > 1)
+        return QStringLiteral("more than one roll button shown");
+    return {};
+}
+
+// Plays one step of a game with the given dice: a roll when the board waits
+// for one, otherwise a click on the first movable piece (or on a chosen one).
+// Returns the action taken.
+Action nextAction(const Records &r, const Board &board, Dice &dice, int pick = 0)
+{
+    const int seat = r.GameState.CurrentPlayer;
+    if (r.GameState.WaitingForRoll)
+        return {Action::Roll, seat, 0, dice.draw()};
+    std::vector<int> movable;
+    for (int j = 1; j <= 4; ++j)
+        if (board.tables().Movable[j][seat])
+            movable.push_back(j);
+    const int piece = movable.at(std::size_t(pick) % movable.size());
+    return {Action::Click, seat, piece, 0};
+}
+
+} // namespace
 
 class TestRules : public QObject {
     Q_OBJECT
 private slots:
     void appTitle() { QCOMPARE(composeAppTitle(), QStringLiteral("Tavrin 1.2.43")); }
+
+    void fixedText()
+    {
+        FixedText<10> name;
+        QCOMPARE(name.value(), QString(10, QChar(u'\0')));
+        QCOMPARE(name.trimmed(), QString(10, QChar(u'\0'))); // trimming leaves NULs
+        name.store(QStringLiteral("  علي"));
+        QCOMPARE(name.value(), QStringLiteral("  علي     "));
+        QCOMPARE(name.trimmed(), QStringLiteral("علي"));
+        name.store(QStringLiteral("abcdefghijklmn"));
+        QCOMPARE(name.value(), QStringLiteral("abcdefghij"));
+        name.store(QStringLiteral("\ta\t"));
+        QCOMPARE(name.trimmed(), QStringLiteral("\ta\t")); // blanks only
+        name.reset();
+        QCOMPARE(name.value(), QString(10, QChar(u'\0')));
+    }
+
+    void resetsLeaveZeroedRecords()
+    {
+        Game game(4);
+        game.records.GameState.LinkState.store(QStringLiteral("s"));
+        game.records.GameState.ConnectedCount = 4;
+        game.records.HostSettings.Port = 31863;
+        game.records.HostSettings.PlayerName.store(QStringLiteral("x"));
+        game.records.resetGame();
+        const Records zeroed;
+        QCOMPARE(game.records.Players, zeroed.Players);
+        QCOMPARE(game.records.GameState.PlayerCount, Byte(0));
+        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(0));
+        QVERIFY(!game.records.GameState.WaitingForRoll);
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s")); // left to the network boards
+        game.records.resetLink();
+        game.records.resetHostSettings();
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral(" "));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(0));
+        QCOMPARE(game.records.HostSettings.Port, 0);
+        QCOMPARE(game.records.HostSettings.PlayerName.value(), QString(10, u' '));
+    }
+
+    void seatsInPlay_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("seats");
+        QTest::addColumn<QList<int>>("playerSeats");
+        QTest::newRow("two") << 2 << QList<int>{1, 3} << QList<int>{1, 3};
+        QTest::newRow("three") << 3 << QList<int>{1, 2, 3} << QList<int>{1, 2, 3};
+        QTest::newRow("four") << 4 << QList<int>{1, 2, 3, 4} << QList<int>{1, 2, 3, 4};
+    }
+    void seatsInPlay()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, seats);
+        QFETCH(QList<int>, playerSeats);
+        QList<int> inGame, byPlayer;
+        for (int s = 1; s <= 4; ++s)
+            if (seatInGame(count, s))
+                inGame << s;
+        for (int k = 1; k <= count; ++k)
+            byPlayer << seatOfPlayer(count, k);
+        QCOMPARE(inGame, seats);
+        QCOMPARE(byPlayer, playerSeats);
+    }
+
+    void spots_data()
+    {
+        QTest::addColumn<int>("seat");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::newRow("square 1") << 1 << 1 << 1 << 24 << 184;
+        QTest::newRow("square 6") << 2 << 1 << 6 << 184 << 184;
+        QTest::newRow("square 11") << 1 << 1 << 11 << 184 << 24;
+        QTest::newRow("square 12") << 1 << 1 << 12 << 216 << 24;
+        QTest::newRow("square 24") << 1 << 1 << 24 << 408 << 216;
+        QTest::newRow("square 30") << 1 << 1 << 30 << 248 << 248;
+        QTest::newRow("square 37") << 1 << 1 << 37 << 184 << 408;
+        QTest::newRow("square 47") << 3 << 2 << 47 << 24 << 248;
+        QTest::newRow("square 48") << 1 << 1 << 48 << 24 << 216;
+        QTest::newRow("seat 1 home 1") << 1 << 3 << 49 << 56 << 216;
+        QTest::newRow("seat 2 home 4") << 2 << 3 << 52 << 216 << 152;
+        QTest::newRow("seat 3 home 1") << 3 << 1 << 49 << 376 << 216;
+        QTest::newRow("seat 4 home 2") << 4 << 1 << 50 << 216 << 344;
+        QTest::newRow("seat 1 yard 4") << 1 << 4 << 0 << 56 << 56;
+        QTest::newRow("seat 2 yard 2") << 2 << 2 << 0 << 408 << 24;
+        QTest::newRow("seat 3 yard 3") << 3 << 3 << 0 << 376 << 408;
+        QTest::newRow("seat 4 yard 3") << 4 << 3 << 0 << 24 << 408;
+    }
+    void spots()
+    {
+        QFETCH(int, seat);
+        QFETCH(int, piece);
+        QFETCH(int, pos);
+        QFETCH(int, left);
+        QFETCH(int, top);
+        BoardTables t;
+        t.load();
+        const Spot spot = t.spotOf(seat, piece, pos);
+        QCOMPARE(spot.left, float(left));
+        QCOMPARE(spot.top, float(top));
+    }
+
+    void everySpotIsItsOwn()
+    {
+        BoardTables t;
+        t.load();
+        std::set<std::pair<float, float>> seen;
+        int count = 0;
+        for (int q = 1; q <= 48; ++q, ++count)
+            seen.insert({t.TrackXY[1][q], t.TrackXY[2][q]});
+        for (int s = 1; s <= 4; ++s)
+            for (int k = 1; k <= 4; ++k, count += 2) {
+                seen.insert({t.HomeXY[1][k][s], t.HomeXY[2][k][s]});
+                seen.insert({t.YardXY[1][k][s], t.YardXY[2][k][s]});
+            }
+        QCOMPARE(int(seen.size()), count);
+        QCOMPARE(t.StartSquare, (std::array<Byte, 5>{1, 1, 13, 25, 37}));
+        QCOMPARE(t.LastSquare, (std::array<Byte, 5>{48, 48, 12, 24, 36}));
+    }
+
+    void targets_data()
+    {
+        QTest::addColumn<int>("seat");
+        QTest::addColumn<int>("pos");
+        QTest::addColumn<int>("roll");
+        QTest::addColumn<bool>("home");
+        QTest::addColumn<int>("value");
+        QTest::newRow("yard enters on start, seat 1") << 1 << 0 << 6 << false << 1;
+        QTest::newRow("yard enters on start, seat 4") << 4 << 0 << 6 << false << 37;
+        QTest::newRow("seat 2 wraps past 48") << 2 << 47 << 6 << false << 5;
+        QTest::newRow("seat 1 reaches 48") << 1 << 47 << 1 << false << 48;
+        QTest::newRow("seat 1 turns home") << 1 << 47 << 2 << true << 1;
+        QTest::newRow("seat 3 after wrapping turns home") << 3 << 20 << 6 << true << 2;
+        QTest::newRow("seat 3 before its last square") << 3 << 30 << 6 << false << 36;
+        QTest::newRow("seat 4 passes 36") << 4 << 36 << 4 << true << 4;
+        QTest::newRow("home slot 2 plus 2") << 1 << 50 << 2 << true << 4;
+        QTest::newRow("too long in home") << 2 << 51 << 3 << true << 6;
+        QTest::newRow("last square with six") << 2 << 12 << 6 << true << 6;
+    }
+    void targets()
+    {
+        QFETCH(int, seat);
+        QFETCH(int, pos);
+        QFETCH(int, roll);
+        QFETCH(bool, home);
+        QFETCH(int, value);
+        Game game(4);
+        game.place({{seat, 1, pos}});
+        QCOMPARE(game.board.tables().targetOf(seat, 1, roll), (Target{home, value}));
+    }
+
+    void movable_data()
+    {
+        QTest::addColumn<QList<int>>("setup"); // triples: seat, piece, pos
+        QTest::addColumn<int>("roll");
+        QTest::addColumn<QList<int>>("expected"); // seat 1's movable pieces
+        QTest::newRow("six, all in yard") << QList<int>{} << 6 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("five, all in yard") << QList<int>{} << 5 << QList<int>{};
+        QTest::newRow("own piece on start blocks the yard")
+            << QList<int>{1, 1, 1} << 6 << QList<int>{1};
+        QTest::newRow("own piece on the landing square blocks")
+            << QList<int>{1, 1, 1, 1, 2, 7} << 6 << QList<int>{2};
+        QTest::newRow("other seat on start does not block")
+            << QList<int>{2, 1, 1} << 6 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("jumps over pieces on the way")
+            << QList<int>{1, 1, 10, 1, 2, 12, 2, 1, 13} << 4 << QList<int>{1, 2};
+        QTest::newRow("exact count into home: 48 plus 2 with slot 2 taken")
+            << QList<int>{1, 1, 48, 1, 2, 50} << 2 << QList<int>{2};
+        QTest::newRow("48 plus 3 with slot 3 free")
+            << QList<int>{1, 1, 48, 1, 2, 50} << 3 << QList<int>{1};
+        QTest::newRow("last square cannot move with five")
+            << QList<int>{1, 1, 48} << 5 << QList<int>{};
+        QTest::newRow("slot 4 never moves") << QList<int>{1, 1, 52} << 1 << QList<int>{};
+        QTest::newRow("slot 1 moves up to three")
+            << QList<int>{1, 1, 49} << 3 << QList<int>{1};
+        QTest::newRow("slot 1 with four overshoots")
+            << QList<int>{1, 1, 49} << 4 << QList<int>{};
+        QTest::newRow("six with nothing movable")
+            << QList<int>{1, 1, 50, 1, 2, 51, 1, 3, 52, 1, 4, 48} << 6 << QList<int>{};
+    }
+    void movable()
+    {
+        QFETCH(QList<int>, setup);
+        QFETCH(int, roll);
+        QFETCH(QList<int>, expected);
+        Game game(4);
+        for (qsizetype i = 0; i + 2 < setup.size(); i += 3)
+            game.board.setPosition(setup[i], setup[i + 1], setup[i + 2]);
+        game.board.Roll(1, roll);
+        const std::set<int> got = game.movable(1);
+        QCOMPARE(QList<int>(got.begin(), got.end()), expected);
+        QCOMPARE(game.state().WaitingForRoll, expected.isEmpty());
+        QCOMPARE(game.board.pictures().seats[1].die, roll);
+        QVERIFY(!game.board.pictures().seats[1].button);
+    }
+
+    void captureOnStartSquare()
+    {
+        Game game(4);
+        game.place({{2, 3, 1}});
+        game.board.Roll(1, 6);
+        game.board.MovePiece(1, 2);
+        QCOMPARE(game.pos(1, 2), 1);
+        QCOMPARE(game.pos(2, 3), 0); // back on its own yard spot 3
+        QVERIFY(game.board.tables().SquareTaken[1]);
+        QCOMPARE(game.board.tables().spotOf(2, 3, 0), (Spot{56, 376}));
+    }
+
+    void captureOnAnotherSeatsStart()
+    {
+        Game game(4);
+        game.place({{1, 1, 9}, {2, 4, 13}});
+        game.board.Roll(1, 4);
+        game.board.MovePiece(1, 1);
+        QCOMPARE(game.pos(1, 1), 13);
+        QCOMPARE(game.pos(2, 4), 0);
+        QVERIFY(!game.board.tables().SquareTaken[9]);
+        // The captured piece comes out again only with a six.
+        game.clock.runUntilIdle();
+        QCOMPARE(game.state().CurrentPlayer, Byte(2));
+        game.board.Roll(2, 5);
+        QVERIFY(game.movable(2).empty());
+    }
+
+    void homeColumnMoves()
+    {
+        Game game(4);
+        game.place({{1, 1, 49}, {1, 2, 46}});
+        game.board.Roll(1, 2);
+        game.board.MovePiece(1, 1);
+        QCOMPARE(game.pos(1, 1), 51);
+        QVERIFY(!game.board.tables().HomeTaken[1][1]);
+        QVERIFY(game.board.tables().HomeTaken[3][1]);
+        QVERIFY(game.board.tables().SquareTaken[46]); // untouched
+        game.clock.runUntilIdle();
+        game.board.Roll(2, 5); // seat 2 has nothing out: passes
+        game.clock.runUntilIdle();
+        game.board.Roll(3, 1);
+        game.clock.runUntilIdle();
+        game.board.Roll(4, 1);
+        game.clock.runUntilIdle();
+        game.board.Roll(1, 4); // 46 + 4 passes 48: slot 2
+        game.board.MovePiece(1, 2);
+        QCOMPARE(game.pos(1, 2), 50);
+        QVERIFY(!game.board.tables().SquareTaken[46]);
+    }
+
+    void refusedPicks()
+    {
+        Game game(4);
+        game.place({{1, 1, 5}, {2, 1, 20}});
+        const BoardTables before = game.board.tables();
+        game.board.MovePiece(1, 1); // before the roll
+        QCOMPARE(game.board.tables(), before);
+        game.board.Roll(1, 3);
+        game.board.MovePiece(2, 1); // another seat's piece
+        game.board.MovePiece(1, 2); // a yard piece with a three
+        game.board.MovePiece(1, 9); // no such piece
+        QCOMPARE(game.board.tables().PiecePos, before.PiecePos);
+        QVERIFY(!game.state().WaitingForRoll);
+        game.board.MovePiece(1, 1);
+        game.board.MovePiece(1, 1); // a second click after the move
+        QCOMPARE(game.pos(1, 1), 8);
+    }
+
+    void sixGivesAnotherRollAfterAPause()
+    {
+        Game game(2);
+        game.place({{1, 1, 5}});
+        game.board.Roll(1, 6);
+        game.board.MovePiece(1, 1);
+        QVERIFY(game.board.busy());
+        QVERIFY(!game.board.pictures().seats[1].button);
+        QVERIFY(game.board.pictures().seats[1].badge); // the badge shows meanwhile
+        game.clock.advance(312);
+        QVERIFY(!game.board.pictures().seats[1].button);
+        game.clock.advance(1);
+        QVERIFY(game.board.pictures().seats[1].button);
+        QVERIFY(!game.board.pictures().seats[1].badge);
+        QCOMPARE(game.state().CurrentPlayer, Byte(1));
+        QCOMPARE(game.counter.focused.back(), 1);
+    }
+
+    void nothingMovable_data()
+    {
+        QTest::addColumn<int>("roll");
+        QTest::addColumn<int>("nextSeat");
+        QTest::addColumn<int>("buttonAfterMs");
+        QTest::newRow("three passes after 313 ms") << 3 << 3 << 313;
+        QTest::newRow("six keeps the seat after 626 ms") << 6 << 1 << 626;
+    }
+    void nothingMovable()
+    {
+        QFETCH(int, roll);
+        QFETCH(int, nextSeat);
+        QFETCH(int, buttonAfterMs);
+        Game game(2);
+        game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}});
+        game.board.Roll(1, roll);
+        QVERIFY(game.state().WaitingForRoll);
+        QCOMPARE(game.board.pictures().seats[1].die, roll);
+        game.clock.advance(buttonAfterMs - 1);
+        QVERIFY(!game.board.pictures().seats[nextSeat].button);
+        game.clock.advance(1);
+        QVERIFY(game.board.pictures().seats[nextSeat].button);
+        QCOMPARE(int(game.state().CurrentPlayer), nextSeat);
+        QCOMPARE(game.board.pictures().seats[1].die, 0);
+    }
+
+    void seatOrder_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("finishedSeat");
+        QTest::addColumn<QList<int>>("order");
+        QTest::newRow("two") << 2 << 0 << QList<int>{3, 1, 3, 1};
+        QTest::newRow("three") << 3 << 0 << QList<int>{2, 3, 1, 2};
+        QTest::newRow("four") << 4 << 0 << QList<int>{2, 3, 4, 1};
+        QTest::newRow("three, seat 2 finished") << 3 << 2 << QList<int>{3, 1, 3, 1};
+        QTest::newRow("four, seat 4 finished") << 4 << 4 << QList<int>{2, 3, 1, 2};
+    }
+    void seatOrder()
+    {
+        QFETCH(int, count);
+        QFETCH(int, finishedSeat);
+        QFETCH(QList<int>, order);
+        Game game(count);
+        if (finishedSeat) {
+            game.place({{finishedSeat, 1, 49}, {finishedSeat, 2, 50}, {finishedSeat, 3, 51}, {finishedSeat, 4, 52}});
+            game.records.Players[finishedSeat].Finished = true;
+        }
+        QList<int> seen;
+        for (int turn = 0; turn < order.size(); ++turn) {
+            game.board.Roll(game.state().CurrentPlayer, 1);
+            game.clock.runUntilIdle();
+            seen << game.state().CurrentPlayer;
+        }
+        QCOMPARE(seen, order);
+        for (int s = 1; s <= 4; ++s)
+            QCOMPARE(game.board.pictures().seats[s].button, s == seen.last());
+    }
+
+    void badgesFollowThePiecesOut()
+    {
+        Game game(2);
+        game.place({{1, 1, 47}});
+        QCOMPARE(game.board.pictures().seats[1].badgePicture, 4);
+        game.board.Roll(1, 6);
+        game.board.MovePiece(1, 2); // enters: still four out, picture unchanged
+        QCOMPARE(game.records.Players[1].Badge, Byte(4));
+        QCOMPARE(game.board.pictures().seats[1].badgePicture, 4);
+        game.clock.runUntilIdle();
+        game.board.Roll(1, 3);
+        game.board.MovePiece(1, 1); // 47 + 3 reaches slot 2
+        QCOMPARE(game.records.Players[1].Badge, Byte(3));
+        QCOMPARE(game.board.pictures().seats[1].badgePicture, 3);
+        game.clock.runUntilIdle();
+        // seat 3 captures seat 1's entered piece: no badge changes
+        game.place({{3, 1, 47}});
+        game.board.Roll(3, 2);
+        game.board.MovePiece(3, 1);
+        QCOMPARE(game.pos(1, 2), 0);
+        QCOMPARE(game.records.Players[1].Badge, Byte(3));
+        QCOMPARE(game.records.Players[3].Badge, Byte(4));
+    }
+
+    void finishingWithASixPassesTheTurn_data()
+    {
+        QTest::addColumn<bool>("first");
+        QTest::addColumn<int>("pauseMs");
+        QTest::addColumn<int>("badge");
+        QTest::newRow("first finisher") << true << 1878 << 6;
+        QTest::newRow("later finisher") << false << 1252 << 5;
+    }
+    void finishingWithASixPassesTheTurn()
+    {
+        QFETCH(bool, first);
+        QFETCH(int, pauseMs);
+        QFETCH(int, badge);
+        Game game(3);
+        if (!first) {
+            game.place({{3, 1, 49}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
+            game.records.Players[3].Finished = true;
+            game.records.Players[3].Badge = BadgeWinner;
+            game.records.GameState.FinishedCount = 1;
+            game.records.GameState.Winner = 3;
+        }
+        game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 43}});
+        game.board.Roll(1, 6);
+        game.board.MovePiece(1, 4);
+        QVERIFY(game.records.Players[1].Finished);
+        QCOMPARE(int(game.records.Players[1].Badge), badge);
+        QCOMPARE(game.board.pictures().seats[1].die, 0);
+        QVERIFY(game.board.pictures().seats[1].badge);
+        QCOMPARE(int(game.state().Winner), first ? 1 : 3);
+        QCOMPARE(game.board.pictures().centreSeat, first ? 1 : 0);
+        QCOMPARE(game.board.pictures().emblemSeat, first ? 1 : 0);
+        game.clock.advance(pauseMs - 1);
+        QVERIFY(!game.board.pictures().seats[2].button);
+        game.clock.advance(1);
+        QCOMPARE(game.state().CurrentPlayer, Byte(2));
+        QVERIFY(game.board.pictures().seats[2].button);
+        QVERIFY(!game.board.pictures().seats[1].button);
+    }
+
+    void lastPlayerPlaysAloneThenTheGameEnds()
+    {
+        Game game(2);
+        game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 44}});
+        game.place({{3, 1, 49}, {3, 2, 50}, {3, 3, 51}, {3, 4, 21}});
+        game.board.Roll(1, 5); // 44 + 5 reaches slot 1: seat 1 wins
+        game.board.MovePiece(1, 4);
+        game.clock.runUntilIdle();
+        QCOMPARE(game.state().Winner, Byte(1));
+        QCOMPARE(game.state().CurrentPlayer, Byte(3));
+        game.board.Roll(3, 1); // 22, not home: seat 3 keeps the turn
+        game.board.MovePiece(3, 4);
+        game.clock.runUntilIdle();
+        QCOMPARE(game.state().CurrentPlayer, Byte(3));
+        QVERIFY(game.board.pictures().seats[3].button);
+        game.board.Roll(3, 6); // 22 + 6 = 28 passes 24: slot 4
+        game.board.MovePiece(3, 4);
+        QVERIFY(game.board.over());
+        QCOMPARE(game.state().FinishedCount, Byte(2));
+        QCOMPARE(game.records.Players[3].Badge, Byte(BadgeFinished));
+        game.clock.advance(817);
+        QCOMPARE(game.counter.gameOvers, 0);
+        game.clock.advance(1);
+        QCOMPARE(game.counter.gameOvers, 1);
+        game.clock.runUntilIdle();
+        QCOMPARE(game.counter.gameOvers, 1);
+        for (int s = 1; s <= 4; ++s)
+            QVERIFY(!game.board.pictures().seats[s].button);
+        game.board.Roll(3, 6); // nothing acts once the game is over
+        QCOMPARE(game.state().DiceValue, Byte(6));
+        QVERIFY(game.clock.idle());
+    }
+
+    void networkRolesShowOnlyTheirOwnButton()
+    {
+        Game host(2, {BoardKind::Host, 1});
+        Game guest(2, {BoardKind::Guest, 3});
+        QVERIFY(host.board.pictures().seats[1].button);
+        QVERIFY(!guest.board.pictures().seats[1].button);
+        for (Game *g : {&host, &guest}) {
+            g->board.Roll(1, 2);
+            g->clock.runUntilIdle();
+        }
+        QVERIFY(!host.board.pictures().seats[3].button);
+        QVERIFY(guest.board.pictures().seats[3].button);
+        QVERIFY(host.board.pictures().seats[1].badge); // badges stay shown
+        QVERIFY(guest.board.pictures().seats[3].badge);
+        QCOMPARE(host.records, guest.records);
+    }
+
+    void stepsPostedDuringAPauseRunInOrder()
+    {
+        Game game(4);
+        game.board.Roll(1, 2); // nothing movable: a 313 ms pause
+        QVERIFY(game.board.busy());
+        QVERIFY(!game.board.acceptsInput());
+        std::vector<int> ran;
+        game.board.post([&] { ran.push_back(1); game.board.Roll(2, 3); });
+        game.board.post([&] { ran.push_back(2); game.board.Roll(3, 4); });
+        QVERIFY(ran.empty());
+        game.clock.advance(313);
+        // The first posted roll starts a pause of its own; the second waits.
+        QCOMPARE(ran, (std::vector<int>{1}));
+        QCOMPARE(game.state().DiceValue, Byte(3));
+        game.clock.advance(313);
+        QCOMPARE(ran, (std::vector<int>{1, 2}));
+        QCOMPARE(game.state().DiceValue, Byte(4));
+        game.clock.runUntilIdle();
+        QVERIFY(game.board.acceptsInput());
+        QCOMPARE(game.state().CurrentPlayer, Byte(4));
+    }
+
+    void simulatedGamesEndWithEverySeatFinished_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+        QTest::newRow("four") << 4;
+    }
+    void simulatedGamesEndWithEverySeatFinished()
+    {
+        QFETCH(int, count);
+        for (std::uint64_t seed = 1; seed <= 60; ++seed) {
+            Game game(count);
+            RandomDice dice(seed);
+            int steps = 0;
+            while (!game.board.over()) {
+                QVERIFY2(++steps < 20000, "a game that never ends");
+                const Action a = nextAction(game.records, game.board, dice, int(seed + steps));
+                game.board.apply(a);
+                game.clock.runUntilIdle();
+                const QString fault = invariantFault(game.records, game.board.tables(), game.board.pictures());
+                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(steps).arg(fault)));
+            }
+            QCOMPARE(game.counter.gameOvers, 1);
+            QCOMPARE(int(game.state().FinishedCount), count);
+            for (int s = 1; s <= 4; ++s)
+                QCOMPARE(game.records.Players[s].Finished, seatInGame(count, s));
+        }
+    }
+
+    void sameActionsGiveTheSameGame()
+    {
+        Game a(4), b(4);
+        RandomDice dice(99);
+        std::vector<Action> log;
+        while (!a.board.over()) {
+            const Action action = nextAction(a.records, a.board, dice, int(log.size()));
+            log.push_back(action);
+            a.board.apply(action);
+            b.board.apply(action);
+            // Hovers change nothing that matters and may come in between.
+            b.board.PreviewMove(b.state().CurrentPlayer, 1);
+            a.clock.runUntilIdle();
+            b.clock.runUntilIdle();
+            QCOMPARE(a.records, b.records);
+            QCOMPARE(a.board.tables(), b.board.tables());
+        }
+        // Replaying the log into a fresh board gives the same end.
+        Game c(4);
+        for (const Action &action : log) {
+            c.board.apply(action);
+            c.clock.runUntilIdle();
+        }
+        QCOMPARE(c.records, a.records);
+        QCOMPARE(c.board.tables(), a.board.tables());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestRules)
