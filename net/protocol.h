@@ -40,8 +40,10 @@ inline constexpr int MaxPendingBytes = 4096;
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 
-// A name made safe to send: trimmed of blanks, with every separator or
-// terminator sequence taken out.
+// A name made safe to send: every separator or terminator sequence taken
+// out (also those that only appear once others are gone, and those written
+// with Persian digits, which travel as ASCII), then trimmed of blanks. NUL
+// characters stay: a zeroed name travels as ten of them.
 QString cleanName(const QString &name);
 
 struct Message {
@@ -58,8 +60,9 @@ QByteArray build(const QString &keyword, const QStringList &fields = {});
 class Framer {
 public:
     // Appends `chunk` and returns the complete messages in order. Returns
-    // std::nullopt when the rest without terminator grew past
-    // MaxPendingBytes: the peer must be dropped.
+    // std::nullopt when a message's bytes before its terminator, or the rest
+    // still waiting for one, exceed MaxPendingBytes: the peer must be
+    // dropped. Runs in time linear in the chunk, however the stream is cut.
     std::optional<std::vector<Message>> feed(const QByteArray &chunk);
     int pendingBytes() const { return int(rest_.size()); }
     void clear() { rest_.clear(); }
@@ -69,12 +72,14 @@ private:
 };
 
 // Typed readers of the game messages; std::nullopt for a malformed one
-// (missing fields, a non-number, a seat, piece or die value out of range).
+// (another keyword, missing or extra fields, a non-number, a seat, piece or
+// die value out of range). readPiece reads both "Click" and "Move".
 struct DiceMsg { int seat; int value; };
 struct PieceMsg { int sender; int seat; int piece; }; // Click and Move
 std::optional<DiceMsg> readDice(const Message &m);
 std::optional<PieceMsg> readPiece(const Message &m);
-// Strict decimal reader: digits only, no sign, within [low, high].
+// Strict decimal reader: digits only, no sign, no blanks, no leading zero,
+// within [low, high].
 std::optional<int> readNumber(const QString &field, int low, int high);
 std::optional<bool> readBoolean(const QString &field);
 
