@@ -271,8 +271,10 @@ void TestProtocol::parseFields_data()
         << QByteArray("Connect\\0ab\\\\0c\\\\1") << "Connect" << QStringList{"ab\\", "c\\"};
     QTest::newRow("lone digits are text")
         << QByteArray("Connect\\00110\\1") << "Connect" << QStringList{"0110"};
+    static const char withControls[] = "X\\0a\x01" "b\0c\\1";
     QTest::newRow("control bytes 00 and 01 are text")
-        << QByteArray("X\\0a\x01" "b\0c\\1", 13) << "X" << QStringList{QString("a\x01" "b") + QChar(0) + "c"};
+        << QByteArray(withControls, sizeof withControls - 1) << "X"
+        << QStringList{QString("a\x01" "b") + QChar(0) + "c"};
     QTest::newRow("backslash other digit") << QByteArray("K\\2\\0\\9\\1") << "K\\2"
                                            << QStringList{"\\9"};
     QTest::newRow("upper half decoded")

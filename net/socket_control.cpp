@@ -1,0 +1,359 @@
+// SocketControl over QTcpServer and QTcpSocket: state codes, request ids,
+// conventional error numbers, events as signals on the interface thread.
+//
+// Events never fire inside a call on the control: what a call itself causes
+// (a failed Listen, data that waited for Accept, a loopback connection that
+// Qt completes inside connectToHost) is posted and delivered after the
+// caller's handler has returned, like any socket event. Close() withdraws
+// events that were posted and not yet delivered.
+#include "socket_control.h"
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+namespace tavrin {
+
+namespace {
+
+// Numbers beyond the header's named ones, in the same convention.
+constexpr int ErrAccessDenied = 10013;
+constexpr int ErrInvalidArgument = 10022;
+constexpr int ErrAddressNotAvailable = 10049;
+constexpr int ErrNoBufferSpace = 10055;
+constexpr int ErrHostUnreachable = 10065;
+constexpr int ErrInvalidOperation = 40020; // the control is not closed
+
+int errorNumber(QAbstractSocket::SocketError error, bool wasConnected)
+{
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+        return SocketControl::ErrConnectionRefused;
+    case QAbstractSocket::HostNotFoundError:
+        return SocketControl::ErrHostNotFound;
+    case QAbstractSocket::SocketTimeoutError:
+        return SocketControl::ErrTimedOut;
+    case QAbstractSocket::AddressInUseError:
+        return SocketControl::ErrAddressInUse;
+    case QAbstractSocket::SocketAccessError:
+        return ErrAccessDenied;
+    case QAbstractSocket::SocketResourceError:
+        return ErrNoBufferSpace;
+    case QAbstractSocket::SocketAddressNotAvailableError:
+        return ErrAddressNotAvailable;
+    case QAbstractSocket::NetworkError:
+        // Qt folds unreachable hosts, timeouts and broken links into one
+        // code: an established link has been reset, one being made failed.
+        return wasConnected ? SocketControl::ErrConnectionReset : ErrHostUnreachable;
+    default:
+        return SocketControl::ErrConnectionAborted;
+    }
+}
+
+// Lets a socket that the control gives up send what is still queued, then
+// deletes it; a peer that never reads cannot keep it for long.
+void retire(QTcpSocket *socket)
+{
+    if (!socket)
+        return;
+    socket->disconnect();
+    socket->setParent(nullptr);
+    if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
+        QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
+        QTimer::singleShot(10000, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
+        socket->disconnectFromHost();
+    } else {
+        socket->abort();
+        socket->deleteLater();
+    }
+}
+
+} // namespace
+
+struct SocketControl::Impl {
+    explicit Impl(SocketControl *owner) : q(owner) {}
+
+    SocketControl *q;
+    QTcpServer *server = nullptr; // while listening
+    QTcpSocket *socket = nullptr; // while connecting or connected
+    std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
+    int nextRequestId = 1;
+    bool failed = false;     // an error was raised: State() reads 9 until Close
+    bool peerClosed = false; // the peer closed: State() reads 8 until Close
+    bool connected = false;  // the current connection was established
+    int inCall = 0;          // inside a public call: events are posted
+    quint64 epoch = 0;       // raised by Close to withdraw posted events
+
+    // Delivers `event` after the current handler, unless Close comes first.
+    void post(std::function<void()> event)
+    {
+        QMetaObject::invokeMethod(
+            q, [this, epoch = epoch, event = std::move(event)] {
+                if (this->epoch == epoch)
+                    event();
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Delivers `event` now from a socket event, later from inside a call.
+    void raise(std::function<void()> event)
+    {
+        if (inCall > 0)
+            post(std::move(event));
+        else
+            event();
+    }
+
+    void fail(int number, const QString &description)
+    {
+        failed = true;
+        raise([this, number, description] { emit q->Error(number, description); });
+    }
+
+    void refuseCall()
+    {
+        post([this] {
+            emit q->Error(ErrInvalidOperation, SocketControl::tr("Invalid operation at current state"));
+        });
+    }
+
+    void adopt(QTcpSocket *s)
+    {
+        socket = s;
+        s->setParent(q);
+        QObject::connect(s, &QAbstractSocket::connected, q, [this] {
+            connected = true;
+            q->LocalPort = socket->localPort();
+            raise([this] { emit q->ConnectEvent(); });
+        });
+        QObject::connect(s, &QIODevice::readyRead, q, [this] {
+            if (socket && socket->bytesAvailable() > 0)
+                emit q->DataArrival(socket->bytesAvailable());
+        });
+        QObject::connect(s, &QAbstractSocket::disconnected, q, [this] {
+            if (failed || peerClosed)
+                return;
+            peerClosed = true;
+            raise([this] { emit q->CloseEvent(); });
+        });
+        QObject::connect(s, &QAbstractSocket::errorOccurred, q,
+                         [this](QAbstractSocket::SocketError error) {
+                             // The peer closing is the Close event, not an error.
+                             if (error == QAbstractSocket::RemoteHostClosedError || failed || peerClosed)
+                                 return;
+                             fail(errorNumber(error, connected), socket->errorString());
+                         });
+    }
+
+    void takeConnection()
+    {
+        while (server && server->hasPendingConnections()) {
+            QTcpSocket *s = server->nextPendingConnection();
+            s->setParent(q);
+            const int id = nextRequestId++;
+            pending[id] = s;
+            // A connection that ends before anyone accepted it is dropped.
+            QObject::connect(s, &QAbstractSocket::disconnected, q, [this, id] {
+                const auto it = pending.find(id);
+                if (it == pending.end())
+                    return;
+                if (it->second)
+                    it->second->deleteLater();
+                pending.erase(it);
+            });
+            emit q->ConnectionRequest(id);
+        }
+    }
+};
+
+// Marks the span of a public call, during which events are posted.
+class CallGuard {
+public:
+    explicit CallGuard(int &depth) : depth_(depth) { ++depth_; }
+    ~CallGuard() { --depth_; }
+    CallGuard(const CallGuard &) = delete;
+    CallGuard &operator=(const CallGuard &) = delete;
+
+private:
+    int &depth_;
+};
+
+SocketControl::SocketControl(QObject *parent)
+    : QObject(parent), d(std::make_unique<Impl>(this))
+{
+}
+
+SocketControl::~SocketControl()
+{
+    Close();
+}
+
+void SocketControl::Close()
+{
+    CallGuard guard(d->inCall);
+    ++d->epoch;
+    d->failed = false;
+    d->peerClosed = false;
+    d->connected = false;
+    if (d->server) {
+        d->server->disconnect(this);
+        d->server->close();
+        d->server->deleteLater();
+        d->server = nullptr;
+    }
+    // Connections nobody accepted end with their listener.
+    for (auto &entry : d->pending)
+        retire(entry.second.data());
+    d->pending.clear();
+    retire(d->socket);
+    d->socket = nullptr;
+}
+
+void SocketControl::Listen()
+{
+    CallGuard guard(d->inCall);
+    if (State() != StateClosed) {
+        d->refuseCall();
+        return;
+    }
+    auto *server = new QTcpServer(this);
+    if (!server->listen(QHostAddress::AnyIPv4, quint16(LocalPort))) {
+        const int number = errorNumber(server->serverError(), false);
+        const QString description = server->errorString();
+        delete server;
+        d->fail(number, description);
+        return;
+    }
+    d->server = server;
+    LocalPort = server->serverPort();
+    connect(server, &QTcpServer::newConnection, this, [this] { d->takeConnection(); });
+}
+
+void SocketControl::Accept(SocketControl &listener, int requestId)
+{
+    CallGuard guard(d->inCall);
+    if (State() != StateClosed) {
+        d->refuseCall();
+        return;
+    }
+    const auto it = listener.d->pending.find(requestId);
+    QTcpSocket *socket = nullptr;
+    if (it != listener.d->pending.end()) {
+        socket = it->second.data();
+        listener.d->pending.erase(it);
+    }
+    if (!socket) {
+        d->fail(ErrInvalidArgument, tr("No pending connection with request id %1").arg(requestId));
+        return;
+    }
+    socket->disconnect(&listener);
+    d->adopt(socket);
+    d->connected = true;
+    LocalPort = socket->localPort();
+    RemoteHost = socket->peerAddress().toString();
+    RemotePort = socket->peerPort();
+    // Bytes, or the peer's close, that came before the connection was
+    // accepted are reported now, after this call.
+    if (socket->bytesAvailable() > 0) {
+        d->post([this] {
+            if (d->socket && d->socket->bytesAvailable() > 0)
+                emit DataArrival(d->socket->bytesAvailable());
+        });
+    }
+    if (socket->state() == QAbstractSocket::UnconnectedState) {
+        d->peerClosed = true;
+        d->post([this] { emit CloseEvent(); });
+    }
+}
+
+void SocketControl::Connect()
+{
+    CallGuard guard(d->inCall);
+    if (State() != StateClosed) {
+        d->refuseCall();
+        return;
+    }
+    d->adopt(new QTcpSocket(this));
+    d->socket->connectToHost(RemoteHost, quint16(RemotePort));
+}
+
+int SocketControl::State() const
+{
+    if (d->failed)
+        return StateError;
+    if (d->server)
+        return d->server->isListening() ? StateListening : StateClosed;
+    if (!d->socket)
+        return StateClosed;
+    if (d->peerClosed)
+        return StateClosing;
+    switch (d->socket->state()) {
+    case QAbstractSocket::HostLookupState:
+        return StateResolvingHost;
+    case QAbstractSocket::ConnectingState:
+        return StateConnecting;
+    case QAbstractSocket::ConnectedState:
+        return StateConnected;
+    case QAbstractSocket::BoundState:
+        return StateOpen;
+    case QAbstractSocket::ListeningState:
+        return StateListening;
+    case QAbstractSocket::ClosingState:
+        return StateClosing;
+    case QAbstractSocket::UnconnectedState:
+        break;
+    }
+    return StateClosed;
+}
+
+void SocketControl::SendData(const QByteArray &bytes)
+{
+    // Sending on a connection that is not (or no longer) open has nobody to
+    // reach: the bytes are dropped without an error, so that a message to a
+    // seat whose link just broke cannot upset the sender.
+    if (State() != StateConnected || bytes.isEmpty())
+        return;
+    CallGuard guard(d->inCall);
+    d->socket->write(bytes);
+}
+
+QByteArray SocketControl::GetData()
+{
+    if (!d->socket)
+        return {};
+    return d->socket->readAll();
+}
+
+qint64 SocketControl::PendingSendBytes() const
+{
+    return d->socket ? d->socket->bytesToWrite() : 0;
+}
+
+QString SocketControl::LocalIP()
+{
+    const auto interfaces = QNetworkInterface::allInterfaces();
+    for (const QNetworkInterface &nic : interfaces) {
+        const auto flags = nic.flags();
+        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
+            || (flags & QNetworkInterface::IsLoopBack))
+            continue;
+        const auto entries = nic.addressEntries();
+        for (const QNetworkAddressEntry &entry : entries) {
+            const QHostAddress ip = entry.ip();
+            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
+                return ip.toString();
+        }
+    }
+    return QStringLiteral("127.0.0.1");
+}
+
+} // namespace tavrin
