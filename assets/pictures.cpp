@@ -1,22 +1,40 @@
+// Rendering of the embedded vector artwork and registration of the bundled font.
 #include "pictures.h"
 
+#include <QFontDatabase>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 namespace tavrin {
 
 QPixmap loadPicture(const QString &path, QSize size, qreal dpr)
 {
-    QPixmap pixmap(size * dpr);
+    // Render straight at device resolution so the picture stays crisp on
+    // high-density screens, rather than scaling a logical-size bitmap up.
+    const QSize device(int(std::lround(size.width() * dpr)), int(std::lround(size.height() * dpr)));
+    QPixmap pixmap(device);
     pixmap.fill(Qt::transparent);
     QSvgRenderer renderer(path);
-    QPainter painter(&pixmap);
-    renderer.render(&painter);
-    painter.end();
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(device)));
+    }
     pixmap.setDevicePixelRatio(dpr);
     return pixmap;
 }
 
-void registerBundledFonts() {}
+bool registerBundledFonts()
+{
+    static const bool registered = [] {
+        bool ok = true;
+        for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf"})
+            ok = QFontDatabase::addApplicationFont(QLatin1String(file)) >= 0 && ok;
+        return ok;
+    }();
+    return registered;
+}
 
 } // namespace tavrin
