@@ -1,0 +1,282 @@
+// Hot-seat games played the way players play them: mouse clicks on the roll
+// buttons and the pieces, chosen dice and the virtual clock, to the end.
+#include "dice.h"
+#include "frm_kolvash.h"
+#include "geometry.h"
+#include "records.h"
+#include "scheduler.h"
+#include "window_services.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace tavrin;
+
+namespace {
+
+QPoint spotOfCell(Cell c) { return {24 + 32 * c.column, 24 + 32 * c.row}; }
+
+// Where position `pos` of piece j of seat s is drawn.
+QPoint expectedSpot(int seat, int piece, int pos)
+{
+    const BoardLayout &l = boardLayout();
+    return spotOfCell(pos == 0 ? l.yard[seat][piece] : pos <= 48 ? l.track[pos] : l.home[seat][pos - 48]);
+}
+
+constexpr int StartOf[5] = {0, 1, 13, 25, 37};
+
+// A hot-seat game for `count` players, set up and started as the menu does.
+struct HotSeat {
+    Records records;
+    VirtualScheduler clock;
+    ScriptedDice dice;
+    RecordingWindowServices services;
+    std::unique_ptr<frmKolvash> window;
+
+    explicit HotSeat(int count)
+    {
+        setWindowServices(&services);
+        records.AppTitle = QStringLiteral("Tavrin");
+        records.GameState.PlayerCount = Byte(count);
+        records.GameState.CurrentPlayer = 1;
+        for (int s = 1; s <= 4; ++s) {
+            if (!seatInGame(count, s))
+                continue;
+            records.Players[s].InGame = true;
+            records.Players[s].Badge = 4;
+            records.Players[s].Name.store(QStringLiteral("player %1").arg(s));
+        }
+        window = std::make_unique<frmKolvash>(records, clock, dice);
+        window->SetPlayer();
+        window->StartGame();
+        window->show();
+        QTest::mouseMove(window.get(), QPoint(1, 1));
+    }
+    ~HotSeat()
+    {
+        window.reset();
+        setWindowServices(nullptr);
+    }
+
+    int pos(int seat, int piece) const { return window->board().tables().PiecePos[piece][seat]; }
+    QList<int> buttonsShown() const
+    {
+        QList<int> seats;
+        for (int s = 1; s <= 4; ++s)
+            if (window->cmdDice(s)->isVisibleTo(window.get()))
+                seats << s;
+        return seats;
+    }
+    // Clicks the roll button of `seat` with the mouse after loading the die.
+    void clickRoll(int seat, int value)
+    {
+        dice.push(value);
+        QTest::mouseClick(window->cmdDice(seat), Qt::LeftButton);
+    }
+    // Points at a piece and clicks it, as the window system delivers it.
+    void pointAt(int seat, int piece)
+    {
+        QTest::mouseMove(window.get(), window->imgP(seat, piece)->geometry().center());
+    }
+    void clickPiece(int seat, int piece)
+    {
+        QTest::mouseClick(window->imgP(seat, piece), Qt::LeftButton);
+    }
+};
+
+// Steps from the seat's start square to position `pos` (0 for the yard is
+// not asked for; home slot k counts 47 + k).
+int progress(int seat, int pos)
+{
+    if (pos > 48)
+        return 47 + (pos - 48);
+    return (pos - StartOf[seat] + 48) % 48;
+}
+
+} // namespace
+
+class TestHotSeatGame : public QObject {
+    Q_OBJECT
+private slots:
+    // A whole game of four, every action a mouse click. Each seat brings its
+    // pieces home one at a time; the die moves the piece in play 1 to 5
+    // squares in a fixed rotation, never past its home slot (a six only to
+    // leave the yard), and a seat whose pieces are all in the yard first
+    // misses once with a 2.
+    void wholeGameOfFour()
+    {
+        HotSeat game(4);
+        frmKolvash &w = *game.window;
+        std::array<bool, 5> missedOnce{};
+        QList<int> finishOrder;
+        int captures = 0, rolls = 0;
+
+        while (game.services.messages.empty()) {
+            QVERIFY2(rolls < 2000, "the game does not end");
+            QVERIFY(game.clock.runUntilIdle());
+            if (!game.services.messages.empty())
+                break;
+            const int s = game.records.GameState.CurrentPlayer;
+            QCOMPARE(game.buttonsShown(), QList<int>{s});
+            QCOMPARE(w.focusWidget(), w.cmdDice(s));
+
+            // The piece in play: one on the track or short of its slot in the
+            // home column, else the first in the yard. Pieces settle in the
+            // home column from slot 4 down.
+            int settled = 0;
+            while (settled < 4 && [&] {
+                for (int j = 1; j <= 4; ++j)
+                    if (game.pos(s, j) == 52 - settled)
+                        return true;
+                return false;
+            }())
+                ++settled;
+            int active = 0, home = 0;
+            for (int j = 1; j <= 4; ++j) {
+                const int p = game.pos(s, j);
+                home += p > 48;
+                if (p >= 1 && p <= 52 - settled)
+                    active = j;
+            }
+            int value = 6;
+            if (active == 0) {
+                for (int j = 4; j >= 1; --j)
+                    if (game.pos(s, j) == 0)
+                        active = j;
+                if (home == 0 && !missedOnce[s]) {
+                    missedOnce[s] = true;
+                    value = 2;
+                }
+            } else {
+                const int distance = 47 + (4 - settled) - progress(s, game.pos(s, active));
+                value = std::min(distance, 1 + rolls % 5);
+            }
+
+            std::array<std::array<int, 5>, 5> before{};
+            for (int i = 1; i <= 4; ++i)
+                for (int j = 1; j <= 4; ++j)
+                    before[i][j] = game.pos(i, j);
+
+            game.clickRoll(s, value);
+            ++rolls;
+            QCOMPARE(int(game.records.GameState.DiceValue), value);
+            QCOMPARE(w.imgDice(s)->picture(), QStringLiteral(":/dice/die%1.svg").arg(value));
+            QVERIFY(w.imgDice(s)->isVisible());
+            QVERIFY(!w.cmdDice(s)->isVisible());
+            if (game.records.GameState.WaitingForRoll)
+                continue; // nothing could move: the turn passes after a pause
+
+            // The marker shows where the piece will go; the click takes it there.
+            const int from = game.pos(s, active);
+            const int to = from == 0 ? StartOf[s]
+                           : from > 48 ? from + value
+                           : progress(s, from) + value > 47 ? 48 + progress(s, from) + value - 47
+                                                            : (from + value - 1) % 48 + 1;
+            game.pointAt(s, active);
+            QVERIFY(w.shpPlace0()->isVisible());
+            QCOMPARE(w.shpPlace0()->pos(), expectedSpot(s, active, to));
+            game.clickPiece(s, active);
+            QCOMPARE(game.pos(s, active), to);
+            QCOMPARE(w.imgP(s, active)->pos(), expectedSpot(s, active, to));
+            QCOMPARE(w.shpPlace0()->pos(), w.imgP(s, active)->pos());
+
+            // Whatever stood on the landing square went back to its own yard spot.
+            for (int i = 1; i <= 4; ++i)
+                for (int j = 1; j <= 4; ++j) {
+                    if (i == s && j == active)
+                        continue;
+                    if (to <= 48 && before[i][j] == to) {
+                        ++captures;
+                        QCOMPARE(game.pos(i, j), 0);
+                    } else {
+                        QCOMPARE(game.pos(i, j), before[i][j]);
+                    }
+                    QCOMPARE(w.imgP(i, j)->pos(), expectedSpot(i, j, game.pos(i, j)));
+                }
+            if (game.records.Players[s].Finished && !finishOrder.contains(s)) {
+                finishOrder << s;
+                QCOMPARE(w.imgSerat(s)->picture(),
+                         QStringLiteral(":/badges/badge%1.svg").arg(finishOrder.size() == 1 ? 6 : 5));
+            } else {
+                int outside = 0;
+                for (int j = 1; j <= 4; ++j)
+                    outside += game.pos(s, j) <= 48;
+                QCOMPARE(w.imgSerat(s)->picture(), QStringLiteral(":/badges/badge%1.svg").arg(outside));
+            }
+            // Move the pointer off the pieces, so the marker goes.
+            QTest::mouseMove(&w, QPoint(1, 1));
+            QVERIFY(!w.shpPlace0()->isVisible());
+        }
+
+        qInfo("%d rolls, %d captures, finishing order %d %d %d %d", rolls, captures,
+              finishOrder.value(0), finishOrder.value(1), finishOrder.value(2), finishOrder.value(3));
+        QCOMPARE(finishOrder.size(), 4);
+        QVERIFY2(captures > 0, "the game should have had a capture");
+        QCOMPARE(int(game.records.GameState.Winner), finishOrder.first());
+        QCOMPARE(int(game.records.GameState.FinishedCount), 4);
+        QCOMPARE(w.fateh()->picture(), QStringLiteral(":/pieces/piece%1.svg").arg(finishOrder.first()));
+        QCOMPARE(w.bazikon()->picture(), QStringLiteral(":/emblems/emblem%1.svg").arg(finishOrder.first()));
+        QCOMPARE(game.services.messages.size(), size_t(1));
+        QCOMPARE(game.services.messages[0].text, QStringLiteral("!!! پايان بازي تاورين"));
+        QCOMPARE(game.services.messages[0].icon, WindowServices::Icon::Information);
+        for (int s = 1; s <= 4; ++s)
+            for (int j = 1; j <= 4; ++j)
+                QVERIFY(game.pos(s, j) > 48);
+
+        // Over: nothing reacts any more but the close box, which ends the program.
+        QVERIFY(game.clock.runUntilIdle());
+        QCOMPARE(game.buttonsShown(), QList<int>{});
+        game.dice.push(6);
+        for (int s = 1; s <= 4; ++s)
+            emit w.rollClicked(s);
+        QCOMPARE(game.dice.remaining(), size_t(1));
+        QCOMPARE(game.services.messages.size(), size_t(1));
+        QVERIFY(w.close());
+        QCOMPARE(game.services.endRequests, 1);
+    }
+
+    // Input that comes when it has no business: a roll of a seat whose
+    // button is not on show, clicks and hovers during a pause.
+    void inputOutOfTurnIsIgnored()
+    {
+        HotSeat game(2);
+        frmKolvash &w = *game.window;
+        game.dice.push(6);
+        emit w.rollClicked(3); // seat 3's button is hidden
+        QCOMPARE(game.dice.remaining(), size_t(1));
+        QCOMPARE(int(game.records.GameState.DiceValue), 0);
+        QVERIFY(!w.imgDice(3)->isVisible());
+
+        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton); // the six
+        game.pointAt(3, 1); // not on turn
+        QVERIFY(!w.shpPlace0()->isVisible());
+        game.clickPiece(3, 1);
+        QCOMPARE(game.pos(3, 1), 0);
+        game.clickPiece(1, 2);
+        QCOMPARE(game.pos(1, 2), 1);
+        // One roll moves one piece: a second click moves nothing.
+        game.clickPiece(1, 3);
+        QCOMPARE(game.pos(1, 3), 0);
+
+        // During the pause before seat 1 rolls again nothing acts, and the
+        // button is pressed only once it is back.
+        QCOMPARE(game.buttonsShown(), QList<int>{});
+        game.dice.push(4);
+        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton);
+        QCOMPARE(game.dice.remaining(), size_t(1));
+        game.clock.advance(313);
+        QCOMPARE(game.buttonsShown(), QList<int>{1});
+        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton);
+        QCOMPARE(game.dice.remaining(), size_t(0));
+        game.pointAt(1, 2);
+        QCOMPARE(w.shpPlace0()->pos(), expectedSpot(1, 2, 5));
+        game.clickPiece(1, 2);
+        QCOMPARE(game.pos(1, 2), 5);
+        QCOMPARE(game.buttonsShown(), QList<int>{3});
+    }
+};
+
+QTEST_MAIN(TestHotSeatGame)
+#include "test_hotseat_game.moc"
