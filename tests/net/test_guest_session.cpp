@@ -1,0 +1,618 @@
+// The guest's connection and message handling against a scripted host on a
+// loopback socket: what the guest sends, how it takes every kind of message,
+// what it refuses, and how it reacts when the host goes away.
+#include "dice.h"
+#include "guest_session.h"
+#include "protocol.h"
+#include "records.h"
+#include "rules.h"
+#include "scheduler.h"
+#include "window_services.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace tavrin;
+
+namespace {
+
+// Stands in for the menu and remembers what the guest reported.
+struct FakeMenu final : JoinReports {
+    QStringList calls;
+    std::function<void()> onStart;
+    void ConnectJoin(bool connected) override { calls << (connected ? "ConnectJoin(true)" : "ConnectJoin(false)"); }
+    void StartJoin() override
+    {
+        calls << "StartJoin";
+        if (onStart)
+            onStart();
+    }
+    void cmdJCancel_Click() override { calls << "cmdJCancel_Click"; }
+};
+
+QByteArray bytes(const QString &text) { return wire::encode(text); }
+
+const QString Nul10(10, QChar(0));
+
+// The seat list of a game of two as the host sends it before activation:
+// the host "ميزبان" at seat 1 (badge 8, listening), the guest "ميهمان" at
+// seat 3 (badge 7, connected).
+QByteArray propertyOfTwo()
+{
+    return bytes(QStringLiteral("Property\\0True\\0True\\0ميزبان\\08\\02\\0False\\0False\\0False\\0") + Nul10
+                 + QStringLiteral("\\00\\00\\0False\\0True\\0True\\0ميهمان\\07\\07\\0False\\0False\\0False\\0")
+                 + Nul10 + QStringLiteral("\\00\\00\\0False\\1"));
+}
+
+// One guest copy (records, clock, board, session) and the scripted host.
+struct Fixture {
+    Records records;
+    VirtualScheduler clock;
+    ScriptedDice dice;
+    Board board{records, clock, BoardRole{BoardKind::Guest, 0}};
+    GuestSession session{records, clock, dice, board};
+    FakeMenu menu;
+    RecordingWindowServices services;
+    QTcpServer server;
+    QTcpSocket *host = nullptr;
+    QByteArray received; // everything the host has read so far
+    std::optional<bool> connectResult;
+
+    Fixture()
+    {
+        setWindowServices(&services);
+        session.setReports([this] { return &menu; });
+        server.listen(QHostAddress::LocalHost);
+        records.JoinSettings.HostAddress.store(QStringLiteral("  127.0.0.1 "));
+        records.JoinSettings.PlayerName.store(QStringLiteral(" ميهمان"));
+        records.JoinSettings.Port = server.serverPort();
+        // The join panel's start values.
+        records.GameState.CurrentPlayer = 1;
+        records.GameState.LinkState.store(QStringLiteral("c"));
+        records.GameState.ConnectedCount = 1;
+        records.GameState.ActiveCount = 1;
+        // Start as the menu does: set up the board, then the labels.
+        menu.onStart = [this] {
+            board.SetPlayer();
+            session.showStateLabels();
+        };
+    }
+    ~Fixture() { setWindowServices(nullptr); }
+
+    void startConnecting()
+    {
+        session.ConnectGame([this](bool ok) { connectResult = ok; });
+    }
+    // Bytes that have reached the host, all of them since the start.
+    QByteArray hostRead()
+    {
+        if (host)
+            received += host->readAll();
+        return received;
+    }
+    // Forgets what the host has read so far.
+    void clearReceived()
+    {
+        hostRead();
+        received.clear();
+    }
+    void send(const QByteArray &data)
+    {
+        host->write(data);
+        host->flush();
+    }
+    QString link() const { return records.GameState.LinkState.value(); }
+};
+
+} // namespace
+
+class TestGuestSession : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Fixture> f;
+
+    // Connects, accepts on the host's side and lets the first look succeed.
+    bool connectGuest()
+    {
+        f->startConnecting();
+        if (!QTest::qWaitFor([&] { return f->server.hasPendingConnections(); }))
+            return false;
+        f->host = f->server.nextPendingConnection();
+        if (!QTest::qWaitFor([&] { return f->session.socket().State() == SocketControl::StateConnected; }))
+            return false;
+        f->clock.advance(ConnectPollMs);
+        // The introduction has reached the host.
+        return f->connectResult == true && QTest::qWaitFor([&] { return f->hostRead().endsWith("\\1"); });
+    }
+    // Connects and takes the host's answer "seat 3 of a game of two".
+    bool seatGuest()
+    {
+        if (!connectGuest())
+            return false;
+        f->send("Connect\\03\\02\\1");
+        return QTest::qWaitFor([&] { return f->session.OwnSeat() == 3; });
+    }
+    // Seats the guest, then the host's list, activation and start.
+    bool startGame()
+    {
+        if (!seatGuest())
+            return false;
+        f->send(propertyOfTwo() + "Active\\1Start\\1");
+        return QTest::qWaitFor([&] { return f->link() == "s" && f->hostRead().endsWith("Active\\1"); });
+    }
+    // Sends `data`, then as a marker a "State" with the codes s1..s3 for
+    // seats 1 to 3 and a fresh code for seat 4, and waits until the marker
+    // has been taken: everything before it was taken too. Only for data that
+    // leaves the board without a pause (a pause holds the marker back).
+    bool settle(const QByteArray &data, int s1 = 0, int s2 = 0, int s3 = 0)
+    {
+        const int code = ++markerCode;
+        f->send(data + QStringLiteral("State\\0%1\\0%2\\0%3\\0%4\\1").arg(s1).arg(s2).arg(s3).arg(code).toLatin1());
+        return QTest::qWaitFor([&] { return f->records.Players[4].SocketState == code; });
+    }
+    int markerCode = 20;
+
+private slots:
+    void init() { f = std::make_unique<Fixture>(); }
+    void cleanup() { f.reset(); }
+
+    void introducesThePlayerTrimmed()
+    {
+        QVERIFY(connectGuest());
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        QCOMPARE(f->host->peerAddress(), QHostAddress(QHostAddress::LocalHost));
+    }
+
+    void connectGameGivesUpAfterFourLooks()
+    {
+        // Nothing listens on the port any more: the attempt is refused.
+        const quint16 port = f->server.serverPort();
+        f->server.close();
+        f->records.JoinSettings.Port = port;
+        f->startConnecting();
+        // The refusal is shown as a socket error box while the looks go on.
+        QTRY_COMPARE(int(f->services.messages.size()), 1);
+        QCOMPARE(f->services.messages[0].title, QStringLiteral("Error 10061"));
+        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Information);
+        f->clock.advance(3 * ConnectPollMs);
+        QVERIFY(!f->connectResult.has_value());
+        f->clock.advance(ConnectPollMs - 1);
+        QVERIFY(!f->connectResult.has_value());
+        f->clock.advance(1);
+        QCOMPARE(f->connectResult, std::optional<bool>(false));
+    }
+
+    void lateConnectionStillIntroducesAndReports()
+    {
+        f->startConnecting();
+        // All four looks pass before the connection completes.
+        f->clock.advance(ConnectPolls * ConnectPollMs);
+        QCOMPARE(f->connectResult, std::optional<bool>(false));
+        QTRY_VERIFY(f->server.hasPendingConnections());
+        f->host = f->server.nextPendingConnection();
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        f->send("Connect\\03\\02\\1");
+        QTRY_COMPARE(f->menu.calls, QStringList{"ConnectJoin(true)"});
+    }
+
+    void takesTheHostsAnswer()
+    {
+        QSignalSpy seats(&f->session, &GuestSession::ownSeatChanged);
+        QVERIFY(seatGuest());
+        QCOMPARE(f->records.GameState.PlayerCount, Byte(2));
+        QCOMPARE(f->board.role().ownSeat, 3);
+        QCOMPARE(seats.size(), 1);
+        QCOMPARE(seats.at(0).at(0).toInt(), 3);
+        QCOMPARE(f->menu.calls, QStringList{"ConnectJoin(true)"});
+    }
+
+    void refusesMalformedAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("no fields") << QByteArray("Connect\\1");
+        QTest::newRow("no count") << QByteArray("Connect\\03\\1");
+        QTest::newRow("seat not a number") << QByteArray("Connect\\0x\\02\\1");
+        QTest::newRow("signed seat") << QByteArray("Connect\\0+3\\02\\1");
+        QTest::newRow("seat 1 is the host's") << QByteArray("Connect\\01\\02\\1");
+        QTest::newRow("seat 5") << QByteArray("Connect\\05\\04\\1");
+        QTest::newRow("seat 2 not in a game of two") << QByteArray("Connect\\02\\02\\1");
+        QTest::newRow("count 9") << QByteArray("Connect\\03\\09\\1");
+        QTest::newRow("count 1") << QByteArray("Connect\\03\\01\\1");
+    }
+    void refusesMalformedAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        QVERIFY(connectGuest());
+        QVERIFY(settle(answer));
+        QCOMPARE(f->session.OwnSeat(), 0);
+        QCOMPARE(f->records.GameState.PlayerCount, Byte(0));
+        QVERIFY(f->menu.calls.isEmpty());
+    }
+
+    void takesTheSeatList()
+    {
+        QVERIFY(seatGuest());
+        QVERIFY(settle(propertyOfTwo(), 2, 0, 7)); // the marker keeps the list's codes
+        const auto &p = f->records.Players;
+        QVERIFY(p[1].Present && p[1].InGame && !p[1].Finished);
+        QCOMPARE(p[1].Name.value(), QStringLiteral("ميزبان    "));
+        QCOMPARE(p[1].Badge, Byte(8));
+        QCOMPARE(p[1].SocketState, Byte(2));
+        QVERIFY(p[3].Present && p[3].InGame);
+        QCOMPARE(p[3].Name.trimmed(), QStringLiteral("ميهمان"));
+        QCOMPARE(p[3].Badge, Byte(7));
+        QCOMPARE(p[3].SocketState, Byte(7));
+        for (int s : {2, 4}) {
+            QVERIFY(!p[s].Present && !p[s].InGame && !p[s].Finished);
+            QCOMPARE(p[s].Name.value(), Nul10);
+            QCOMPARE(p[s].Badge, Byte(0));
+        }
+        // The labels of the seats in play follow the list.
+        QCOMPARE(f->session.label(1).text, QStringLiteral("درحال فراخواني"));
+        QCOMPARE(f->session.label(3).text, QStringLiteral("فعال شد"));
+        QCOMPARE(f->session.label(3).color, QColor(0, 128, 0));
+    }
+
+    void refusesMalformedSeatLists_data()
+    {
+        QTest::addColumn<int>("field"); // the field (1..24) replaced, 0 for none
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("cut"); // fields taken off the end
+        QTest::newRow("Present not a Boolean") << 1 << "true" << 0;
+        QTest::newRow("InGame not a Boolean") << 8 << "1" << 0;
+        QTest::newRow("Badge not a number") << 4 << "x" << 0;
+        QTest::newRow("Badge beyond the pictures") << 10 << "9" << 0;
+        QTest::newRow("SocketState beyond a byte") << 17 << "256" << 0;
+        QTest::newRow("Finished empty") << 24 << "" << 0;
+        QTest::newRow("Finished of seat 4 missing") << 0 << "" << 1;
+        QTest::newRow("seat 4 missing") << 0 << "" << 6;
+    }
+    void refusesMalformedSeatLists()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, value);
+        QFETCH(int, cut);
+        QVERIFY(seatGuest());
+        QByteArray list = propertyOfTwo();
+        list.chop(2);
+        // parts[0] is the keyword; part i >= 1 is field i after the '0' of its separator.
+        QList<QByteArray> parts = list.split('\\');
+        QCOMPARE(parts.size(), 25);
+        if (field > 0)
+            parts[field] = "0" + bytes(value);
+        parts.resize(parts.size() - cut);
+        const QByteArray message = parts.join('\\') + "\\1";
+        const auto before = f->records.Players;
+        QVERIFY(settle(message));
+        for (int s = 1; s <= 3; ++s)
+            QCOMPARE(f->records.Players[s], before[s]);
+        QVERIFY(settle(propertyOfTwo())); // the intact list is taken
+        QVERIFY(f->records.Players[3].InGame);
+    }
+
+    void seatStateLabels_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        const QColor green(0, 128, 0), grey(64, 64, 64), blue(0, 0, 255), magenta(255, 0, 255),
+            orange(255, 128, 0), red(255, 0, 0), black(0, 0, 0);
+        QTest::newRow("0 present") << 0 << true << "فعال شد" << green;
+        QTest::newRow("0 absent") << 0 << false << "غيرفعال" << grey;
+        QTest::newRow("1") << 1 << false << "ارتباط باز شد" << blue;
+        QTest::newRow("2") << 2 << true << "درحال فراخواني" << magenta;
+        QTest::newRow("3") << 3 << false << "ارتباط معلق شد" << blue;
+        QTest::newRow("4") << 4 << true << "درحال تصميم گيري" << blue;
+        QTest::newRow("5") << 5 << false << "تصميم گيري شد" << blue;
+        QTest::newRow("6") << 6 << true << "درحال اتصال" << magenta;
+        QTest::newRow("7 present") << 7 << true << "فعال شد" << green;
+        QTest::newRow("7 absent") << 7 << false << "متصل شد" << orange;
+        QTest::newRow("8") << 8 << true << "" << black;
+        QTest::newRow("9") << 9 << false << "ارتباط خطا دارد" << red;
+        QTest::newRow("200") << 200 << true << "" << black;
+    }
+    void seatStateLabels()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, present);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QCOMPARE(seatStateLabel(code, present), (SeatStateLabel{text, color}));
+    }
+
+    void stateBeforeStartChangesHiddenLabels()
+    {
+        QVERIFY(seatGuest());
+        QVERIFY(settle(propertyOfTwo(), 2, 0, 7));
+        QVERIFY(settle(QByteArray(), 7, 0, 0));
+        QCOMPARE(f->records.Players[1].SocketState, Byte(7));
+        QCOMPARE(f->records.Players[3].SocketState, Byte(0));
+        QCOMPARE(f->session.label(1).text, QStringLiteral("فعال شد"));
+        QCOMPARE(f->session.label(3).text, QStringLiteral("فعال شد")); // present, code 0
+        // Only seat 1's label is on screen before the start.
+        QVERIFY(f->session.labelVisible(1));
+        QVERIFY(!f->session.labelVisible(3));
+        // Seats not in play keep their first caption.
+        QCOMPARE(f->session.label(4), idleSeatLabel());
+    }
+
+    void refusesMalformedStates_data()
+    {
+        QTest::addColumn<QByteArray>("state");
+        QTest::newRow("three codes") << QByteArray("State\\07\\07\\07\\1");
+        QTest::newRow("not a number") << QByteArray("State\\07\\0a\\07\\07\\1");
+        QTest::newRow("negative") << QByteArray("State\\07\\0-1\\07\\07\\1");
+    }
+    void refusesMalformedStates()
+    {
+        QFETCH(QByteArray, state);
+        QVERIFY(startGame());
+        // A roll is the marker here: it leaves the socket states alone.
+        f->send(state + "Dice\\01\\06\\1");
+        QTRY_COMPARE(f->board.pictures().seats[1].die, 6);
+        QCOMPARE(f->records.Players[1].SocketState, Byte(2));
+        QCOMPARE(f->records.Players[3].SocketState, Byte(7));
+        QCOMPARE(f->records.Players[4].SocketState, Byte(0));
+    }
+
+    void answersActivation()
+    {
+        QVERIFY(seatGuest());
+        f->clearReceived();
+        f->send(propertyOfTwo() + "Active\\1");
+        QTRY_COMPARE(f->hostRead(), QByteArray("Active\\1"));
+        QCOMPARE(f->link(), QStringLiteral("a"));
+    }
+
+    void startReportsAndStartsOnce()
+    {
+        QSignalSpy started(&f->session, &GuestSession::startRequested);
+        QVERIFY(startGame());
+        QCOMPARE(f->menu.calls, (QStringList{"ConnectJoin(true)", "StartJoin"}));
+        QCOMPARE(started.size(), 1);
+        // The seats in play are shown with their labels; no roll button
+        // anywhere, seat 1 (the host) begins.
+        QVERIFY(f->board.pictures().seats[3].shown);
+        QVERIFY(f->session.labelVisible(3));
+        QVERIFY(!f->session.labelVisible(2));
+        for (int s = 1; s <= 4; ++s)
+            QVERIFY(!f->board.pictures().seats[s].button);
+        QVERIFY(settle("Start\\1"));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(f->menu.calls.count("StartJoin"), 1);
+    }
+
+    void startBeforeTheSeatIsIgnored()
+    {
+        QVERIFY(connectGuest());
+        QVERIFY(settle("Start\\1"));
+        QCOMPARE(f->link(), QStringLiteral("c"));
+        QVERIFY(f->menu.calls.isEmpty());
+    }
+
+    void showsAnotherSeatsRoll()
+    {
+        QVERIFY(startGame());
+        QVERIFY(settle("Dice\\01\\06\\1"));
+        QCOMPARE(f->board.pictures().seats[1].die, 6);
+        QCOMPARE(f->records.GameState.DiceValue, Byte(6));
+        for (int j = 1; j <= 4; ++j)
+            QVERIFY(f->board.tables().Movable[j][1]);
+        QVERIFY(!f->records.GameState.WaitingForRoll);
+        // Nothing was sent back for a received roll.
+        f->clearReceived();
+        QCOMPARE(f->hostRead(), QByteArray());
+    }
+
+    void passesTheTurnToItsOwnButton()
+    {
+        QVERIFY(startGame());
+        f->send("Dice\\01\\03\\1"); // nothing can leave the yard
+        QTRY_COMPARE(f->board.pictures().seats[1].die, 3);
+        QVERIFY(!f->board.pictures().seats[3].button);
+        f->clock.advance(TurnPauseUnit);
+        QCOMPARE(f->records.GameState.CurrentPlayer, Byte(3));
+        QVERIFY(f->board.pictures().seats[3].button);
+        QVERIFY(!f->board.pictures().seats[1].button);
+    }
+
+    void remoteHoverShowsTheMarker()
+    {
+        QVERIFY(startGame());
+        QVERIFY(settle("Move\\01\\01\\02\\1")); // before the roll: nothing
+        QVERIFY(!f->board.pictures().marker);
+        QVERIFY(settle("Dice\\01\\06\\1Move\\01\\01\\02\\1"));
+        QVERIFY(f->board.pictures().marker);
+        const BoardTables &t = f->board.tables();
+        QCOMPARE(f->board.pictures().markerSpot, t.spotOf(1, 2, t.StartSquare[1]));
+    }
+
+    void remoteClickMovesThePiece()
+    {
+        QVERIFY(startGame());
+        f->send("Dice\\01\\06\\1Click\\01\\01\\02\\1");
+        QTRY_COMPARE(int(f->board.tables().PiecePos[2][1]), int(f->board.tables().StartSquare[1]));
+        QVERIFY(f->records.GameState.WaitingForRoll);
+    }
+
+    void refusesMalformedActions_data()
+    {
+        QTest::addColumn<QByteArray>("action");
+        QTest::newRow("die 7") << QByteArray("Dice\\01\\07\\1");
+        QTest::newRow("die 0") << QByteArray("Dice\\01\\00\\1");
+        QTest::newRow("roller 5") << QByteArray("Dice\\05\\06\\1");
+        QTest::newRow("no value") << QByteArray("Dice\\01\\1");
+        QTest::newRow("die not a number") << QByteArray("Dice\\01\\0six\\1");
+        QTest::newRow("piece 5") << QByteArray("Dice\\01\\06\\1Click\\01\\01\\05\\1");
+        QTest::newRow("piece seat 0") << QByteArray("Dice\\01\\06\\1Click\\01\\00\\01\\1");
+        QTest::newRow("click cut short") << QByteArray("Dice\\01\\06\\1Click\\01\\01\\1");
+        QTest::newRow("hover not a number") << QByteArray("Dice\\01\\06\\1Move\\01\\01\\0x\\1");
+        QTest::newRow("unknown keyword") << QByteArray("Dice\\01\\06\\1Jump\\01\\01\\01\\1");
+        QTest::newRow("empty keyword") << QByteArray("Dice\\01\\06\\1\\01\\01\\01\\1");
+        QTest::newRow("lower-case keyword") << QByteArray("Dice\\01\\06\\1click\\01\\01\\01\\1");
+    }
+    void refusesMalformedActions()
+    {
+        QFETCH(QByteArray, action);
+        QVERIFY(startGame());
+        const BoardTables tablesBefore = f->board.tables();
+        QVERIFY(settle(action));
+        // A valid roll may have been taken before the bad message; nothing moved.
+        QCOMPARE(f->board.tables().PiecePos, tablesBefore.PiecePos);
+        QVERIFY(!f->board.pictures().marker);
+        if (!action.startsWith("Dice\\01\\06\\1"))
+            QCOMPARE(f->board.pictures().seats[1].die, 0);
+    }
+
+    void actionsBeforeTheStartAreIgnored()
+    {
+        QVERIFY(seatGuest());
+        QVERIFY(settle(propertyOfTwo() + "Dice\\01\\06\\1Click\\01\\01\\01\\1"));
+        QCOMPARE(f->board.pictures().seats[1].die, 0);
+        QCOMPARE(int(f->board.tables().PiecePos[1][1]), 0);
+    }
+
+    void messagesWaitForThePause()
+    {
+        QVERIFY(startGame());
+        // A six brings piece 1 out; seat 1 plays again after a pause.
+        f->send("Dice\\01\\06\\1Click\\01\\01\\01\\1");
+        QTRY_VERIFY(f->board.tables().PiecePos[1][1] != 0);
+        QVERIFY(f->board.busy());
+        // The next roll arrives during the pause and waits for its end.
+        f->send("Dice\\01\\05\\1");
+        QTest::qWait(100);
+        QCOMPARE(f->board.pictures().seats[1].die, 0);
+        f->clock.advance(TurnPauseUnit);
+        QCOMPARE(f->board.pictures().seats[1].die, 5);
+        QVERIFY(f->board.tables().Movable[1][1]);
+    }
+
+    void oneArrivalManyMessagesAndARest()
+    {
+        QVERIFY(startGame());
+        // Three whole messages and the first half of a fourth in one write.
+        f->send("Dice\\01\\06\\1Move\\01\\01\\03\\1Click\\01\\01\\03\\1Dice\\01");
+        QTRY_COMPARE(int(f->board.tables().PiecePos[3][1]), int(f->board.tables().StartSquare[1]));
+        QVERIFY(f->board.pictures().marker);
+        f->clock.advance(TurnPauseUnit);
+        QCOMPARE(f->board.pictures().seats[1].die, 0);
+        f->send("\\04\\1");
+        QTRY_COMPARE(f->board.pictures().seats[1].die, 4);
+    }
+
+    void ownRollIsSentThenShown()
+    {
+        QVERIFY(startGame());
+        f->send("Dice\\01\\03\\1");
+        QTRY_COMPARE(f->board.pictures().seats[1].die, 3);
+        f->clock.advance(TurnPauseUnit);
+        f->clearReceived();
+        f->dice.push(6);
+        f->session.rollClicked();
+        QCOMPARE(f->board.pictures().seats[3].die, 6);
+        QVERIFY(!f->board.pictures().seats[3].button);
+        QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1"));
+        // The button is gone: a second press rolls nothing.
+        f->session.rollClicked();
+        f->session.pieceClicked(3, 4);
+        QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1Click\\03\\03\\04\\1"));
+        QCOMPARE(int(f->board.tables().PiecePos[4][3]), int(f->board.tables().StartSquare[3]));
+    }
+
+    void ownInputOutOfTurnIsNotSent()
+    {
+        QVERIFY(startGame());
+        f->clearReceived();
+        f->dice.push(4);
+        f->session.rollClicked();
+        f->session.pieceClicked(1, 1);
+        f->session.pieceHovered(3, 1);
+        // The host's own roll goes through untouched by the guest's clicks.
+        QVERIFY(settle("Dice\\01\\06\\1"));
+        QCOMPARE(f->hostRead(), QByteArray());
+        QCOMPARE(f->dice.remaining(), std::size_t(1)); // nothing was rolled
+    }
+
+    void ownHoverOfAnotherColourIsSentAndChangesNothing()
+    {
+        QVERIFY(startGame());
+        f->send("Dice\\01\\03\\1");
+        QTRY_COMPARE(f->board.pictures().seats[1].die, 3);
+        f->clock.advance(TurnPauseUnit);
+        f->clearReceived();
+        f->session.pieceHovered(1, 2); // before the roll, another seat's piece
+        f->session.pieceClicked(1, 2);
+        QTRY_COMPARE(f->hostRead(), QByteArray("Move\\03\\01\\02\\1Click\\03\\01\\02\\1"));
+        QVERIFY(!f->board.pictures().marker);
+        QCOMPARE(int(f->board.tables().PiecePos[2][1]), 0);
+    }
+
+    void hostClosesWhileConnecting()
+    {
+        QVERIFY(seatGuest());
+        f->host->disconnectFromHost();
+        QTRY_COMPARE(f->menu.calls, (QStringList{"ConnectJoin(true)", "ConnectJoin(false)"}));
+        QVERIFY(f->services.messages.empty());
+        QCOMPARE(f->session.OwnSeat(), 3); // kept until the next answer
+        QCOMPARE(f->session.socket().State(), int(SocketControl::StateClosed));
+    }
+
+    void hostClosesAfterActivationOrStart_data()
+    {
+        QTest::addColumn<QByteArray>("phase");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("active") << QByteArray("Active\\1") << "Disconnect a";
+        QTest::newRow("started") << QByteArray("Active\\1Start\\1") << "Disconnect s";
+    }
+    void hostClosesAfterActivationOrStart()
+    {
+        QFETCH(QByteArray, phase);
+        QFETCH(QString, title);
+        QVERIFY(seatGuest());
+        QSignalSpy leaving(&f->session, &GuestSession::leaving);
+        QVERIFY(settle(propertyOfTwo() + phase, 2, 0, 7));
+        f->host->disconnectFromHost();
+        QTRY_COMPARE(int(f->services.messages.size()), 1);
+        QCOMPARE(f->services.messages[0].text, QStringLiteral(".ارتباط با سرور قطع شد"));
+        QCOMPARE(f->services.messages[0].title, title);
+        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Critical);
+        QVERIFY(!f->menu.calls.contains("cmdJCancel_Click"));
+        f->services.dismiss();
+        QCOMPARE(leaving.size(), 1);
+        QCOMPARE(f->menu.calls.last(), QStringLiteral("cmdJCancel_Click"));
+        QVERIFY(!f->menu.calls.contains("ConnectJoin(false)"));
+    }
+
+    void endlessMessageDropsTheHost()
+    {
+        QVERIFY(seatGuest());
+        f->send(QByteArray(wire::MaxPendingBytes + 10, 'x'));
+        QTRY_COMPARE(f->menu.calls.last(), QStringLiteral("ConnectJoin(false)"));
+        QTRY_COMPARE(f->host->state(), QAbstractSocket::UnconnectedState);
+    }
+
+    void errorTitles_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("refused") << 10061 << "Error 10061";
+        QTest::newRow("negative") << -5 << "Error-5";
+        QTest::newRow("zero") << 0 << "Error 0";
+    }
+    void errorTitles()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, title);
+        QCOMPARE(errorTitle(number), title);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGuestSession)
+#include "test_guest_session.moc"

@@ -1,0 +1,404 @@
+// Whole network games in one process: a host and one to three guests over
+// loopback, each copy with its own records, board and dice, all on one
+// virtual clock. After every action every copy must hold the same game.
+#include "dice.h"
+#include "guest_session.h"
+#include "host_session.h"
+#include "records.h"
+#include "rules.h"
+#include "scheduler.h"
+#include "window_services.h"
+
+#include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace tavrin;
+
+namespace {
+
+// Runs the event loop until `done` holds or `ms` pass.
+template <class F>
+bool waitFor(F done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+struct GameOverCounter final : BoardObserver {
+    int count = 0;
+    void gameOver() override { ++count; }
+};
+
+// Stands in for a guest's menu: starts the guest board as the menu does.
+struct FakeMenu final : JoinReports {
+    QStringList calls;
+    std::function<void()> onStart;
+    void ConnectJoin(bool connected) override { calls << (connected ? "ConnectJoin(true)" : "ConnectJoin(false)"); }
+    void StartJoin() override
+    {
+        calls << "StartJoin";
+        onStart();
+    }
+    void cmdJCancel_Click() override { calls << "cmdJCancel_Click"; }
+};
+
+// One copy of the program: its records, dice and board, whatever its role.
+struct Copy {
+    Records records;
+    ScriptedDice dice;
+    Board board;
+    GameOverCounter over;
+
+    Copy(VirtualScheduler &clock, BoardRole role, std::vector<int> rolls, std::uint64_t seed)
+        : dice(std::move(rolls), std::make_unique<RandomDice>(seed)), board(records, clock, role)
+    {
+        board.setObserver(&over);
+    }
+    virtual ~Copy() = default;
+    virtual void roll() = 0;
+    virtual void hover(int seat, int piece) = 0;
+    virtual void click(int seat, int piece) = 0;
+};
+
+struct HostCopy final : Copy {
+    HostSession session;
+    HostCopy(VirtualScheduler &clock, std::vector<int> rolls)
+        : Copy(clock, BoardRole{BoardKind::Host, 1}, std::move(rolls), 101), session(records, clock, dice, board)
+    {
+    }
+    void roll() override { session.rollClicked(); }
+    void hover(int seat, int piece) override { session.pieceHovered(seat, piece); }
+    void click(int seat, int piece) override { session.pieceClicked(seat, piece); }
+};
+
+struct GuestCopy final : Copy {
+    GuestSession session;
+    FakeMenu menu;
+    GuestCopy(VirtualScheduler &clock, int port, const QString &name, std::vector<int> rolls, std::uint64_t seed)
+        : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed),
+          session(records, clock, dice, board)
+    {
+        // What the join panel writes before it connects.
+        records.JoinSettings.HostAddress.store(QStringLiteral("127.0.0.1"));
+        records.JoinSettings.PlayerName.store(name);
+        records.JoinSettings.Port = port;
+        records.GameState.CurrentPlayer = 1;
+        records.GameState.LinkState.store(QStringLiteral("c"));
+        records.GameState.ConnectedCount = 1;
+        records.GameState.ActiveCount = 1;
+        session.setReports([this] { return &menu; });
+        menu.onStart = [this] {
+            board.SetPlayer();
+            session.showStateLabels();
+        };
+        QObject::connect(&session, &GuestSession::startRequested, &session, [this] { board.StartGame(); });
+    }
+    void roll() override { session.rollClicked(); }
+    void hover(int seat, int piece) override { session.pieceHovered(seat, piece); }
+    void click(int seat, int piece) override { session.pieceClicked(seat, piece); }
+};
+
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::Any);
+    return probe.serverPort();
+}
+
+// The part of a copy that every copy must agree on.
+struct Snapshot {
+    Byte PlayerCount, DiceValue, Winner, CurrentPlayer, FinishedCount;
+    bool WaitingForRoll;
+    std::array<std::tuple<bool, QString, Byte, bool>, 5> players;
+    decltype(BoardTables::PiecePos) PiecePos;
+    decltype(BoardTables::SquareTaken) SquareTaken;
+    decltype(BoardTables::HomeTaken) HomeTaken;
+    decltype(BoardTables::Movable) Movable;
+    std::array<int, 5> dieFaces{};
+    bool marker;
+    Spot markerSpot;
+    bool busy, over;
+    bool operator==(const Snapshot &) const = default;
+
+    explicit Snapshot(const Copy &c)
+    {
+        const GameStateRecord &g = c.records.GameState;
+        PlayerCount = g.PlayerCount;
+        DiceValue = g.DiceValue;
+        Winner = g.Winner;
+        CurrentPlayer = g.CurrentPlayer;
+        FinishedCount = g.FinishedCount;
+        WaitingForRoll = g.WaitingForRoll;
+        for (int s = 1; s <= 4; ++s) {
+            const PlayerRecord &p = c.records.Players[s];
+            players[s] = {p.InGame, p.Name.value(), p.Badge, p.Finished};
+        }
+        const BoardTables &t = c.board.tables();
+        PiecePos = t.PiecePos;
+        SquareTaken = t.SquareTaken;
+        HomeTaken = t.HomeTaken;
+        Movable = t.Movable;
+        for (int s = 1; s <= 4; ++s)
+            dieFaces[s] = c.board.pictures().seats[s].die;
+        marker = c.board.pictures().marker;
+        markerSpot = c.board.pictures().markerSpot;
+        busy = c.board.busy();
+        over = c.board.over();
+    }
+};
+
+// A host and its guests on one clock.
+struct Table {
+    VirtualScheduler clock;
+    RecordingWindowServices services;
+    int port = freePort();
+    std::unique_ptr<HostCopy> host;
+    std::vector<std::unique_ptr<GuestCopy>> guests;
+    std::vector<Copy *> copies; // host first
+    int actions = 0;
+
+    explicit Table(int count)
+    {
+        setWindowServices(&services);
+        host = std::make_unique<HostCopy>(clock, std::vector<int>{});
+        setUpHostGame(host->records, count, QStringLiteral("ميزبان"), port);
+        copies.push_back(host.get());
+        for (int k = 2; k <= count; ++k) {
+            guests.push_back(std::make_unique<GuestCopy>(clock, port, QStringLiteral("ميهمان%1").arg(k),
+                                                         std::vector<int>{}, 200 + k));
+            copies.push_back(guests.back().get());
+        }
+    }
+    ~Table() { setWindowServices(nullptr); }
+
+    // Listening, every guest seated in turn, the handshake, the start.
+    bool open()
+    {
+        std::optional<bool> listening;
+        host->session.ListenGame([&](bool ok) { listening = ok; });
+        clock.advance(ListenPollMs);
+        if (listening != true)
+            return false;
+        host->board.SetPlayer();
+        host->session.SetPlayer();
+        for (auto &g : guests) {
+            std::optional<bool> connected;
+            g->session.ConnectGame([&](bool ok) { connected = ok; });
+            if (!waitFor([&] { return g->session.OwnSeat() != 0; }))
+                return false;
+            clock.advance(ConnectPollMs);
+            if (connected != true)
+                return false;
+        }
+        return waitFor([&] {
+            for (Copy *c : copies)
+                if (c->records.GameState.LinkState.value() != QStringLiteral("s"))
+                    return false;
+            return true;
+        });
+    }
+
+    GuestCopy *guestAt(int seat) const
+    {
+        for (const auto &g : guests)
+            if (g->session.OwnSeat() == seat)
+                return g.get();
+        return nullptr;
+    }
+    Copy *copyOf(int seat) const { return seat == 1 ? static_cast<Copy *>(host.get()) : guestAt(seat); }
+
+    // What differs between the first copy of `among` and the others.
+    QString difference(const std::vector<Copy *> &among) const
+    {
+        const Snapshot a(*among.front());
+        QStringList out;
+        for (Copy *c : among) {
+            const Snapshot b(*c);
+            if (a == b)
+                continue;
+            QString d;
+            d += QStringLiteral("game %1/%2 dice %3/%4 waiting %5/%6 ").arg(a.CurrentPlayer).arg(b.CurrentPlayer)
+                     .arg(a.DiceValue).arg(b.DiceValue).arg(a.WaitingForRoll).arg(b.WaitingForRoll);
+            d += QStringLiteral("players %1 tables %2 movable %3 dice faces %4 marker %5 busy %6/%7 over %8")
+                     .arg(a.players == b.players).arg(a.PiecePos == b.PiecePos && a.SquareTaken == b.SquareTaken && a.HomeTaken == b.HomeTaken)
+                     .arg(a.Movable == b.Movable).arg(a.dieFaces == b.dieFaces).arg(a.marker == b.marker && a.markerSpot == b.markerSpot)
+                     .arg(a.busy).arg(b.busy).arg(a.over == b.over);
+            for (int s = 1; s <= 4; ++s)
+                if (a.players[s] != b.players[s])
+                    d += QStringLiteral(" seat %1: %2/%3 %4/%5 %6/%7").arg(s).arg(std::get<0>(a.players[s])).arg(std::get<0>(b.players[s]))
+                             .arg(std::get<1>(a.players[s]).toHtmlEscaped()).arg(std::get<1>(b.players[s])).arg(std::get<2>(a.players[s])).arg(std::get<2>(b.players[s]));
+            out << d;
+        }
+        return out.join(QStringLiteral("; "));
+    }
+
+    bool inStep(const std::vector<Copy *> &among) const
+    {
+        const Snapshot first(*among.front());
+        for (Copy *c : among)
+            if (!(Snapshot(*c) == first))
+                return false;
+        return true;
+    }
+
+    // One step of play: the copy whose seat is on turn rolls, or hovers over
+    // and picks its lowest movable piece; while a pause runs, the clock moves
+    // to its end. Returns false when nothing is left to do.
+    bool step(Copy *actor)
+    {
+        const Board &b = actor->board;
+        const int seat = actor->records.GameState.CurrentPlayer;
+        if (b.busy() || !clock.idle()) {
+            clock.advance(clock.nextDue() - clock.now());
+            return true;
+        }
+        if (b.over())
+            return false;
+        ++actions;
+        if (b.pictures().seats[seat].button) {
+            actor->roll();
+            return true;
+        }
+        for (int j = 1; j <= 4; ++j) {
+            if (b.tables().Movable[j][seat] && !actor->records.GameState.WaitingForRoll) {
+                actor->hover(seat, j);
+                actor->click(seat, j);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+class TestNetworkGame : public QObject {
+    Q_OBJECT
+
+    // Plays until `stop` holds or nothing is left to do, checking after
+    // every step that `among` agree.
+    void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {})
+    {
+        for (int guard = 0; guard < 20000; ++guard) {
+            QVERIFY2(waitFor([&] { return t.inStep(among); }), qPrintable(QStringLiteral("copies out of step after %1 actions: %2").arg(t.actions).arg(t.difference(among))));
+            if (stop && stop())
+                return;
+            const int seat = t.host->records.GameState.CurrentPlayer;
+            Copy *actor = t.copyOf(seat);
+            if (!actor || std::find(among.begin(), among.end(), actor) == among.end()) {
+                // Nobody plays this seat: only the clock can move.
+                if (t.clock.idle())
+                    return;
+                t.clock.advance(t.clock.nextDue() - t.clock.now());
+                continue;
+            }
+            if (!t.step(actor) && t.clock.idle())
+                return;
+        }
+        QFAIL("the game did not end");
+    }
+
+private slots:
+    void completeGames_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("two") << 2;
+        QTest::newRow("three") << 3;
+        QTest::newRow("four") << 4;
+    }
+    void completeGames()
+    {
+        QFETCH(int, count);
+        Table t(count);
+        // Chosen first rolls: every seat opens with a six and brings a piece out.
+        t.host->dice.push(6);
+        for (auto &g : t.guests)
+            g->dice.push(6);
+        QVERIFY(t.open());
+        for (int k = 2; k <= count; ++k)
+            QCOMPARE(t.guests[k - 2]->session.OwnSeat(), seatOfPlayer(count, k));
+        QVERIFY2(t.inStep(t.copies), qPrintable(t.difference(t.copies)));
+
+        play(t, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        // Every copy reached the end and shows the final message once.
+        for (Copy *c : t.copies) {
+            QVERIFY(c->board.over());
+            QCOMPARE(int(c->records.GameState.FinishedCount), count);
+            QCOMPARE(c->over.count, 1);
+        }
+        QVERIFY(t.actions > 50 * count);
+        // Every guest rolled with its own dice: its scripted six was used.
+        for (auto &g : t.guests)
+            QCOMPARE(g->dice.remaining(), std::size_t(0));
+        QVERIFY(t.services.messages.empty());
+    }
+
+    void guestLeavesDuringPlay()
+    {
+        Table t(3);
+        QVERIFY(t.open());
+        GuestCopy *leaver = t.guestAt(2);
+        QVERIFY(leaver);
+        // Play a while, then the guest at seat 2 goes away while seat 3 plays.
+        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.GameState.CurrentPlayer == 3; });
+        if (QTest::currentTestFailed())
+            return;
+        leaver->session.disconnect();
+        std::vector<Copy *> staying{t.host.get(), t.guestAt(3)};
+        QVERIFY(waitFor([&] {
+            for (Copy *c : staying)
+                if (c->records.Players[2].Present)
+                    return false;
+            return true;
+        }));
+        // The game goes on until seat 2 is on turn, and waits there.
+        play(t, staying, [&] { return t.host->records.GameState.CurrentPlayer == 2 && t.clock.idle(); });
+        if (QTest::currentTestFailed())
+            return;
+        const Snapshot before(*t.host);
+        t.clock.advance(60 * 1000);
+        QTest::qWait(50);
+        QVERIFY(t.inStep(staying));
+        QVERIFY(Snapshot(*t.host) == before);
+        for (Copy *c : staying) {
+            QCOMPARE(int(c->records.GameState.CurrentPlayer), 2);
+            QVERIFY(!c->board.pictures().seats[2].button);
+        }
+        QVERIFY(t.services.messages.empty());
+    }
+
+    void hostLeavesDuringPlay()
+    {
+        Table t(4);
+        QVERIFY(t.open());
+        play(t, t.copies, [&] { return t.actions >= 20; });
+        if (QTest::currentTestFailed())
+            return;
+        t.host->session.shutDown();
+        QVERIFY(waitFor([&] { return t.services.messages.size() == t.guests.size(); }));
+        for (const auto &m : t.services.messages) {
+            QCOMPARE(m.title, QStringLiteral("Disconnect s"));
+            QCOMPARE(m.text, QStringLiteral(".ارتباط با سرور قطع شد"));
+        }
+        for (std::size_t k = 0; k < t.guests.size(); ++k)
+            t.services.dismiss();
+        // Every guest went back to its menu.
+        for (auto &g : t.guests)
+            QCOMPARE(g->menu.calls.last(), QStringLiteral("cmdJCancel_Click"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNetworkGame)
+#include "test_network_game.moc"
