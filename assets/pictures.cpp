@@ -28,13 +28,17 @@ QPixmap loadPicture(const QString &path, QSize size, qreal dpr)
 
 bool registerBundledFonts()
 {
-    static const bool registered = [] {
-        bool ok = true;
-        for (const char *file : {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf"})
-            ok = QFontDatabase::addApplicationFont(QLatin1String(file)) >= 0 && ok;
-        return ok;
-    }();
-    return registered;
+    // Each file is added once; a file that failed (no application object
+    // yet) is tried again on the next call.
+    static int ids[2] = {-1, -1};
+    const char *files[2] = {":/fonts/Vazirmatn-Regular.ttf", ":/fonts/Vazirmatn-Bold.ttf"};
+    bool ok = true;
+    for (int i = 0; i < 2; ++i) {
+        if (ids[i] < 0)
+            ids[i] = QFontDatabase::addApplicationFont(QLatin1String(files[i]));
+        ok = ok && ids[i] >= 0;
+    }
+    return ok;
 }
 
 } // namespace tavrin

@@ -29,8 +29,8 @@ QPixmap loadPicture(const QString &path, QSize size, qreal dpr = 1.0);
 inline const QString BundledFontFamily = QStringLiteral("Vazirmatn");
 
 // Makes the bundled font (family BundledFontFamily, regular and bold) known
-// to Qt. Needs a QGuiApplication; calling it again does nothing. Returns
-// whether the font is available.
+// to Qt. Needs a QGuiApplication; once it has succeeded, calling it again
+// does nothing. Returns whether the font is available.
 bool registerBundledFonts();
 
 } // namespace tavrin
