@@ -1,0 +1,156 @@
+// Fuzzes what a peer can send: arbitrary byte chunks, cut at arbitrary
+// points, go through the framer and the message dispatch of a host (on the
+// connections of seats 2 to 4) and of a guest, each driving a live rules
+// engine, with the clock moving in between. Neither side may crash, grow
+// without bound, or leave its board's tables out of agreement with its
+// pieces.
+//
+// Input layout: byte 0 picks the player count (2..4) and whether both sides
+// start in play or in the handshake; then records of
+//   [target] [clock] [length] [length bytes]
+// where target % 4 is 0 for the guest and 1..3 for the host's seats 2..4,
+// and clock is how far the virtual clock moves after the chunk (x 16 ms).
+#include "dice.h"
+#include "guest_session.h"
+#include "host_session.h"
+#include "protocol.h"
+#include "records.h"
+#include "rules.h"
+#include "scheduler.h"
+
+#include <QCoreApplication>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+using namespace tavrin;
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+struct NoMenu final : JoinReports {
+    void ConnectJoin(bool) override {}
+    void StartJoin() override {}
+    void cmdJCancel_Click() override {}
+};
+
+// The board's occupancy tables agree with the pieces' positions.
+void checkBoard(const Board &board)
+{
+    const BoardTables &t = board.tables();
+    for (int q = 1; q <= TrackLength; ++q) {
+        int on = 0;
+        for (int s = 1; s <= SeatCount; ++s)
+            for (int j = 1; j <= PieceCount; ++j)
+                on += t.PiecePos[j][s] == q;
+        check(on <= 1 && t.SquareTaken[q] == (on == 1));
+    }
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int k = 1; k <= HomeSlots; ++k) {
+            int on = 0;
+            for (int j = 1; j <= PieceCount; ++j) {
+                check(t.PiecePos[j][s] <= TrackLength + HomeSlots);
+                on += t.PiecePos[j][s] == TrackLength + k;
+            }
+            check(on <= 1 && t.HomeTaken[k][s] == (on == 1));
+        }
+    const GameStateRecord &g = board.records().GameState;
+    check(g.CurrentPlayer <= SeatCount && g.DiceValue <= 6 && g.FinishedCount <= SeatCount);
+}
+
+// Puts both copies straight into play, as if every guest had confirmed.
+void startPlay(Records &records, Board &board, int count)
+{
+    for (int s = 1; s <= SeatCount; ++s) {
+        PlayerRecord &p = records.Players[s];
+        p = PlayerRecord{};
+        p.InGame = seatInGame(count, s);
+        p.Present = p.InGame;
+        p.Badge = p.InGame ? 4 : 0;
+    }
+    GameStateRecord &g = records.GameState;
+    g.PlayerCount = Byte(count);
+    g.CurrentPlayer = 1;
+    g.LinkState.store(QStringLiteral("s"));
+    g.ConnectedCount = g.ActiveCount = Byte(count);
+    board.SetPlayer();
+    board.StartGame();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int count = 2 + data[0] % 3;
+    const bool inPlay = data[0] & 0x10;
+
+    VirtualScheduler clock;
+    RandomDice dice(data[0]);
+    NoMenu menu;
+
+    Records hostRecords;
+    setUpHostGame(hostRecords, count, QStringLiteral("host"), 31863);
+    Board hostBoard(hostRecords, clock, {BoardKind::Host, 1});
+    auto host = std::make_unique<HostSession>(hostRecords, clock, dice, hostBoard);
+
+    Records guestRecords;
+    guestRecords.GameState.LinkState.store(QStringLiteral("c"));
+    guestRecords.GameState.CurrentPlayer = 1;
+    Board guestBoard(guestRecords, clock, {BoardKind::Guest, 0});
+    auto guest = std::make_unique<GuestSession>(guestRecords, clock, dice, guestBoard);
+    guest->setReports([&menu]() -> JoinReports * { return &menu; });
+
+    if (inPlay) {
+        startPlay(hostRecords, hostBoard, count);
+        startPlay(guestRecords, guestBoard, count);
+    }
+
+    wire::Framer framers[4];
+    bool dropped[4] = {};
+    std::size_t at = 1;
+    while (at + 3 <= size) {
+        const int target = data[at] % 4;
+        const int advance = data[at + 1] * 16;
+        const std::size_t length = std::min<std::size_t>(data[at + 2], size - at - 3);
+        const QByteArray chunk(reinterpret_cast<const char *>(data + at + 3), qsizetype(length));
+        at += 3 + length;
+        if (!dropped[target]) {
+            auto messages = framers[target].feed(chunk);
+            if (!messages) {
+                dropped[target] = true; // the peer would be dropped here
+            } else {
+                for (const wire::Message &m : *messages) {
+                    if (target == 0)
+                        guest->HandleMessage(m);
+                    else
+                        host->HandleMessage(target + 1, m);
+                }
+            }
+            check(framers[target].pendingBytes() <= wire::MaxPendingBytes);
+        }
+        clock.advance(advance);
+        checkBoard(hostBoard);
+        checkBoard(guestBoard);
+    }
+    clock.runUntilIdle(60 * 1000);
+    checkBoard(hostBoard);
+    checkBoard(guestBoard);
+    // The sessions go before the boards they drive.
+    guest.reset();
+    host.reset();
+    return 0;
+}
