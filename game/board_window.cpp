@@ -143,34 +143,6 @@ QRect spotRect(Spot spot)
     return QRect(qRound(spot.left), qRound(spot.top), SpotSize, SpotSize);
 }
 
-QPixmap renderBackground(BoardPictureKind kind, qreal dpr)
-{
-#ifdef TAVRIN_HAS_BOARD_PICTURE
-    return boardPicture(kind, dpr);
-#else
-    // Until the drawn board picture is part of the build: a plain ground
-    // with every spot outlined.
-    (void)kind;
-    QPixmap pixmap(QSize(board_layout::Width, board_layout::Height) * dpr);
-    pixmap.setDevicePixelRatio(dpr);
-    pixmap.fill(QColor(200, 230, 250));
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(40, 40, 40));
-    painter.setBrush(Qt::white);
-    const BoardLayout &l = boardLayout();
-    auto circle = [&](Cell c) { painter.drawEllipse(QRect(cellLeft(c), cellTop(c), SpotSize, SpotSize)); };
-    for (int q = 1; q <= TrackLength; ++q)
-        circle(l.track[q]);
-    for (int s = 1; s <= SeatCount; ++s)
-        for (int k = 1; k <= 4; ++k) {
-            circle(l.home[s][k]);
-            circle(l.yard[s][k]);
-        }
-    return pixmap;
-#endif
-}
-
 const QString StateIdleText = QStringLiteral("غيرفعال");
 
 } // namespace
@@ -337,7 +309,7 @@ void BoardWindow::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
     if (background_.isNull() || background_.devicePixelRatio() != dpr)
-        background_ = renderBackground(pictureKind_, dpr);
+        background_ = boardPicture(pictureKind_, dpr);
     QPainter painter(this);
     painter.drawPixmap(0, 0, background_);
 }

@@ -3,16 +3,8 @@
 // and pointer movements into signals. It never decides what is legal.
 #pragma once
 
-#include "rules.h"
-
-#if __has_include("board_picture.h")
 #include "board_picture.h"
-#define TAVRIN_HAS_BOARD_PICTURE 1
-#else
-namespace tavrin {
-enum class BoardPictureKind { Local, Host, Guest };
-}
-#endif
+#include "rules.h"
 
 #include <QPixmap>
 #include <QString>
@@ -83,8 +75,8 @@ private:
 
 // Where each control of the board sits, in window pixels.
 namespace board_layout {
-constexpr int Width = 617;
-constexpr int Height = 457;
+constexpr int Width = BoardPictureWidth;
+constexpr int Height = BoardPictureHeight;
 QRect diceArea(int seat);  // 81 x 57
 QRect nameFrame(int seat); // 145 x 33
 QRect nameLabel(int seat); // 121 x 17

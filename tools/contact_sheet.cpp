@@ -2,6 +2,7 @@
 // labelled, at device pixel ratios 1 and 2) and board.png (a hot-seat board
 // of four in the middle of play) into OUTDIR, for looking at the artwork and
 // the board window without playing.
+#include "board_picture.h"
 #include "board_window.h"
 #include "pictures.h"
 #include "records.h"
@@ -57,17 +58,6 @@ struct Cell {
     QPixmap two; // dpr 2, drawn at its full pixel size
 };
 
-QPixmap boardBackground(BoardPictureKind kind, qreal dpr)
-{
-#ifdef TAVRIN_HAS_BOARD_PICTURE
-    return boardPicture(kind, dpr);
-#else
-    (void)kind;
-    (void)dpr;
-    return {};
-#endif
-}
-
 // Every picture with its name, the dpr 1 rendering beside the dpr 2 one.
 QImage contactSheet()
 {
@@ -82,8 +72,8 @@ QImage contactSheet()
     const BoardPictureKind kindValues[] = {BoardPictureKind::Local, BoardPictureKind::Host,
                                            BoardPictureKind::Guest};
     for (int k = 0; k < 3; ++k)
-        rows.push_back({{QString::fromLatin1(kinds[k]), boardBackground(kindValues[k], 1),
-                         boardBackground(kindValues[k], 2)}});
+        rows.push_back({{QString::fromLatin1(kinds[k]), boardPicture(kindValues[k], 1),
+                         boardPicture(kindValues[k], 2)}});
 
     const int margin = 16, gap = 24, labelHeight = 18;
     auto cellWidth = [&](const Cell &c) {
