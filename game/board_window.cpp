@@ -78,7 +78,8 @@ void PieceWidget::mouseMoveEvent(QMouseEvent *event)
     emit hovered(seat_, piece_);
 }
 
-DottedFrame::DottedFrame(const QColor &colour, QWidget *parent) : QWidget(parent), colour_(colour)
+DottedFrame::DottedFrame(const QColor &colour, int lineWidth, QWidget *parent)
+    : QWidget(parent), colour_(colour), lineWidth_(lineWidth)
 {
     // The pointer reaches the piece or the window beneath the outline.
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -87,12 +88,13 @@ DottedFrame::DottedFrame(const QColor &colour, QWidget *parent) : QWidget(parent
 void DottedFrame::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QPen pen(colour_, 1, Qt::DotLine);
+    QPen pen(colour_, lineWidth_, Qt::DotLine);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     // The outline runs along the outermost pixels of the widget.
-    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    const qreal half = lineWidth_ / 2.0;
+    painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
 }
 
 // --- Layout ---------------------------------------------------------------
@@ -171,9 +173,9 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     // then in each dice area the badge, the die face and the roll button;
     // the pieces above the board, and the target marker above the pieces.
     for (int s = 1; s <= SeatCount; ++s) {
-        diceFrames_[s] = new DottedFrame(frameGrey, this);
+        diceFrames_[s] = new DottedFrame(frameGrey, 1, this);
         diceFrames_[s]->setGeometry(board_layout::diceArea(s));
-        nameFrames_[s] = new DottedFrame(frameGrey, this);
+        nameFrames_[s] = new DottedFrame(frameGrey, 1, this);
         nameFrames_[s]->setGeometry(board_layout::nameFrame(s));
 
         QLabel *name = new QLabel(placeholderNames[s], this);
@@ -213,7 +215,9 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
             pieces_[s][j] = piece;
         }
 
-    marker_ = new DottedFrame(Qt::black, this);
+    // The marker's line is drawn twice as thick as the frames' so that it
+    // stands out against the spot's own dark outline.
+    marker_ = new DottedFrame(Qt::black, 2, this);
     marker_->resize(SpotSize, SpotSize);
 
     board_.setObserver(this);

@@ -63,7 +63,7 @@ private:
 class DottedFrame final : public QWidget {
     Q_OBJECT
 public:
-    DottedFrame(const QColor &colour, QWidget *parent = nullptr);
+    DottedFrame(const QColor &colour, int lineWidth, QWidget *parent = nullptr);
     QColor colour() const { return colour_; }
 
 protected:
@@ -71,6 +71,7 @@ protected:
 
 private:
     QColor colour_;
+    int lineWidth_;
 };
 
 // Where each control of the board sits, in window pixels.
