@@ -1,0 +1,40 @@
+// The about and exit panels of the main menu.
+#include "info_panels.h"
+
+#include "window_services.h"
+#include "window_setup.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace tavrin {
+
+namespace {
+
+const QString Credits = QStringLiteral(
+    "تاورين، بازي تخته اي منچ براي دو تا چهار بازيكن\n"
+    "روي يك رايانه يا در شبكه، با ميزبان و ميهمان\n"
+    "هر بازيكن با شش مهره اي را از خانه بيرون مي آورد\n"
+    "و نخستين كسي كه هر چهار مهره را به خانه برساند فاتح است");
+
+} // namespace
+
+AboutPanel::AboutPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
+{
+    lblAMessage = addTextLabel(QStringLiteral("lblAMessage"), Credits, twipRect(960, 480, 5490, 1440));
+    cmdAOk = addButton(QStringLiteral("cmdAOk"), QStringLiteral("قبول"), startButtonRect());
+    connect(cmdAOk, &QPushButton::clicked, this, [this] { closeMe(); });
+}
+
+ExitPanel::ExitPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
+{
+    lblEMessage = addTextLabel(QStringLiteral("lblEMessage"),
+                               QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"),
+                               twipRect(3630, 480, 2820, 240));
+    cmdEOk = addButton(QStringLiteral("cmdEOk"), QStringLiteral("قبول"), startButtonRect());
+    cmdECancel = addButton(QStringLiteral("cmdECancel"), QStringLiteral("انصراف"), cancelButtonRect());
+    connect(cmdEOk, &QPushButton::clicked, this, [] { windowServices().endProgram(); });
+    connect(cmdECancel, &QPushButton::clicked, this, [this] { closeMe(); });
+}
+
+} // namespace tavrin
