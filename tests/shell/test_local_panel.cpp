@@ -1,0 +1,386 @@
+// The hot-seat set-up panel: the count spinner, the name boxes, the Start
+// flow with its timed steps, the records it writes, and Cancel at any point.
+#include "menu_fixture.h"
+
+#include "frm_kolvash.h"
+#include "local_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+
+using namespace tavrin;
+using namespace tavrin::testing;
+
+namespace {
+
+const QString BusyText = QStringLiteral("درحال برپايي بازي");
+const QString ReadyText = QStringLiteral("بازي برپا شد");
+const QString IdleText = QStringLiteral("غيرفعال");
+const QString DefaultName = QStringLiteral("بازيكن");
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// Types `text` into an emptied box, key by key.
+void typeInto(QLineEdit *box, const QString &text)
+{
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClicks(box, text);
+}
+
+// Clicks one end of the spinner: the upper arrow or the lower one.
+void clickArrow(QScrollBar *bar, bool upper)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.subControls = QStyle::SC_All;
+    const QRect arrow = bar->style()->subControlRect(
+        QStyle::CC_ScrollBar, &option, upper ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
+    QVERIFY(arrow.isValid());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, arrow.center());
+}
+
+struct LocalFixture : MenuFixture {
+    LocalPanel *panel = nullptr;
+    LocalFixture()
+    {
+        openPanel(LocalPanel::Index);
+        panel = menu->localPanel();
+        QVERIFY(panel->isVisible());
+    }
+    ~LocalFixture()
+    {
+        // A board handed over is a window of its own.
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *board = qobject_cast<frmKolvash *>(w)) {
+                board->EndOnUnload = false;
+                delete board;
+            }
+        }
+    }
+    frmKolvash *shownBoard() const
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *board = qobject_cast<frmKolvash *>(w); board && board->isVisible())
+                return board;
+        }
+        return nullptr;
+    }
+    int boardCount() const
+    {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += qobject_cast<frmKolvash *>(w) ? 1 : 0;
+        return count;
+    }
+    void checkDefaults()
+    {
+        QCOMPARE(panel->playerCount(), 4);
+        QCOMPARE(panel->txtPCount->text(), QStringLiteral("4"));
+        for (int i = 1; i <= 4; ++i) {
+            QCOMPARE(panel->txtPName[i]->text(), LocalPanel::DefaultNames[i]);
+            QVERIFY(panel->txtPName[i]->isEnabled());
+            QVERIFY(panel->lblPName[i]->isEnabled());
+        }
+        QVERIFY(panel->cmdPStart->isEnabled());
+        QCOMPARE(panel->lblPState->text(), IdleText);
+        QCOMPARE(textColour(panel->lblPState), QColor(64, 64, 64));
+    }
+};
+
+} // namespace
+
+class TestLocalPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerBundledFonts(); }
+
+    void layoutAndDefaults();
+    void spinnerArrowsAndNameBoxes();
+    void startWritesRecords_data();
+    void startWritesRecords();
+    void startTimeline();
+    void cancelAfterChangesRestoresDefaults();
+    void cancelDuringFlow_data();
+    void cancelDuringFlow();
+    void cancelAfterBoardStartedIsIgnored();
+};
+
+void TestLocalPanel::layoutAndDefaults()
+{
+    LocalFixture f;
+    QCOMPARE(f.panel->geometry(), QRect(32, 80, 457, 161));
+    QCOMPARE(f.panel->palette().color(QPalette::Window), QColor(199, 226, 255));
+    QCOMPARE(f.panel->txtPName[1]->geometry(), QRect(240, 29, 137, 25));
+    QCOMPARE(f.panel->txtPName[4]->geometry(), QRect(32, 69, 137, 25));
+    QCOMPARE(f.panel->vsbPCount->geometry(), QRect(316, 112, 17, 25));
+    QCOMPARE(f.panel->cmdPStart->geometry(), QRect(32, 112, 65, 25));
+    QCOMPARE(f.panel->cmdPStart->text(), QStringLiteral("شروع"));
+    QCOMPARE(f.panel->cmdPCancel->text(), QStringLiteral("انصراف"));
+    QVERIFY(f.panel->txtPCount->isReadOnly());
+    // The name labels keep their right edge at their place.
+    QCOMPARE(f.panel->lblPName[1]->geometry().right(), 384 + 46 - 1);
+    QCOMPARE(f.panel->lblPName[2]->text(), DefaultName + QStringLiteral("2:"));
+    QCOMPARE(f.panel->txtPName[1]->maxLength(), 10);
+    f.checkDefaults();
+}
+
+void TestLocalPanel::spinnerArrowsAndNameBoxes()
+{
+    LocalFixture f;
+    QScrollBar *bar = f.panel->vsbPCount;
+    clickArrow(bar, true); // already at the top: stays 4
+    QCOMPARE(f.panel->playerCount(), 4);
+    clickArrow(bar, false);
+    QCOMPARE(f.panel->playerCount(), 3);
+    QCOMPARE(f.panel->txtPCount->text(), QStringLiteral("3"));
+    QVERIFY(!f.panel->txtPName[4]->isEnabled());
+    QVERIFY(!f.panel->lblPName[4]->isEnabled());
+    clickArrow(bar, false);
+    clickArrow(bar, false); // already at the bottom: stays 2
+    QCOMPARE(f.panel->playerCount(), 2);
+    QCOMPARE(f.panel->txtPCount->text(), QStringLiteral("2"));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(f.panel->txtPName[i]->isEnabled(), i <= 2);
+    // Raising again enables the boxes with their text unchanged.
+    clickArrow(bar, true);
+    clickArrow(bar, true);
+    QCOMPARE(f.panel->playerCount(), 4);
+    for (int i = 1; i <= 4; ++i) {
+        QVERIFY(f.panel->txtPName[i]->isEnabled());
+        QCOMPARE(f.panel->txtPName[i]->text(), LocalPanel::DefaultNames[i]);
+    }
+}
+
+void TestLocalPanel::startWritesRecords_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("typed");    // box 1..4; a null entry leaves the box alone
+    QTest::addColumn<QStringList>("boxes");    // box 1..count after Start
+    QTest::addColumn<QStringList>("seatNames"); // seat 1..4; empty: not in the game
+
+    const QString m = LocalPanel::DefaultNames[1], a = LocalPanel::DefaultNames[2],
+                  h = LocalPanel::DefaultNames[3], s = LocalPanel::DefaultNames[4];
+    const QString keep;
+    QTest::newRow("two players sit at 1 and 3")
+        << 2 << QStringList{keep, keep, keep, keep} << QStringList{m, a} << QStringList{m, {}, a, {}};
+    QTest::newRow("three players")
+        << 3 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h} << QStringList{m, a, h, {}};
+    QTest::newRow("four players")
+        << 4 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h, s} << QStringList{m, a, h, s};
+    QTest::newRow("blank box gets its own number")
+        << 4 << QStringList{keep, "   ", keep, ""} << QStringList{m, DefaultName + " 2", h, DefaultName + " 4"}
+        << QStringList{m, DefaultName + " 2", h, DefaultName + " 4"};
+    QTest::newRow("box 2 of two blank: seat 3, number 2")
+        << 2 << QStringList{keep, " ", keep, keep} << QStringList{m, DefaultName + " 2"}
+        << QStringList{m, {}, DefaultName + " 2", {}};
+    QTest::newRow("padded name trimmed, inner blank kept")
+        << 3 << QStringList{"  ab c  ", keep, keep, keep} << QStringList{"ab c", a, h}
+        << QStringList{"ab c", a, h, {}};
+    QTest::newRow("ten characters stay whole")
+        << 4 << QStringList{keep, keep, keep, "0123456789"} << QStringList{m, a, h, "0123456789"}
+        << QStringList{m, a, h, "0123456789"};
+    QTest::newRow("an eleventh character is not taken")
+        << 4 << QStringList{"ABCDEFGHIJK", keep, keep, keep} << QStringList{"ABCDEFGHIJ", a, h, s}
+        << QStringList{"ABCDEFGHIJ", a, h, s};
+    QTest::newRow("disabled boxes are not read")
+        << 2 << QStringList{keep, keep, "   ", "x"} << QStringList{m, a} << QStringList{m, {}, a, {}};
+}
+
+void TestLocalPanel::startWritesRecords()
+{
+    QFETCH(int, count);
+    QFETCH(QStringList, typed);
+    QFETCH(QStringList, boxes);
+    QFETCH(QStringList, seatNames);
+    LocalFixture f;
+    // Network fields are not the local set-up's business.
+    f.records.GameState.ConnectedCount = 3;
+    f.records.Players[2].SocketState = 5;
+
+    for (int i = 1; i <= 4; ++i) {
+        if (!typed[i - 1].isNull())
+            typeInto(f.panel->txtPName[i], typed[i - 1]);
+    }
+    f.panel->setPlayerCount(count);
+    f.click(f.panel->cmdPStart);
+    // The boxes show what went into the records while the menu still stands.
+    f.scheduler.advance(LocalPanel::PauseMs);
+    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+    for (int i = 1; i <= count; ++i)
+        QCOMPARE(f.panel->txtPName[i]->text(), boxes[i - 1]);
+    for (int i = count + 1; i <= 4; ++i)
+        QCOMPARE(f.panel->txtPName[i]->text(), typed[i - 1].isNull() ? LocalPanel::DefaultNames[i] : typed[i - 1]);
+
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+    QVERIFY(f.menu.isNull());
+    frmKolvash *board = f.shownBoard();
+    QVERIFY(board);
+    QVERIFY(board->EndOnUnload);
+    QCOMPARE(f.services.endRequests, 0);
+
+    const GameStateRecord &game = f.records.GameState;
+    QCOMPARE(int(game.PlayerCount), count);
+    QCOMPARE(int(game.CurrentPlayer), 1);
+    QCOMPARE(int(game.Winner), 0);
+    QCOMPARE(int(game.FinishedCount), 0);
+    QCOMPARE(int(game.ConnectedCount), 3);
+    QCOMPARE(int(f.records.Players[2].SocketState), 5);
+    for (int seat = 1; seat <= 4; ++seat) {
+        const PlayerRecord &player = f.records.Players[seat];
+        const QString expected = seatNames[seat - 1];
+        QCOMPARE(player.InGame, !expected.isEmpty());
+        if (expected.isEmpty()) {
+            QCOMPARE(player.Name.value(), QString(10, QChar(u'\0')));
+            continue;
+        }
+        QCOMPARE(player.Name.value(), expected.leftJustified(10, u' '));
+        QCOMPARE(int(player.Badge), 4);
+        QVERIFY(!player.Finished);
+        QCOMPARE(board->lblPlayer(seat)->text(), expected);
+    }
+}
+
+void TestLocalPanel::startTimeline()
+{
+    LocalFixture f;
+    f.panel->setPlayerCount(2);
+    f.click(f.panel->cmdPStart);
+    QVERIFY(!f.panel->cmdPStart->isEnabled());
+    QCOMPARE(f.panel->lblPState->text(), BusyText);
+    QCOMPARE(textColour(f.panel->lblPState), QColor(255, 0, 255));
+
+    f.scheduler.advance(LocalPanel::PauseMs - 1);
+    QCOMPARE(f.boardCount(), 0);
+    QCOMPARE(int(f.records.GameState.PlayerCount), 0);
+
+    // After the first pause the board is loaded, prepared and started while
+    // still hidden, and the panel says so.
+    f.scheduler.advance(1);
+    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+    QCOMPARE(f.boardCount(), 1);
+    QVERIFY(f.panel->board()->isHidden());
+    QVERIFY(f.panel->board()->EndOnUnload);
+    QCOMPARE(f.panel->lblPState->text(), ReadyText);
+    QCOMPARE(textColour(f.panel->lblPState), QColor(0, 128, 0));
+    QVERIFY(f.menu->isVisible());
+
+    f.scheduler.advance(LocalPanel::PauseMs - 1);
+    QVERIFY(f.panel->board()->isHidden());
+    QVERIFY(f.menu->isVisible());
+
+    f.scheduler.advance(1);
+    flushDeletes();
+    QVERIFY(f.menu.isNull());
+    QVERIFY(f.shownBoard());
+    QCOMPARE(f.services.endRequests, 0);
+    QVERIFY(f.scheduler.idle());
+}
+
+void TestLocalPanel::cancelAfterChangesRestoresDefaults()
+{
+    LocalFixture f;
+    typeInto(f.panel->txtPName[1], QStringLiteral("Sara"));
+    typeInto(f.panel->txtPName[3], QString());
+    f.panel->setPlayerCount(2);
+    f.click(f.panel->cmdPCancel);
+    QVERIFY(!f.panel->isVisible());
+    QVERIFY(!f.menu->PanelOpen);
+    f.openPanel(LocalPanel::Index);
+    QVERIFY(f.panel->isVisible());
+    f.checkDefaults();
+}
+
+void TestLocalPanel::cancelDuringFlow_data()
+{
+    // Cancel arrives `at` ms after Start, after `hops` further turns of the
+    // event loop (zero-delay steps), as a click between the flow's steps.
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("hops");
+    QTest::addColumn<int>("flow"); // where the flow stands when Cancel comes
+    QTest::newRow("during the first pause") << 300 << 0 << int(LocalPanel::Flow::Pausing);
+    QTest::newRow("at the end of the first pause") << LocalPanel::PauseMs - 1 << 0 << int(LocalPanel::Flow::Pausing);
+    QTest::newRow("board loaded") << LocalPanel::PauseMs << 0 << int(LocalPanel::Flow::BoardLoaded);
+    QTest::newRow("board prepared") << LocalPanel::PauseMs << 1 << int(LocalPanel::Flow::BoardPrepared);
+}
+
+void TestLocalPanel::cancelDuringFlow()
+{
+    QFETCH(int, at);
+    QFETCH(int, hops);
+    QFETCH(int, flow);
+    LocalFixture f;
+    typeInto(f.panel->txtPName[2], QStringLiteral("Reza"));
+    f.panel->setPlayerCount(3);
+    f.click(f.panel->cmdPStart);
+
+    int flowAtCancel = -1;
+    std::function<void(int)> hop = [&](int left) {
+        if (left > 0) {
+            f.scheduler.after(0, [&hop, left] { hop(left - 1); });
+            return;
+        }
+        flowAtCancel = int(f.panel->flow());
+        f.click(f.panel->cmdPCancel);
+    };
+    f.scheduler.after(at, [&hop, hops] { hop(hops); });
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+    QCOMPARE(flowAtCancel, flow);
+
+    // The flow is gone without a trace: no board, clear records, the panel
+    // reset and closed, the menu still there and the program running.
+    QCOMPARE(f.boardCount(), 0);
+    QVERIFY(!f.menu.isNull());
+    QVERIFY(f.menu->isVisible());
+    QVERIFY(f.menu->EndOnUnload);
+    QCOMPARE(f.services.endRequests, 0);
+    QCOMPARE(int(f.records.GameState.PlayerCount), 0);
+    for (int seat = 1; seat <= 4; ++seat)
+        QVERIFY(!f.records.Players[seat].InGame);
+    QVERIFY(!f.panel->isVisible());
+    QVERIFY(!f.menu->PanelOpen);
+    QCOMPARE(f.panel->flow(), LocalPanel::Flow::Idle);
+    f.openPanel(LocalPanel::Index);
+    f.checkDefaults();
+}
+
+void TestLocalPanel::cancelAfterBoardStartedIsIgnored()
+{
+    LocalFixture f;
+    f.click(f.panel->cmdPStart);
+    f.scheduler.advance(LocalPanel::PauseMs);
+    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+
+    f.click(f.panel->cmdPCancel);
+    QVERIFY(f.panel->isVisible());
+    QCOMPARE(f.panel->lblPState->text(), ReadyText);
+    QVERIFY(f.panel->board());
+
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+    QVERIFY(f.menu.isNull());
+    frmKolvash *board = f.shownBoard();
+    QVERIFY(board);
+    QVERIFY(board->EndOnUnload);
+    QCOMPARE(int(f.records.GameState.PlayerCount), 4);
+    QCOMPARE(f.services.endRequests, 0);
+}
+
+QTEST_MAIN(TestLocalPanel)
+#include "test_local_panel.moc"
