@@ -58,6 +58,9 @@ int errorNumber(QAbstractSocket::SocketError error, bool wasConnected)
 
 // Lets a socket that the control gives up send what is still queued, then
 // deletes it; a peer that never reads cannot keep it for long.
+// Bytes read from the network ahead of the program on one connection.
+constexpr qint64 ReadBufferBytes = 64 * 1024;
+
 void retire(QTcpSocket *socket)
 {
     if (!socket)
@@ -130,6 +133,15 @@ struct SocketControl::Impl {
     {
         socket = s;
         s->setParent(q);
+        // Qt stops taking bytes from the network while this much waits
+        // unread, so a peer that sends faster than it is served is held back
+        // by TCP itself instead of filling our memory, and one arrival never
+        // hands over more than this much work.
+        s->setReadBufferSize(ReadBufferBytes);
+        // The system's own receive buffer is kept as small, so that what a
+        // peer has sent but we have not yet handled stays small too: a roll
+        // sent behind a burst of hovers is never seconds late.
+        s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReadBufferBytes);
         QObject::connect(s, &QAbstractSocket::connected, q, [this] {
             connected = true;
             q->LocalPort = socket->localPort();
@@ -158,6 +170,7 @@ struct SocketControl::Impl {
     {
         while (server && server->hasPendingConnections()) {
             QTcpSocket *s = server->nextPendingConnection();
+            s->setReadBufferSize(ReadBufferBytes);
             s->setParent(q);
             const int id = nextRequestId++;
             pending[id] = s;
