@@ -232,6 +232,7 @@ void HostSession::onDataArrival(int socket)
 {
     if (!isGuestSeat(socket))
         return;
+    noteReaders();
     const QByteArray bytes = tcpServer(socket).GetData();
     auto messages = framers_[socket].feed(bytes);
     if (!messages) {
@@ -440,16 +441,26 @@ void HostSession::syncSocketStates()
             records_.Players[s].SocketState = Byte(tcpServer(s).State());
 }
 
+void HostSession::noteReaders()
+{
+    for (int s = 2; s <= 4; ++s)
+        reading_[s] = tcpServer(s).PendingSendBytes() < pendingAfterSend_[s];
+}
+
 void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
 {
     SocketControl &socket = tcpServer(seat);
     if (socket.State() != SocketControl::StateConnected)
         return; // the connection is gone: nothing to send on
-    if (droppable && socket.PendingSendBytes() > MaxPendingSendBytes) {
-        ++dropped_[seat];
-        return;
+    if (droppable) {
+        const qint64 bound = reading_[seat] ? MaxPendingSendBytesBurst : MaxPendingSendBytes;
+        if (socket.PendingSendBytes() > bound) {
+            ++dropped_[seat];
+            return;
+        }
     }
     socket.SendData(bytes);
+    pendingAfterSend_[seat] = socket.PendingSendBytes();
 }
 
 void HostSession::forward(int sender, const QByteArray &bytes, bool droppable)
@@ -533,6 +544,7 @@ void HostSession::pieceHovered(int seat, int piece)
 {
     if (!board_.acceptsInput() || records_.GameState.CurrentPlayer != 1)
         return;
+    noteReaders();
     SendMessage(AllGuests, wire::Message{QStringLiteral("Move"),
                                          {QStringLiteral("1"), QString::number(seat), QString::number(piece)}});
     board_.PreviewMove(seat, piece);

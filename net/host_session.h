@@ -11,12 +11,15 @@
 // applies them. The host player's own actions take the same door while the
 // board takes input.
 //
-// Bounds. Every byte that has arrived is read on each arrival; a peer that
-// sends more than wire::MaxPendingBytes without a terminator is dropped. A
-// guest that does not read its connection gets no further "Move" once more
-// than MaxPendingSendBytes wait unsent for it; nothing else is ever dropped
-// on sending. "Move" messages queued behind a pause are capped at
-// MaxQueuedMoves.
+// Bounds. Every byte that has arrived is read on each arrival and handled at
+// once; a peer that sends more than wire::MaxPendingBytes without a
+// terminator is dropped. A guest that does not read its connection gets no
+// further "Move" once more than MaxPendingSendBytes wait unsent for it. One
+// arrival may bring more hovers than that, all forwarded before anything can
+// be written out, so a guest whose queue went down since the host last sent
+// to it counts as reading and keeps getting them up to
+// MaxPendingSendBytesBurst. Nothing but "Move" is ever dropped on sending. "Move" messages queued
+// behind a pause are capped at MaxQueuedMoves.
 #pragma once
 
 #include "protocol.h"
@@ -46,8 +49,11 @@ constexpr int ListenPollMs = 939;
 constexpr int ListenPolls = 4;
 // Delay of the deferred label refresh.
 constexpr int StateRefreshMs = 1;
-// Unsent bytes for one guest above which further "Move" messages to it are dropped.
+// Unsent bytes for one guest above which further "Move" messages to it are
+// dropped while it takes nothing.
 constexpr qint64 MaxPendingSendBytes = 1024 * 1024;
+// Unsent bytes above which no "Move" is sent to a guest, reading or not.
+constexpr qint64 MaxPendingSendBytesBurst = 8 * MaxPendingSendBytes;
 // Guests' "Move" messages that may wait behind a pause of the board.
 constexpr int MaxQueuedMoves = 1024;
 
@@ -158,6 +164,7 @@ private:
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
     void forward(int sender, const QByteArray &bytes, bool droppable);
     void dropGuest(int seat);
+    void noteReaders();
     void setName(int seat, const QString &name);
     void syncSocketStates();
     bool started() const;
@@ -171,6 +178,8 @@ private:
     std::array<bool, 5> introduced_{};
     std::array<bool, 5> confirmed_{};
     std::array<qint64, 5> dropped_{};
+    std::array<qint64, 5> pendingAfterSend_{}; // unsent bytes right after the last send
+    std::array<bool, 5> reading_{};            // took bytes since the last send
     std::array<Label, 5> labels_;
     std::array<bool, 5> labelShown_{};
     std::array<QString, 5> names_;

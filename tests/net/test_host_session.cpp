@@ -1,0 +1,722 @@
+// The host's side of a network game over real loopback connections: seating,
+// the handshake, state labels and messages, forwarding, refused messages and
+// the bounds under a flood. Guests are plain sockets speaking the protocol.
+#include "dice.h"
+#include "host_session.h"
+#include "records.h"
+#include "rules.h"
+#include "scheduler.h"
+#include "window_services.h"
+
+#include <QHostAddress>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using namespace tavrin;
+
+namespace {
+
+const QString HostName = QStringLiteral("ميزبان");
+const QString GuestName = QStringLiteral("ميهمان");
+
+QByteArray bytes(const QString &text)
+{
+    return wire::encode(text);
+}
+
+// One guest: a plain socket that keeps every byte it receives until told
+// to stop reading, after which the host's data piles up.
+class TestGuest {
+public:
+    explicit TestGuest(int port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            if (reading_)
+                received += socket.readAll();
+        });
+        socket.connectToHost(QHostAddress::LocalHost, quint16(port));
+    }
+
+    void stopReading()
+    {
+        reading_ = false;
+        socket.setReadBufferSize(1024);
+    }
+
+    void send(const QByteArray &data)
+    {
+        socket.write(data);
+        socket.flush();
+    }
+
+    // The messages received since the last call, each with its terminator.
+    QList<QByteArray> take()
+    {
+        QList<QByteArray> out;
+        qsizetype at = 0;
+        for (qsizetype end = received.indexOf("\\1", at); end >= 0; end = received.indexOf("\\1", at)) {
+            out << received.mid(at, end + 2 - at);
+            at = end + 2;
+        }
+        received.remove(0, at);
+        return out;
+    }
+
+    bool endsWith(const QByteArray &tail) const { return received.endsWith(tail); }
+
+    QTcpSocket socket;
+    QByteArray received;
+
+private:
+    bool reading_ = true;
+};
+
+// A host with its own records, a virtual clock, scripted dice and up to three guests.
+struct HostGame {
+    explicit HostGame(int count)
+    {
+        // Port 0: the system picks a free one, which the listener then holds.
+        setUpHostGame(records, count, HostName, 0);
+    }
+
+    int port() { return session.tcpServer(1).LocalPort; }
+
+    // Starts the listening wait and lets its first look pass.
+    bool listen()
+    {
+        auto result = std::make_shared<std::optional<bool>>();
+        session.ListenGame([result](bool ok) { *result = ok; });
+        scheduler.advance(ListenPollMs);
+        return result->value_or(false);
+    }
+
+    // Connects a guest and waits until the host has seated it at `seat`.
+    TestGuest &connect(int seat)
+    {
+        guests[seat] = std::make_unique<TestGuest>(port());
+        if (!QTest::qWaitFor([&] { return records.Players[seat].Present; }, 5000))
+            qWarning("seat %d was not taken", seat);
+        return *guests[seat];
+    }
+
+    TestGuest &guest(int seat) { return *guests[seat]; }
+
+    // The guest of `seat` introduces itself; waits for the host's answer.
+    bool introduce(int seat, const QString &name = GuestName)
+    {
+        TestGuest &g = guest(seat);
+        g.send(bytes(QStringLiteral("Connect\\0") + name + QStringLiteral("\\1")));
+        const QByteArray answer = QStringLiteral("Connect\\0%1\\0%2\\1")
+                                      .arg(seat)
+                                      .arg(records.GameState.PlayerCount)
+                                      .toLatin1();
+        return QTest::qWaitFor([&] { return g.received.contains(answer); }, 5000);
+    }
+
+    // Listens, seats and introduces every guest, confirms and starts.
+    bool startAll()
+    {
+        if (!listen())
+            return false;
+        const int count = records.GameState.PlayerCount;
+        for (int s = 2; s <= 4; ++s) {
+            if (!seatInGame(count, s))
+                continue;
+            connect(s);
+            if (!introduce(s))
+                return false;
+        }
+        for (int s = 2; s <= 4; ++s) {
+            if (!guests[s])
+                continue;
+            if (!QTest::qWaitFor([&] { return guest(s).received.contains("Active\\1"); }, 5000))
+                return false;
+            guest(s).send("Active\\1");
+        }
+        if (!QTest::qWaitFor([&] { return records.GameState.LinkState.value() == u"s"; }, 5000))
+            return false;
+        drain(true); // the handshake's messages are read and set aside
+        return true;
+    }
+
+    // Makes every earlier send of the host visible: each connected guest gets
+    // a marker after what it was sent before, and what came before the
+    // marker since the last look is returned per seat. The label refreshes'
+    // "State" messages are left out unless asked for.
+    std::array<QList<QByteArray>, 5> drain(bool withStates = false)
+    {
+        session.SendMessage(AllGuests, QStringLiteral("Mark"));
+        std::array<QList<QByteArray>, 5> out;
+        for (int s = 2; s <= 4; ++s) {
+            if (!guests[s] || session.tcpServer(s).State() != SocketControl::StateConnected)
+                continue;
+            if (!QTest::qWaitFor([&] { return guest(s).endsWith("Mark\\1"); }, 5000))
+                qWarning("seat %d got no marker", s);
+            out[s] = guest(s).take();
+            out[s].removeLast();
+            if (!withStates)
+                out[s].removeIf([](const QByteArray &m) { return m.startsWith("State\\0"); });
+        }
+        return out;
+    }
+
+    // The seat on turn rolls `value`: the host through its button, a guest
+    // by its message; waits until the host board shows the die.
+    bool roll(int seat, int value)
+    {
+        if (seat == 1) {
+            dice.push(value);
+            session.rollClicked();
+        } else {
+            guest(seat).send(QStringLiteral("Dice\\0%1\\0%2\\1").arg(seat).arg(value).toLatin1());
+        }
+        return QTest::qWaitFor([&] { return board.pictures().seats[seat].die == value; }, 5000);
+    }
+
+    // Passes the turn on from each seat until `seat` is on turn, every roll a 3
+    // with all pieces in the yards.
+    bool turnTo(int seat)
+    {
+        while (records.GameState.CurrentPlayer != seat) {
+            if (!roll(records.GameState.CurrentPlayer, 3))
+                return false;
+            scheduler.advance(TurnPauseUnit);
+        }
+        drain();
+        return true;
+    }
+
+    Records records;
+    VirtualScheduler scheduler;
+    ScriptedDice dice;
+    Board board{records, scheduler, BoardRole{BoardKind::Host, 1}};
+    HostSession session{records, scheduler, dice, board};
+    std::array<std::unique_ptr<TestGuest>, 5> guests;
+};
+
+} // namespace
+
+class TestHostSession : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setWindowServices(&services_);
+    }
+    void cleanup()
+    {
+        setWindowServices(nullptr);
+        services_.messages.clear();
+    }
+
+    void listenWaitsOneLookWhenThePortIsFree()
+    {
+        HostGame game(2);
+        std::optional<bool> result;
+        game.session.ListenGame([&](bool ok) { result = ok; });
+        game.scheduler.advance(ListenPollMs - 1);
+        QVERIFY(!result);
+        game.scheduler.advance(1);
+        QCOMPARE(result, std::optional<bool>(true));
+        QCOMPARE(game.session.tcpServer(1).State(), int(SocketControl::StateListening));
+    }
+
+    void listenOnAPortInUseFailsAfterFourLooks()
+    {
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::AnyIPv4, 0));
+        HostGame game(2);
+        game.records.HostSettings.Port = squatter.serverPort();
+        std::optional<bool> result;
+        game.session.ListenGame([&](bool ok) { result = ok; });
+        QCoreApplication::processEvents();
+        game.scheduler.advance(ListenPollMs * (ListenPolls - 1));
+        QVERIFY(!result);
+        game.scheduler.advance(ListenPollMs);
+        QCOMPARE(result, std::optional<bool>(false));
+        QVERIFY(services_.messages.empty()); // errors during the wait show nothing
+    }
+
+    void seatsFollowThePlayerCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("seats");
+        QTest::newRow("two") << 2 << QList<int>{3};
+        QTest::newRow("three") << 3 << QList<int>{2, 3};
+        QTest::newRow("four") << 4 << QList<int>{2, 3, 4};
+    }
+    void seatsFollowThePlayerCount()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, seats);
+        HostGame game(count);
+        QVERIFY(game.listen());
+        for (int seat : seats) {
+            game.connect(seat);
+            for (int s = 2; s <= 4; ++s)
+                QCOMPARE(game.records.Players[s].Present, seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
+        }
+        for (int seat : seats)
+            QVERIFY(game.introduce(seat));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(count));
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
+        QCOMPARE(game.session.tcpServer(1).State(), int(SocketControl::StateClosed));
+        // Nothing listens any more: a further guest is refused.
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, quint16(game.port()));
+        QVERIFY(!late.waitForConnected(2000));
+        QCOMPARE(late.error(), QAbstractSocket::ConnectionRefusedError);
+    }
+
+    void aGameOfTwoTakesOneGuestOnly()
+    {
+        HostGame game(2);
+        QVERIFY(game.listen());
+        game.connect(3);
+        // A second guest while seat 3 is held: not seated, never answered.
+        TestGuest second(game.port());
+        QVERIFY(second.socket.waitForConnected(2000));
+        second.send(bytes(QStringLiteral("Connect\\0x\\1")));
+        QVERIFY(game.introduce(3));
+        QTest::qWait(100);
+        QVERIFY(second.received.isEmpty());
+        QCOMPARE(game.records.Players[3].Name.trimmed(), GuestName);
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        QVERIFY(!game.records.Players[2].Present && !game.records.Players[4].Present);
+    }
+
+    void aLeavingGuestsSeatIsTakenAgain()
+    {
+        HostGame game(4);
+        QVERIFY(game.listen());
+        game.connect(2);
+        game.connect(3);
+        game.connect(4);
+        QVERIFY(game.introduce(2));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        game.guest(3).take();
+        game.guest(2).socket.disconnectFromHost();
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
+        QCOMPARE(game.session.tcpServer(2).State(), int(SocketControl::StateClosed));
+        // The others learn that seat 2 is empty.
+        const auto seen = game.drain();
+        QCOMPARE(seen[3].size(), 1);
+        QVERIFY(seen[3][0].startsWith("Property\\0True\\0True\\0"));
+        QVERIFY(seen[3][0].contains(bytes(QStringLiteral("\\0False\\0True\\0") + GuestName)));
+        // The next guest gets seat 2 although seats 3 and 4 are taken.
+        game.connect(2);
+        QVERIFY(game.introduce(2, QStringLiteral("Dara")));
+        QCOMPARE(game.records.Players[2].Name.trimmed(), QStringLiteral("Dara"));
+    }
+
+    void handshakeOfTwoByTheBytes()
+    {
+        HostGame game(2);
+        QSignalSpy started(&game.session, &HostSession::gameStarted);
+        QVERIFY(game.listen());
+        TestGuest &guest = game.connect(3);
+        guest.send(bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
+        const QString nuls(10, QChar(u'\0'));
+        const QByteArray expected = bytes(
+            QStringLiteral("Connect\\03\\02\\1")
+            + QStringLiteral("Property\\0True\\0True\\0") + HostName + QStringLiteral("\\08\\02\\0False")
+            + QStringLiteral("\\0False\\0False\\0") + nuls + QStringLiteral("\\00\\00\\0False")
+            + QStringLiteral("\\0True\\0True\\0") + GuestName + QStringLiteral("\\07\\07\\0False")
+            + QStringLiteral("\\0False\\0False\\0") + nuls + QStringLiteral("\\00\\00\\0False\\1")
+            + QStringLiteral("Active\\1"));
+        QTRY_COMPARE(guest.received, expected);
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
+        QCOMPARE(game.session.shownName(3), GuestName);
+        QVERIFY(started.isEmpty());
+        QVERIFY(!game.board.pictures().seats[1].button);
+
+        guest.received.clear();
+        guest.send("Active\\1");
+        QTRY_COMPARE(guest.received, QByteArray("Start\\1"));
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s"));
+        QCOMPARE(game.records.GameState.ActiveCount, Byte(2));
+        QCOMPARE(started.size(), 1);
+        QVERIFY(game.board.pictures().seats[1].button);
+        QVERIFY(game.records.GameState.WaitingForRoll);
+    }
+
+    void countsKeepToTheGuestsThatIntroducedThemselves()
+    {
+        HostGame game(3);
+        QVERIFY(game.listen());
+        // A guest that leaves before introducing itself is not counted down.
+        game.connect(2).socket.disconnectFromHost();
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
+        // A guest introducing itself twice is answered twice, counted once.
+        game.connect(2);
+        QVERIFY(game.introduce(2));
+        game.guest(2).take();
+        QVERIFY(game.introduce(2));
+        QCOMPARE(game.guest(2).take(), QList<QByteArray>{"Connect\\02\\03\\1"});
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("c"));
+        // An early or repeated "Active" does not count either.
+        game.guest(2).send("Active\\1");
+        game.connect(3);
+        QVERIFY(game.introduce(3));
+        QTRY_VERIFY(game.guest(2).received.contains("Active\\1"));
+        game.guest(2).send("Active\\1Active\\1");
+        QVERIFY(QTest::qWaitFor([&] { return game.records.GameState.ActiveCount == 2; }, 5000));
+        QTest::qWait(50);
+        QCOMPARE(game.records.GameState.ActiveCount, Byte(2));
+        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
+        game.guest(3).send("Active\\1");
+        QTRY_COMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s"));
+        // A guest leaving after it was counted is counted down once, never below.
+        game.guest(3).socket.disconnectFromHost();
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[3].Present; }, 5000));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        QVERIFY(game.records.Players[3].InGame);
+    }
+
+    void refreshSendsOneStatePerSeatInPlay_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<QByteArray>>("states");
+        QTest::newRow("three") << 3
+                               << QList<QByteArray>{"State\\02\\00\\00\\00\\1", "State\\02\\07\\00\\00\\1",
+                                                    "State\\02\\07\\00\\00\\1"};
+        QTest::newRow("four") << 4
+                              << QList<QByteArray>{"State\\02\\00\\00\\00\\1", "State\\02\\07\\00\\00\\1",
+                                                   "State\\02\\07\\00\\00\\1", "State\\02\\07\\00\\00\\1"};
+    }
+    void refreshSendsOneStatePerSeatInPlay()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<QByteArray>, states);
+        HostGame game(count);
+        QVERIFY(game.listen());
+        game.session.SetPlayer();
+        game.scheduler.advance(StateRefreshMs);
+        for (int s = 1; s <= 4; ++s)
+            QCOMPARE(game.session.labelVisible(s), seatInGame(count, s));
+        QCOMPARE(game.session.label(1), HostSession::labelFor(SocketControl::StateListening, true));
+        QCOMPARE(game.session.label(1).color, QColor(255, 0, 255));
+        QCOMPARE(game.session.label(2).color, QColor(64, 64, 64));
+
+        game.connect(2);
+        QVERIFY(game.introduce(2));
+        game.guest(2).take();
+        // Several requests before the refresh runs make one refresh.
+        game.session.requestRefresh();
+        game.scheduler.advance(StateRefreshMs);
+        QCOMPARE(game.drain(true)[2], states);
+        QCOMPARE(game.session.label(2), HostSession::labelFor(SocketControl::StateConnected, true));
+        QCOMPARE(game.session.label(2).color, QColor(0, 128, 0));
+        QCOMPARE(game.records.Players[2].SocketState, Byte(7));
+        QCOMPARE(game.session.shownName(2), GuestName);
+
+        // A guest that leaves: its label goes idle and its name is cleared.
+        game.guest(2).socket.disconnectFromHost();
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
+        game.scheduler.advance(StateRefreshMs);
+        QCOMPARE(game.session.label(2), HostSession::labelFor(SocketControl::StateClosed, false));
+        QCOMPARE(game.session.shownName(2), QString());
+    }
+
+    void labelTable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("closed, present") << 0 << true << QStringLiteral("فعال شد") << QColor(0, 128, 0);
+        QTest::newRow("closed, empty") << 0 << false << QStringLiteral("غيرفعال") << QColor(64, 64, 64);
+        QTest::newRow("open") << 1 << false << QStringLiteral("ارتباط باز شد") << QColor(0, 0, 255);
+        QTest::newRow("listening") << 2 << true << QStringLiteral("درحال فراخواني") << QColor(255, 0, 255);
+        QTest::newRow("pending") << 3 << false << QStringLiteral("ارتباط معلق شد") << QColor(0, 0, 255);
+        QTest::newRow("resolving") << 4 << false << QStringLiteral("درحال تصميم گيري") << QColor(0, 0, 255);
+        QTest::newRow("resolved") << 5 << false << QStringLiteral("تصميم گيري شد") << QColor(0, 0, 255);
+        QTest::newRow("connecting") << 6 << false << QStringLiteral("درحال اتصال") << QColor(255, 0, 255);
+        QTest::newRow("connected, present") << 7 << true << QStringLiteral("فعال شد") << QColor(0, 128, 0);
+        QTest::newRow("connected, not yet") << 7 << false << QStringLiteral("متصل شد") << QColor(255, 128, 0);
+        QTest::newRow("closing") << 8 << true << QString() << QColor(0, 0, 0);
+        QTest::newRow("error") << 9 << true << QStringLiteral("ارتباط خطا دارد") << QColor(255, 0, 0);
+    }
+    void labelTable()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, present);
+        QFETCH(QString, text);
+        QFETCH(QColor, color);
+        QCOMPARE(HostSession::labelFor(code, present), (HostSession::Label{text, color}));
+    }
+
+    void socketErrorShowsItsBox_data()
+    {
+        QTest::addColumn<int>("socket");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("aborted on seat 2") << 2 << 10053 << QStringLiteral("Error 10053 from tcp2");
+        QTest::newRow("reset on seat 4") << 4 << 10054 << QStringLiteral("Error 10054 from tcp4");
+        QTest::newRow("negative") << 3 << -5 << QStringLiteral("Error-5 from tcp3");
+    }
+    void socketErrorShowsItsBox()
+    {
+        QFETCH(int, socket);
+        QFETCH(int, number);
+        QFETCH(QString, title);
+        HostGame game(4);
+        const Records before = game.records;
+        emit game.session.tcpServer(socket).Error(number, QStringLiteral("Connection lost"));
+        QCOMPARE(services_.messages.size(), std::size_t(1));
+        QCOMPARE(services_.messages[0].title, title);
+        QCOMPARE(services_.messages[0].text, QStringLiteral("Connection lost"));
+        QCOMPARE(services_.messages[0].icon, WindowServices::Icon::Information);
+        QVERIFY(game.records == before);
+    }
+
+    // Who receives each kind of action, by the seat that acts.
+    void forwardingMatrix_data()
+    {
+        QTest::addColumn<int>("sender");
+        QTest::addColumn<QString>("kind");
+        for (int sender = 1; sender <= 4; ++sender)
+            for (const char *kind : {"Dice", "Click", "Move"})
+                QTest::addRow("%s from seat %d", kind, sender) << sender << QString::fromLatin1(kind);
+    }
+    void forwardingMatrix()
+    {
+        QFETCH(int, sender);
+        QFETCH(QString, kind);
+        HostGame game(4);
+        QVERIFY(game.startAll());
+        QVERIFY(game.turnTo(sender));
+
+        QByteArray expected = QStringLiteral("Dice\\0%1\\06\\1").arg(sender).toLatin1();
+        QVERIFY(game.roll(sender, 6));
+        if (kind != u"Dice") {
+            game.drain();
+            expected = QStringLiteral("%1\\0%2\\0%2\\01\\1").arg(kind).arg(sender).toLatin1();
+            if (sender == 1) {
+                kind == u"Click" ? game.session.pieceClicked(1, 1) : game.session.pieceHovered(1, 1);
+            } else {
+                game.guest(sender).send(expected);
+            }
+            // Applied on the host board once forwarded.
+            const Spot start = game.board.tables().spotOf(sender, 1, game.board.tables().StartSquare[sender]);
+            if (kind == u"Click") {
+                QTRY_COMPARE(int(game.board.tables().PiecePos[1][sender]),
+                             int(game.board.tables().StartSquare[sender]));
+            } else {
+                QTRY_VERIFY(game.board.pictures().marker);
+                QCOMPARE(game.board.pictures().markerSpot, start);
+            }
+        } else {
+            QVERIFY(!game.records.GameState.WaitingForRoll);
+        }
+        const auto seen = game.drain();
+        for (int s = 2; s <= 4; ++s)
+            QCOMPARE(seen[s], s == sender ? QList<QByteArray>{} : QList<QByteArray>{expected});
+    }
+
+    // Messages the host drops without effect, sent on seat 2's connection
+    // while seat 2 is on turn, before or after it rolled a 6.
+    void refusedMessages_data()
+    {
+        QTest::addColumn<bool>("rolled");
+        QTest::addColumn<int>("connection");
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("pick naming another seat") << true << 2 << QByteArray("Click\\03\\02\\01\\1");
+        QTest::newRow("hover naming another seat") << true << 2 << QByteArray("Move\\03\\02\\01\\1");
+        QTest::newRow("roll naming another seat") << false << 2 << QByteArray("Dice\\03\\05\\1");
+        QTest::newRow("roll off turn") << false << 3 << QByteArray("Dice\\03\\05\\1");
+        QTest::newRow("pick off turn") << true << 3 << QByteArray("Click\\03\\02\\01\\1");
+        QTest::newRow("hover off turn") << true << 4 << QByteArray("Move\\04\\04\\01\\1");
+        QTest::newRow("second roll") << true << 2 << QByteArray("Dice\\02\\06\\1");
+        QTest::newRow("pick of another seat's piece") << true << 2 << QByteArray("Click\\02\\03\\01\\1");
+        QTest::newRow("pick before the roll") << false << 2 << QByteArray("Click\\02\\02\\01\\1");
+        QTest::newRow("missing field") << true << 2 << QByteArray("Click\\02\\02\\1");
+        QTest::newRow("no fields") << false << 2 << QByteArray("Dice\\1");
+        QTest::newRow("piece out of range") << true << 2 << QByteArray("Click\\02\\02\\05\\1");
+        QTest::newRow("piece zero") << true << 2 << QByteArray("Move\\02\\02\\00\\1");
+        QTest::newRow("seat out of range") << true << 2 << QByteArray("Move\\02\\05\\01\\1");
+        QTest::newRow("die out of range") << false << 2 << QByteArray("Dice\\02\\07\\1");
+        QTest::newRow("die zero") << false << 2 << QByteArray("Dice\\02\\00\\1");
+        QTest::newRow("negative die") << false << 2 << QByteArray("Dice\\02\\0-3\\1");
+        QTest::newRow("not a number") << true << 2 << QByteArray("Click\\02\\02\\0x\\1");
+        QTest::newRow("start from a guest") << false << 2 << QByteArray("Start\\1");
+        QTest::newRow("state from a guest") << false << 2 << QByteArray("State\\00\\00\\00\\00\\1");
+        QTest::newRow("unknown keyword") << false << 2 << QByteArray("dice\\02\\03\\1");
+    }
+    void refusedMessages()
+    {
+        QFETCH(bool, rolled);
+        QFETCH(int, connection);
+        QFETCH(QByteArray, message);
+        HostGame game(4);
+        QVERIFY(game.startAll());
+        QVERIFY(game.turnTo(2));
+        if (rolled) {
+            QVERIFY(game.roll(2, 6));
+            game.drain();
+        }
+        const Records before = game.records;
+        const BoardTables tables = game.board.tables();
+        const BoardPictures pictures = game.board.pictures();
+
+        // A second introduction after the message shows when it was handled.
+        game.guest(connection).send(message + bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
+        QTRY_VERIFY(game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
+
+        QVERIFY(game.records == before);
+        QCOMPARE(game.board.tables().PiecePos, tables.PiecePos);
+        QCOMPARE(game.board.tables().Movable, tables.Movable);
+        QVERIFY(game.board.pictures() == pictures);
+        QVERIFY(!game.board.busy());
+        const auto seen = game.drain();
+        for (int s = 2; s <= 4; ++s)
+            QCOMPARE(seen[s], s == connection ? QList<QByteArray>{QStringLiteral("Connect\\0%1\\04\\1").arg(s).toLatin1()}
+                                              : QList<QByteArray>{});
+    }
+
+    void actionsDuringAPauseWaitAndKeepTheirOrder()
+    {
+        HostGame game(4);
+        QVERIFY(game.startAll());
+        // The host's 3 moves nothing: the turn passes after a pause.
+        QVERIFY(game.roll(1, 3));
+        QVERIFY(game.board.busy());
+        game.drain();
+        // Seat 2, already past the pause on its own board, rolls and picks.
+        // A second introduction after them shows when they have been taken in.
+        game.guest(2).send("Dice\\02\\06\\1Move\\02\\02\\01\\1Click\\02\\02\\01\\1Connect\\0Dara\\1");
+        QTRY_VERIFY(game.guest(2).received.contains("Connect\\02\\04\\1"));
+        auto seen = game.drain();
+        QVERIFY(seen[3].isEmpty() && seen[4].isEmpty());
+        QCOMPARE(int(game.board.tables().PiecePos[1][2]), 0);
+
+        game.scheduler.advance(TurnPauseUnit);
+        const QList<QByteArray> order{"Dice\\02\\06\\1", "Move\\02\\02\\01\\1", "Click\\02\\02\\01\\1"};
+        seen = game.drain();
+        QCOMPARE(seen[3], order);
+        QCOMPARE(seen[4], order);
+        QVERIFY(seen[2].isEmpty());
+        QCOMPARE(int(game.board.tables().PiecePos[1][2]), int(game.board.tables().StartSquare[2]));
+    }
+
+    void hostInputOnlyOnItsOwnTurn()
+    {
+        HostGame game(2);
+        QVERIFY(game.startAll());
+        // Before its roll the host's hovers go out but show no marker.
+        game.session.pieceHovered(1, 2);
+        QVERIFY(!game.board.pictures().marker);
+        QCOMPARE(game.drain()[3], QList<QByteArray>{"Move\\01\\01\\02\\1"});
+        // A roll of 3 with every piece in the yard passes the turn to seat 3,
+        // whose corner shows no button on this board.
+        QVERIFY(game.roll(1, 3));
+        QCOMPARE(game.drain()[3], QList<QByteArray>{"Dice\\01\\03\\1"});
+        game.scheduler.advance(TurnPauseUnit - 1);
+        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(1));
+        game.scheduler.advance(1);
+        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(3));
+        QVERIFY(!game.board.pictures().seats[3].button);
+        QVERIFY(!game.board.pictures().seats[1].button);
+        // During seat 3's turn the host's input does nothing and sends nothing.
+        const BoardPictures pictures = game.board.pictures();
+        game.session.rollClicked();
+        game.session.pieceClicked(1, 1);
+        game.session.pieceHovered(3, 1);
+        QVERIFY(game.board.pictures() == pictures);
+        QVERIFY(game.drain()[3].isEmpty());
+        // Seat 3's roll in a game of two is forwarded to nobody.
+        QVERIFY(game.roll(3, 6));
+        QVERIFY(game.drain()[3].isEmpty());
+        QCOMPARE(game.board.pictures().seats[3].die, 6);
+    }
+
+    void aSeatWhoseConnectionIsGoneIsSkipped()
+    {
+        HostGame game(4);
+        QVERIFY(game.startAll());
+        game.drain();
+        game.session.tcpServer(3).Close(); // as after a socket error: still present
+        QVERIFY(game.records.Players[3].Present);
+        QVERIFY(game.roll(1, 6));
+        game.session.SendMessage(3, QStringLiteral("State"));
+        const auto seen = game.drain();
+        QCOMPARE(seen[2], QList<QByteArray>{"Dice\\01\\06\\1"});
+        QCOMPARE(seen[4], QList<QByteArray>{"Dice\\01\\06\\1"});
+        QVERIFY(game.guest(3).take().isEmpty());
+    }
+
+    void anEndlessMessageDropsItsGuest()
+    {
+        HostGame game(3);
+        QVERIFY(game.listen());
+        game.connect(2);
+        QVERIFY(game.introduce(2));
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        game.guest(2).send(QByteArray(wire::MaxPendingBytes + 1, 'x'));
+        QTRY_VERIFY(!game.records.Players[2].Present);
+        QTRY_COMPARE(game.guest(2).socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
+        // The seat is free again for the next guest.
+        game.connect(2);
+        QVERIFY(game.introduce(2));
+    }
+
+    void aFloodOfHoversStaysBounded()
+    {
+        HostGame game(4);
+        QVERIFY(game.startAll());
+        QVERIFY(game.turnTo(2));
+        game.guest(4).stopReading();
+
+        qint64 mostPending = 0;
+        QObject::connect(&game.session.tcpServer(2), &SocketControl::DataArrival, &game.session, [&] {
+            mostPending = std::max(mostPending, game.session.tcpServer(4).PendingSendBytes());
+        });
+        const QByteArray hover("Move\\02\\02\\01\\1");
+        // Seat 2 hovers as fast as the link goes; seat 3 reads, seat 4 does not.
+        auto flood = [&](int hovers) {
+            constexpr int PerWrite = 4000;
+            const qsizetype expected = game.guest(3).received.size() + qsizetype(hover.size()) * hovers;
+            for (int sent = 0; sent < hovers; sent += PerWrite) {
+                game.guest(2).socket.write(hover.repeated(std::min(PerWrite, hovers - sent)));
+                while (game.guest(2).socket.bytesToWrite() > 256 * 1024)
+                    QTest::qWait(1);
+            }
+            return QTest::qWaitFor([&] { return game.guest(3).received.size() >= expected; }, 60000);
+        };
+        constexpr int Hovers = 600000;
+        QVERIFY(flood(Hovers));
+        QCOMPARE(game.guest(3).received.size(), qsizetype(hover.size()) * Hovers);
+        QCOMPARE(game.guest(3).received.count(hover), Hovers);
+        QCOMPARE(game.session.droppedMoves(3), 0);
+        QVERIFY(game.session.droppedMoves(4) > 0);
+        QVERIFY(mostPending > MaxPendingSendBytes / 2);
+        QVERIFY(mostPending <= MaxPendingSendBytesBurst + hover.size());
+        // Further floods keep seat 4's queue within the bound.
+        const qint64 dropped = game.session.droppedMoves(4);
+        QVERIFY(flood(200000));
+        QVERIFY(game.session.tcpServer(4).PendingSendBytes() <= MaxPendingSendBytesBurst + hover.size());
+        QVERIFY(game.session.droppedMoves(4) > dropped);
+        QVERIFY(mostPending <= MaxPendingSendBytesBurst + hover.size());
+        // Rolls and picks still reach the guest that does not read.
+        const qint64 pending = game.session.tcpServer(4).PendingSendBytes();
+        QVERIFY(game.roll(2, 6));
+        QTRY_VERIFY(game.guest(3).received.endsWith("Dice\\02\\06\\1"));
+        QCOMPARE(game.session.tcpServer(4).PendingSendBytes(), pending + 12);
+    }
+
+private:
+    RecordingWindowServices services_;
+};
+
+QTEST_MAIN(TestHostSession)
+#include "test_host_session.moc"
