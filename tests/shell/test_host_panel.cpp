@@ -1,0 +1,315 @@
+// The host set-up panel: the port rules, the port check box, the Start flow
+// with its timed steps and the listening host board, its failures, and
+// Cancel at any point.
+#include "menu_fixture.h"
+
+#include "frm_host.h"
+#include "host_panel.h"
+#include "port_field.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTcpServer>
+
+#include <optional>
+
+using namespace tavrin;
+using namespace tavrin::testing;
+
+namespace {
+
+const QString BusyText = QStringLiteral("درحال برپايي بازي");
+const QString ReadyText = QStringLiteral("بازي برپا شد");
+const QString IdleText = QStringLiteral("غيرفعال");
+const QString PortErrorText = QStringLiteral("خطاي درگاه");
+const QString ListenErrorText = QStringLiteral("خطاي اتصال");
+const QString DefaultName = QStringLiteral("محمد");
+const QString EmptyName = QStringLiteral("ميزبان");
+
+QColor textColour(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+// A port nobody listens on at the moment.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::AnyIPv4, 0);
+    return probe.serverPort();
+}
+
+struct HostFixture : MenuFixture {
+    HostPanel *panel = nullptr;
+    HostFixture()
+    {
+        openPanel(HostPanel::Index);
+        panel = menu->hostPanel();
+        QVERIFY(panel->isVisible());
+    }
+    ~HostFixture()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *board = qobject_cast<frmHost *>(w)) {
+                board->EndOnUnload = false;
+                delete board;
+            }
+        }
+    }
+    int boardCount() const
+    {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            count += qobject_cast<frmHost *>(w) ? 1 : 0;
+        return count;
+    }
+    // Types a port into the box the way a player does: check, type, uncheck.
+    void usePort(const QString &text)
+    {
+        click(panel->chkHPort);
+        panel->txtHPort->setText(text);
+        click(panel->chkHPort);
+    }
+    void checkState(const QString &text, QColor colour)
+    {
+        QCOMPARE(panel->lblHState->text(), text);
+        QCOMPARE(textColour(panel->lblHState), colour);
+    }
+};
+
+} // namespace
+
+class TestHostPanel : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { registerBundledFonts(); }
+
+    void portRules_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<int>>("port");
+        const std::optional<int> refused;
+        QTest::newRow("default") << QStringLiteral("31863") << std::optional<int>(31863);
+        QTest::newRow("lowest") << QStringLiteral("1") << std::optional<int>(1);
+        QTest::newRow("highest") << QStringLiteral("65535") << std::optional<int>(65535);
+        QTest::newRow("letters after digits") << QStringLiteral("12abc") << std::optional<int>(12);
+        QTest::newRow("leading blanks") << QStringLiteral("  80") << std::optional<int>(80);
+        QTest::newRow("leading zeros") << QStringLiteral("00080") << std::optional<int>(80);
+        QTest::newRow("half up to even") << QStringLiteral("1.5") << std::optional<int>(2);
+        QTest::newRow("half down to even") << QStringLiteral("2.5") << std::optional<int>(2);
+        QTest::newRow("half with zeros") << QStringLiteral("12.50") << std::optional<int>(12);
+        QTest::newRow("above half") << QStringLiteral("2.51") << std::optional<int>(3);
+        QTest::newRow("below half") << QStringLiteral("7.49") << std::optional<int>(7);
+        QTest::newRow("second point stops") << QStringLiteral("3.7.9") << std::optional<int>(4);
+        QTest::newRow("trailing point") << QStringLiteral("12.") << std::optional<int>(12);
+        QTest::newRow("exponent not read") << QStringLiteral("1e3") << std::optional<int>(1);
+        QTest::newRow("empty") << QString() << refused;
+        QTest::newRow("blanks only") << QStringLiteral("   ") << refused;
+        QTest::newRow("letters") << QStringLiteral("abc") << refused;
+        QTest::newRow("zero") << QStringLiteral("0") << refused;
+        QTest::newRow("below one") << QStringLiteral("0.9") << refused;
+        QTest::newRow("fraction only") << QStringLiteral(".5") << refused;
+        QTest::newRow("just above the top") << QStringLiteral("65535.5") << refused;
+        QTest::newRow("one too many") << QStringLiteral("65536") << refused;
+        QTest::newRow("far too many") << QStringLiteral("70000") << refused;
+        QTest::newRow("many digits") << QStringLiteral("123456789012") << refused;
+        QTest::newRow("sign") << QStringLiteral("-5") << refused;
+        QTest::newRow("plus sign") << QStringLiteral("+5") << refused;
+        QTest::newRow("radix prefix") << QStringLiteral("&H50") << refused;
+    }
+    void portRules()
+    {
+        QFETCH(QString, text);
+        QFETCH(std::optional<int>, port);
+        QCOMPARE(readPort(text), port);
+    }
+
+    void defaultsAndPortBox()
+    {
+        HostFixture f;
+        QCOMPARE(f.panel->txtHName->text(), DefaultName);
+        QCOMPARE(f.panel->txtHName->maxLength(), 10);
+        QVERIFY(!f.panel->chkHPort->isChecked());
+        QVERIFY(!f.panel->txtHPort->isEnabled());
+        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("31863"));
+        QCOMPARE(f.panel->txtHPort->maxLength(), 5);
+        QCOMPARE(f.panel->playerCount(), 4);
+        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("4"));
+        QCOMPARE(f.panel->txtHHost->text(), SocketControl::LocalIP());
+        f.checkState(IdleText, QColor(64, 64, 64));
+
+        f.click(f.panel->chkHPort);
+        QVERIFY(f.panel->txtHPort->isEnabled());
+        f.panel->txtHPort->setText(QStringLiteral("4000"));
+        f.click(f.panel->chkHPort);
+        QVERIFY(!f.panel->txtHPort->isEnabled());
+        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("4000"));
+        f.panel->setPlayerCount(2);
+        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("2"));
+
+        f.panel->cmdHCancel_Click();
+        QVERIFY(!f.panel->isVisible());
+        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("31863"));
+        QVERIFY(!f.panel->chkHPort->isChecked());
+        QVERIFY(!f.panel->txtHPort->isEnabled());
+        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("4"));
+    }
+
+    void startHandsOverAListeningBoard_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("guestSeats");
+        QTest::newRow("two") << 2 << QList<int>{3};
+        QTest::newRow("three") << 3 << QList<int>{2, 3};
+        QTest::newRow("four") << 4 << QList<int>{2, 3, 4};
+    }
+    void startHandsOverAListeningBoard()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, guestSeats);
+        HostFixture f;
+        const int port = freePort();
+        f.usePort(QString::number(port));
+        f.panel->txtHName->setText(QStringLiteral("   "));
+        f.panel->setPlayerCount(count);
+
+        f.click(f.panel->cmdHStart);
+        QVERIFY(!f.panel->cmdHStart->isEnabled());
+        f.checkState(BusyText, QColor(255, 0, 255));
+        f.scheduler.advance(HostPanel::PauseMs - 1);
+        QCOMPARE(f.boardCount(), 0);
+        f.scheduler.advance(1);
+        QCOMPARE(f.boardCount(), 1);
+        QCOMPARE(f.panel->txtHName->text(), EmptyName);
+        QCOMPARE(f.records.HostSettings.PlayerName.trimmed(), EmptyName);
+        QCOMPARE(f.records.HostSettings.Port, port);
+        QCOMPARE(f.records.GameState.LinkState.value(), QStringLiteral("c"));
+        QCOMPARE(f.records.GameState.ConnectedCount, Byte(1));
+        QCOMPARE(f.records.GameState.ActiveCount, Byte(1));
+        QCOMPARE(f.records.GameState.CurrentPlayer, Byte(1));
+        QCOMPARE(f.records.GameState.PlayerCount, Byte(count));
+        QVERIFY(f.records.Players[1].Present && f.records.Players[1].InGame);
+        QCOMPARE(f.records.Players[1].Badge, Byte(8));
+        for (int s = 2; s <= 4; ++s) {
+            QCOMPARE(f.records.Players[s].InGame, guestSeats.contains(s));
+            QVERIFY(!f.records.Players[s].Present);
+            QCOMPARE(f.records.Players[s].Badge, Byte(guestSeats.contains(s) ? 7 : 0));
+        }
+
+        f.scheduler.advance(ListenPollMs);
+        f.checkState(ReadyText, QColor(0, 128, 0));
+        frmHost *board = f.panel->board();
+        QVERIFY(board);
+        QVERIFY(!board->isVisible());
+        // A guest can already reach the port.
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(port));
+        QVERIFY(probe.waitForConnected(2000));
+        // Cancel while the prepared board waits to be shown changes nothing.
+        f.panel->cmdHCancel_Click();
+        f.scheduler.advance(HostPanel::PauseMs);
+        QVERIFY(board->isVisible());
+        QVERIFY(!f.menu || !f.menu->isVisible());
+        QVERIFY(!board->EndOnUnload);
+        for (int s = 1; s <= 4; ++s)
+            QCOMPARE(board->lblState(s)->isVisible(), s == 1 || guestSeats.contains(s));
+    }
+
+    void refusedPortLoadsNoBoard_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char *text : {"", "abc", "0", "65536", "70000"})
+            QTest::newRow(text) << QString::fromLatin1(text);
+    }
+    void refusedPortLoadsNoBoard()
+    {
+        QFETCH(QString, text);
+        HostFixture f;
+        f.usePort(text);
+        f.click(f.panel->cmdHStart);
+        f.scheduler.advance(HostPanel::PauseMs);
+        f.checkState(PortErrorText, QColor(255, 0, 0));
+        QVERIFY(f.panel->cmdHStart->isEnabled());
+        QCOMPARE(f.boardCount(), 0);
+        QCOMPARE(f.records.HostSettings.PlayerName.trimmed(), DefaultName);
+        QCOMPARE(f.records.GameState.PlayerCount, Byte(0));
+        QVERIFY(f.scheduler.idle());
+    }
+
+    void failedListenKeepsTheBoardForTheNextStart()
+    {
+        HostFixture f;
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::AnyIPv4, 0));
+        f.usePort(QString::number(squatter.serverPort()));
+        f.click(f.panel->cmdHStart);
+        f.scheduler.advance(HostPanel::PauseMs + ListenPollMs * (ListenPolls - 1));
+        f.checkState(BusyText, QColor(255, 0, 255));
+        f.scheduler.advance(ListenPollMs);
+        f.checkState(ListenErrorText, QColor(255, 0, 0));
+        QVERIFY(f.panel->cmdHStart->isEnabled());
+        QPointer<frmHost> board = f.panel->board();
+        QVERIFY(board && !board->isVisible());
+        QVERIFY(f.services.messages.empty());
+        QCOMPARE(f.records.Players[4].InGame, true);
+
+        // Again with two players on a free port: the same board listens and
+        // seats 2 and 4 are out of the game.
+        squatter.close();
+        f.panel->setPlayerCount(2);
+        f.click(f.panel->cmdHStart);
+        f.scheduler.advance(HostPanel::PauseMs);
+        QCOMPARE(f.panel->board(), board.data());
+        QCOMPARE(f.boardCount(), 1);
+        QVERIFY(!f.records.Players[2].InGame && !f.records.Players[4].InGame);
+        QVERIFY(f.records.Players[3].InGame);
+        f.scheduler.advance(ListenPollMs);
+        f.checkState(ReadyText, QColor(0, 128, 0));
+    }
+
+    // Cancel in each phase before the board is prepared: the flow stops, the
+    // board goes with the records, and nothing is ever shown.
+    void cancelDuringTheFlow_data()
+    {
+        QTest::addColumn<int>("after");
+        QTest::newRow("during the first pause") << HostPanel::PauseMs / 2;
+        QTest::newRow("during the listening wait") << HostPanel::PauseMs + ListenPollMs / 2;
+        QTest::newRow("after a failed port") << -1;
+    }
+    void cancelDuringTheFlow()
+    {
+        QFETCH(int, after);
+        HostFixture f;
+        const int port = freePort();
+        f.usePort(after < 0 ? QStringLiteral("0") : QString::number(port));
+        f.panel->txtHName->setText(QStringLiteral("Sara"));
+        f.panel->setPlayerCount(3);
+        f.click(f.panel->cmdHStart);
+        f.scheduler.advance(after < 0 ? HostPanel::PauseMs : after);
+
+        f.panel->cmdHCancel_Click();
+        flushDeletes();
+        QVERIFY(!f.panel->isVisible());
+        QCOMPARE(f.boardCount(), 0);
+        QCOMPARE(f.panel->txtHName->text(), DefaultName);
+        QCOMPARE(f.panel->playerCount(), 4);
+        QVERIFY(f.panel->cmdHStart->isEnabled());
+        f.checkState(IdleText, QColor(64, 64, 64));
+        QCOMPARE(f.records.GameState.PlayerCount, Byte(0));
+        QVERIFY(f.records.GameState.LinkState.value() != QStringLiteral("c"));
+        QVERIFY(!f.records.Players[1].InGame);
+        f.scheduler.runUntilIdle();
+        QVERIFY(f.menu && f.menu->isVisible());
+        QCOMPARE(f.boardCount(), 0);
+        QCOMPARE(f.services.endRequests, 0);
+        // Nothing listens on the port any more.
+        QTcpServer again;
+        QVERIFY(again.listen(QHostAddress::AnyIPv4, quint16(port)));
+    }
+};
+
+QTEST_MAIN(TestHostPanel)
+#include "test_host_panel.moc"
