@@ -61,6 +61,20 @@ int errorNumber(QAbstractSocket::SocketError error, bool wasConnected)
 // Bytes read from the network ahead of the program on one connection.
 constexpr qint64 ReadBufferBytes = 64 * 1024;
 
+// Settings of every connection. Qt stops taking bytes from the network while
+// ReadBufferBytes wait unread, and the system's own receive buffer is kept as
+// small, so a peer that sends faster than it is served is held back by TCP
+// itself instead of filling our memory, one arrival never hands over more
+// than that much work, and a roll sent behind a burst of hovers is not
+// seconds late. Every message is a player's action that the others wait for,
+// so small writes go out at once instead of being held back to gather more.
+void tune(QTcpSocket *s)
+{
+    s->setReadBufferSize(ReadBufferBytes);
+    s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(ReadBufferBytes));
+    s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+}
+
 void retire(QTcpSocket *socket)
 {
     if (!socket)
@@ -133,16 +147,9 @@ struct SocketControl::Impl {
     {
         socket = s;
         s->setParent(q);
-        // Qt stops taking bytes from the network while this much waits
-        // unread, so a peer that sends faster than it is served is held back
-        // by TCP itself instead of filling our memory, and one arrival never
-        // hands over more than this much work.
-        s->setReadBufferSize(ReadBufferBytes);
-        // The system's own receive buffer is kept as small, so that what a
-        // peer has sent but we have not yet handled stays small too: a roll
-        // sent behind a burst of hovers is never seconds late.
-        s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReadBufferBytes);
+        tune(s);
         QObject::connect(s, &QAbstractSocket::connected, q, [this] {
+            tune(socket); // the system socket exists only now
             connected = true;
             q->LocalPort = socket->localPort();
             raise([this] { emit q->ConnectEvent(); });
@@ -170,7 +177,7 @@ struct SocketControl::Impl {
     {
         while (server && server->hasPendingConnections()) {
             QTcpSocket *s = server->nextPendingConnection();
-            s->setReadBufferSize(ReadBufferBytes);
+            tune(s);
             s->setParent(q);
             const int id = nextRequestId++;
             pending[id] = s;
