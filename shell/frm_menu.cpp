@@ -55,7 +55,15 @@ frmMenu::frmMenu(Records &records, Scheduler &scheduler, Dice &dice, QWidget *pa
     fraStart[ExitPanel::Index] = new ExitPanel(*this, this);
 }
 
-frmMenu::~frmMenu() = default;
+frmMenu::~frmMenu()
+{
+    // The panels reach the menu (its clock) from their destructors, so they
+    // go while the menu is still whole rather than with QWidget's children.
+    for (MenuPanel *&panel : fraStart) {
+        delete panel;
+        panel = nullptr;
+    }
+}
 
 void frmMenu::Load()
 {

@@ -1,0 +1,455 @@
+// Two copies of the program in one process, each with its own records, clock
+// and dice, set up a network game of two through their menus with the mouse
+// and the keyboard, and play it to the end by clicking their boards. After
+// every action both copies must hold the same game.
+#include "menu_fixture.h"
+
+#include "frm_host.h"
+#include "frm_join.h"
+#include "geometry.h"
+#include "guest_session.h"
+#include "host_panel.h"
+#include "host_session.h"
+#include "join_panel.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTcpServer>
+
+#include <vector>
+
+using namespace tavrin;
+using namespace tavrin::testing;
+
+namespace {
+
+const QString EndText = QStringLiteral("!!! پايان بازي تاورين");
+
+// The message boxes of both copies (one process has one set of window
+// services), each remembered with the window it belongs to.
+class SharedServices final : public WindowServices {
+public:
+    struct Message {
+        const QWidget *parent;
+        QString text;
+        QString title;
+    };
+    void messageBox(QWidget *parent, const QString &text, Icon, const QString &title,
+                    std::function<void()>) override
+    {
+        messages.push_back({parent, text, title});
+    }
+    void endProgram() override { ++endRequests; }
+
+    int count(const QWidget *parent, const QString &text) const
+    {
+        return int(std::count_if(messages.begin(), messages.end(),
+                                 [&](const Message &m) { return m.parent == parent && m.text == text; }));
+    }
+
+    std::vector<Message> messages;
+    int endRequests = 0;
+};
+
+// A port nobody listens on at the moment.
+int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const int port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+// One copy of the program. Each copy has its own virtual clock, as two
+// processes each have their own timers: the test moves one copy's clock
+// without the other's, so nothing can lean on both copies' pauses ending
+// together, and a pause of one copy never runs inside a wait of the other.
+struct ProgramCopy {
+    Records records;
+    VirtualScheduler clock;
+    ScriptedDice dice;
+    QPointer<frmMenu> menu;
+    int rolls = 0;
+
+    ProgramCopy()
+    {
+        records.AppTitle = composeAppTitle();
+        menu = new frmMenu(records, clock, dice);
+        menu->Load();
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        moveTo(QPoint(1, 1));
+        moveTo(QPoint(2, 2));
+    }
+
+    QWindow *window() const { return menu->windowHandle(); }
+    void moveTo(QPoint p) { QTest::mouseMove(window(), p); }
+    void click(QPoint p)
+    {
+        moveTo(p);
+        QTest::mousePress(window(), Qt::LeftButton, {}, p);
+        QTest::mouseRelease(window(), Qt::LeftButton, {}, p);
+    }
+    // A click at `at` inside `widget`, a control of the menu (its middle by default).
+    void click(QWidget *widget, QPoint at = {-1, -1})
+    {
+        if (at == QPoint(-1, -1))
+            at = widget->rect().center();
+        click(widget->mapTo(menu.data(), at));
+    }
+    // Clicks into a text box, selects what it holds and types `text` over it.
+    void type(QLineEdit *box, const QString &text)
+    {
+        click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    }
+    void openPanel(int i) { click(frmMenu::entryArea(i).center()); }
+};
+
+// Remembers each new text a status label shows, as far as a poller sees it.
+struct StatusLog {
+    QPointer<QLabel> label;
+    QStringList seen;
+    void look()
+    {
+        if (label && (seen.isEmpty() || seen.last() != label->text()))
+            seen << label->text();
+    }
+};
+
+// Everything both copies must agree on: the game fields of the records and
+// the board tables.
+QString gameOf(const Records &r, const Board &b)
+{
+    const GameStateRecord &g = r.GameState;
+    QString out = QStringLiteral("count %1 dice %2 winner %3 waiting %4 current %5 finished %6\n")
+                      .arg(g.PlayerCount).arg(g.DiceValue).arg(g.Winner).arg(g.WaitingForRoll)
+                      .arg(g.CurrentPlayer).arg(g.FinishedCount);
+    for (int s = 1; s <= SeatCount; ++s) {
+        const PlayerRecord &p = r.Players[s];
+        out += QStringLiteral("seat %1: in %2 present %3 name [%4] badge %5 finished %6\n")
+                   .arg(s).arg(p.InGame).arg(p.Present).arg(p.Name.value()).arg(p.Badge).arg(p.Finished);
+    }
+    const BoardTables &t = b.tables();
+    for (int s = 1; s <= SeatCount; ++s) {
+        out += QStringLiteral("pieces %1:").arg(s);
+        for (int j = 1; j <= PieceCount; ++j)
+            out += QStringLiteral(" %1").arg(t.PiecePos[j][s]);
+        out += QStringLiteral(" home:");
+        for (int k = 1; k <= HomeSlots; ++k)
+            out += t.HomeTaken[k][s] ? QStringLiteral(" x") : QStringLiteral(" .");
+        out += u'\n';
+    }
+    out += QStringLiteral("taken:");
+    for (int q = 1; q <= TrackLength; ++q)
+        if (t.SquareTaken[q])
+            out += QStringLiteral(" %1").arg(q);
+    return out;
+}
+
+// Steps piece j of `seat` has come from its start square (a home slot k
+// counts 47 + k); the piece is out of its yard.
+int progress(const BoardTables &t, int seat, int pos)
+{
+    if (pos > TrackLength)
+        return TrackLength - 1 + (pos - TrackLength);
+    return (pos - t.StartSquare[seat] + TrackLength) % TrackLength;
+}
+
+// The die to load for `seat` and the piece to move with it. One piece at a
+// time goes round: sixes while it is more than eleven steps from the deepest
+// free home slot, then the count that leaves it exactly six short, then a
+// six into that slot; a seat with no piece out rolls a six to bring one out.
+// So every piece brings one turn change or none, and the game stays short.
+struct Plan {
+    int value = 0;
+    int piece = 0;
+};
+Plan planRoll(const Board &b, int seat)
+{
+    const BoardTables &t = b.tables();
+    int deepest = HomeSlots;
+    while (deepest > 0 && t.HomeTaken[deepest][seat])
+        --deepest;
+    const int goal = TrackLength - 1 + deepest;
+    int lead = 0, best = -1;
+    for (int j = 1; j <= PieceCount; ++j) {
+        const int pos = t.PiecePos[j][seat];
+        if (pos == 0 || pos > TrackLength + deepest)
+            continue; // in the yard, or already settled at the bottom of the column
+        if (const int p = progress(t, seat, pos); p > best) {
+            best = p;
+            lead = j;
+        }
+    }
+    if (lead == 0) {
+        for (int j = 1; j <= PieceCount; ++j)
+            if (t.PiecePos[j][seat] == 0)
+                return {6, j};
+        return {};
+    }
+    const int left = goal - best;
+    const int value = left <= 6 ? left : left < 12 ? left - 6 : 6;
+    return {value, lead};
+}
+
+// The position code piece j of `seat` reaches with `value`.
+int landing(const Board &b, int seat, int piece, int value)
+{
+    const Target target = b.tables().targetOf(seat, piece, value);
+    return target.home ? TrackLength + target.value : target.value;
+}
+
+// The middle of piece j of `seat` on `board`, in window pixels.
+QPoint pieceCentre(BoardWindow *board, int seat, int piece)
+{
+    return board->imgP(seat, piece)->geometry().center();
+}
+
+} // namespace
+
+class TestTwoCopies : public QObject {
+    Q_OBJECT
+
+    SharedServices services;
+
+    // Runs both clocks and the sockets until `done` holds, or fails after a
+    // bounded wait. Each clock only runs tasks already due on it or pending
+    // on it: both copies are at rest between two actions.
+    template <class F>
+    static bool settle(ProgramCopy &a, ProgramCopy &b, F done)
+    {
+        return QTest::qWaitFor([&] {
+            a.clock.runUntilIdle(60 * 1000);
+            b.clock.runUntilIdle(60 * 1000);
+            return done();
+        }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerBundledFonts();
+        setWindowServices(&services);
+    }
+    void cleanupTestCase() { setWindowServices(nullptr); }
+
+    void networkGameOfTwoFromTheMenus()
+    {
+        // The guest board reports to the program's one menu, the last one
+        // built; so the host's menu comes first, as it would on another machine.
+        ProgramCopy host;
+        ProgramCopy guest;
+        QVERIFY(host.menu && guest.menu);
+        const int port = freePort();
+        QVERIFY(port > 0);
+
+        // --- The host's menu: a game of two on the free port.
+        host.openPanel(HostPanel::Index);
+        HostPanel *hp = host.menu->hostPanel();
+        QVERIFY(hp->isVisible());
+        StatusLog hostStatus{hp->lblHState, {}};
+        // Two clicks on the lower arrow of the count spinner: 4, 3, 2.
+        const QPoint lowerArrow(hp->vsbHCount->width() / 2, hp->vsbHCount->height() - 2);
+        host.click(hp->vsbHCount, lowerArrow);
+        QCOMPARE(hp->txtHCount->text(), QStringLiteral("3"));
+        host.click(hp->vsbHCount, lowerArrow);
+        QCOMPARE(hp->txtHCount->text(), QStringLiteral("2"));
+        host.click(hp->chkHPort);
+        QVERIFY(hp->txtHPort->isEnabled());
+        host.type(hp->txtHPort, QString::number(port));
+        QCOMPARE(hp->txtHPort->text(), QString::number(port));
+
+        host.click(hp->cmdHStart);
+        hostStatus.look();
+        QVERIFY(!hp->cmdHStart->isEnabled());
+        host.clock.advance(HostPanel::PauseMs);
+        QPointer<frmHost> hostBoard = hp->board();
+        QVERIFY(hostBoard);
+        QVERIFY(hostBoard->isHidden());
+        host.clock.advance(ListenPollMs);
+        hostStatus.look();
+        host.clock.advance(HostPanel::PauseMs);
+        QCOMPARE(hostStatus.seen, QStringList({QStringLiteral("درحال برپايي بازي"), QStringLiteral("بازي برپا شد")}));
+        flushDeletes();
+        QVERIFY(!host.menu); // handed over
+        QVERIFY(hostBoard->isVisible());
+        QCOMPARE(host.records.HostSettings.Port, port);
+        QCOMPARE(int(host.records.GameState.PlayerCount), 2);
+
+        // --- The guest's menu: join 127.0.0.1 on that port.
+        guest.openPanel(JoinPanel::Index);
+        JoinPanel *jp = guest.menu->joinPanel();
+        QVERIFY(jp->isVisible());
+        StatusLog guestStatus{jp->lblJState, {}};
+        guest.type(jp->txtJHost, QStringLiteral("127.0.0.1"));
+        guest.click(jp->chkJPort);
+        QVERIFY(jp->txtJPort->isEnabled());
+        guest.type(jp->txtJPort, QString::number(port));
+
+        guest.click(jp->cmdJStart);
+        guestStatus.look();
+        QVERIFY(!jp->cmdJStart->isEnabled());
+        guest.clock.advance(JoinPanel::PauseMs);
+        QPointer<frmJoin> guestBoard = JoinPanel::guestBoard();
+        QVERIFY(guestBoard);
+        QVERIFY(guestBoard->isHidden());
+        QVERIFY(QTest::qWaitFor([&] {
+            guestStatus.look();
+            return guestBoard->session().socket().State() == SocketControl::StateConnected;
+        }));
+        guest.clock.advance(ConnectPollMs); // the connection wait's first look finds it
+        guestStatus.look();
+        // The host seats the guest, activates it and starts; the guest's menu
+        // then pauses before it hands over.
+        QVERIFY(QTest::qWaitFor([&] {
+            host.clock.runUntilIdle(1000); // the host's deferred label refreshes
+            guestStatus.look();
+            return jp->lblJState->text() == QStringLiteral("شروع بازي");
+        }));
+        QVERIFY(guestBoard->isHidden());
+        guest.clock.advance(JoinPanel::PauseMs);
+        flushDeletes();
+        QVERIFY(!guest.menu); // handed over
+        QVERIFY(guestBoard->isVisible());
+
+        // The guest's texts came in order, none of them a failure.
+        const QStringList order{QStringLiteral("درحال اتصال"), QStringLiteral("درحال شناسايي"),
+                                QStringLiteral("در انتظار شروع بازي"), QStringLiteral("شروع بازي")};
+        QCOMPARE(guestStatus.seen.first(), order.first());
+        QCOMPARE(guestStatus.seen.last(), order.last());
+        for (int i = 1; i < guestStatus.seen.size(); ++i)
+            QVERIFY2(order.indexOf(guestStatus.seen[i]) > order.indexOf(guestStatus.seen[i - 1]),
+                     qPrintable(guestStatus.seen.join(QStringLiteral(" / "))));
+
+        // --- Both boards stand ready: seat 1 (host) and seat 3 (guest).
+        QCOMPARE(guestBoard->OwnSeat(), 3);
+        QVERIFY(settle(host, guest, [&] { return hostBoard->cmdDice(1)->isVisible(); }));
+        QCOMPARE(host.records.GameState.LinkState.value(), QStringLiteral("s"));
+        QCOMPARE(guest.records.GameState.LinkState.value(), QStringLiteral("s"));
+        QCOMPARE(host.records.Players[1].Name.trimmed(), QStringLiteral("محمد"));
+        QCOMPARE(host.records.Players[3].Name.trimmed(), QStringLiteral("علي"));
+        QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+        QVERIFY(hostBoard->EndOnUnload);
+        QVERIFY(guestBoard->EndOnUnload);
+
+        // --- The game, every action a mouse click on the copy on turn.
+        ProgramCopy *copyOf[5] = {nullptr, &host, nullptr, &guest, nullptr};
+        BoardWindow *boardOf[5] = {nullptr, hostBoard.data(), nullptr, guestBoard.data(), nullptr};
+        int turnChanges = 0, captures = 0, lastSeat = 1;
+        while (hostBoard->board().over() == false || guestBoard->board().over() == false) {
+            QVERIFY2(host.rolls + guest.rolls < 400, "the game does not end");
+            // Both copies at rest: exactly one shows a roll button, for the seat on turn.
+            QVERIFY(settle(host, guest, [&] {
+                int shown = 0;
+                for (int s : {1, 3})
+                    for (BoardWindow *w : {boardOf[1], boardOf[3]})
+                        shown += w->cmdDice(s)->isVisible() ? 1 : 0;
+                return shown == 1 || (hostBoard->board().over() && guestBoard->board().over());
+            }));
+            QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+            if (hostBoard->board().over())
+                break;
+            const int seat = host.records.GameState.CurrentPlayer;
+            QVERIFY(seat == 1 || seat == 3);
+            const int other = 4 - seat;
+            ProgramCopy &actor = *copyOf[seat];
+            BoardWindow *board = boardOf[seat];
+            QVERIFY(board->cmdDice(seat)->isVisible());
+            QVERIFY(!boardOf[other]->cmdDice(seat)->isVisible());
+            if (seat != lastSeat)
+                ++turnChanges;
+            lastSeat = seat;
+
+            // The roll: the die is loaded, then the button clicked.
+            const Plan plan = planRoll(board->board(), seat);
+            QVERIFY(plan.piece != 0);
+            actor.dice.push(plan.value);
+            QTest::mouseClick(board->cmdDice(seat), Qt::LeftButton);
+            ++actor.rolls;
+            QCOMPARE(actor.dice.remaining(), std::size_t(0));
+            QVERIFY(settle(host, guest, [&] {
+                for (BoardWindow *w : {boardOf[1], boardOf[3]}) {
+                    const Board &b = w->board();
+                    if (b.records().GameState.DiceValue != plan.value || b.records().GameState.WaitingForRoll
+                        || b.pictures().seats[seat].die != plan.value || !b.tables().Movable[plan.piece][seat])
+                        return false;
+                }
+                return true;
+            }));
+            QVERIFY(!board->cmdDice(seat)->isVisible());
+            QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+
+            // The pointer over the piece: both boards mark where it would go.
+            const int to = landing(board->board(), seat, plan.piece, plan.value);
+            const Spot target = board->board().tables().spotOf(seat, plan.piece, to);
+            QTest::mouseMove(board->windowHandle(), QPoint(2, 2)); // the bare board first
+            const QPoint at = pieceCentre(board, seat, plan.piece);
+            QTest::mouseMove(board->windowHandle(), at);
+            QVERIFY(settle(host, guest, [&] {
+                for (BoardWindow *w : {boardOf[1], boardOf[3]})
+                    if (!w->board().pictures().marker || !(w->board().pictures().markerSpot == target))
+                        return false;
+                return true;
+            }));
+            QVERIFY(boardOf[other]->shpPlace0()->isVisible());
+
+            // The click on the piece: it lands on both boards, capturing
+            // whatever of the other seat stood there.
+            const int victims = [&] {
+                int n = 0;
+                for (int j = 1; j <= PieceCount; ++j)
+                    n += to <= TrackLength && board->board().tables().PiecePos[j][other] == to ? 1 : 0;
+                return n;
+            }();
+            QTest::mouseClick(board->windowHandle(), Qt::LeftButton, {}, at);
+            QVERIFY(settle(host, guest, [&] {
+                for (BoardWindow *w : {boardOf[1], boardOf[3]})
+                    if (w->board().tables().PiecePos[plan.piece][seat] != to)
+                        return false;
+                return true;
+            }));
+            captures += victims;
+            if (to <= TrackLength)
+                for (BoardWindow *w : {boardOf[1], boardOf[3]})
+                    for (int j = 1; j <= PieceCount; ++j)
+                        QVERIFY2(w->board().tables().PiecePos[j][other] != to, "a captured piece stayed");
+            QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+            QCOMPARE(pieceCentre(boardOf[other], seat, plan.piece), pieceCentre(board, seat, plan.piece));
+        }
+
+        // --- The end: both boards over, the same winner, one message each.
+        QVERIFY(settle(host, guest, [&] { return services.messages.size() >= 2; }));
+        QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+        QCOMPARE(int(host.records.GameState.FinishedCount), 2);
+        QVERIFY(host.records.GameState.Winner == 1 || host.records.GameState.Winner == 3);
+        QCOMPARE(int(services.messages.size()), 2);
+        QCOMPARE(services.count(hostBoard.data(), EndText), 1);
+        QCOMPARE(services.count(guestBoard.data(), EndText), 1);
+        QCOMPARE(services.endRequests, 0);
+        for (BoardWindow *w : {boardOf[1], boardOf[3]})
+            for (int s = 1; s <= SeatCount; ++s)
+                QVERIFY(!w->cmdDice(s)->isVisible());
+        // Both seats rolled on their own copy, and the turn changed hands.
+        QVERIFY(host.rolls > 0 && guest.rolls > 0);
+        QVERIFY(turnChanges >= 2);
+        qInfo("rolls: host %d, guest %d; turn changes %d; captures %d; guest's texts: %s", host.rolls, guest.rolls,
+              turnChanges, captures, qPrintable(guestStatus.seen.join(QStringLiteral(" / "))));
+
+        // Put the boards away without ending the program: the guest first,
+        // so that the host's loss of its guest comes after the checks.
+        guestBoard->EndOnUnload = false;
+        guestBoard->close();
+        hostBoard->EndOnUnload = false;
+        hostBoard->close();
+        flushDeletes();
+        QVERIFY(!guestBoard && !hostBoard);
+    }
+};
+
+QTEST_MAIN(TestTwoCopies)
+#include "test_two_copies.moc"
