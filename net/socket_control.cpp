@@ -12,6 +12,7 @@
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpServer>
+#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -80,7 +81,9 @@ void retire(QTcpSocket *socket)
     if (!socket)
         return;
     socket->disconnect();
-    socket->setParent(nullptr);
+    // A socket still flushing outlives its control; the application owns it
+    // meanwhile, so one left at the end of the program goes with it.
+    socket->setParent(QCoreApplication::instance());
     if (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() > 0) {
         QObject::connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
         QTimer::singleShot(10000, socket, [socket] {

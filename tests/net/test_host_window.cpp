@@ -108,6 +108,7 @@ private slots:
         QCOMPARE(f.window->bazikon()->picture(), emblemPicture(1));
 
         // The host's roll goes out before it shows.
+        QTRY_VERIFY(received.endsWith("Start\\1"));
         received.clear();
         f.dice.push(4);
         QTest::mouseClick(f.window->cmdDice(1), Qt::LeftButton);
