@@ -69,6 +69,8 @@ bool Board::mayMove(int s, int j, int d) const
 
 void Board::Roll(int s, int value)
 {
+    if (actionLog_)
+        actionLog_({Action::Roll, s, 0, value});
     GameStateRecord &g = records_.GameState;
     if (over_ || !validSeat(s) || value < 1 || value > 6)
         return;
@@ -94,6 +96,8 @@ void Board::Roll(int s, int value)
 
 void Board::MovePiece(int s, int j)
 {
+    if (actionLog_)
+        actionLog_({Action::Click, s, j, 0});
     GameStateRecord &g = records_.GameState;
     if (!validSeat(s) || !validPiece(j))
         return;
@@ -133,6 +137,8 @@ void Board::MovePiece(int s, int j)
 
 bool Board::PreviewMove(int s, int j)
 {
+    if (actionLog_)
+        actionLog_({Action::Hover, s, j, 0});
     const GameStateRecord &g = records_.GameState;
     if (!validSeat(s) || !validPiece(j))
         return false;

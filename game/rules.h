@@ -89,6 +89,10 @@ public:
     Board &operator=(const Board &) = delete;
 
     void setObserver(BoardObserver *observer) { observer_ = observer; }
+    // Called with every roll, pick and hover as it enters the board, before
+    // it is applied (refused ones included): an action log from which a
+    // fresh board replays the same game.
+    void setActionLog(std::function<void(const Action &)> log) { actionLog_ = std::move(log); }
     const BoardRole &role() const { return role_; }
     void setOwnSeat(int seat) { role_.ownSeat = seat; }
 
@@ -149,6 +153,7 @@ private:
     Scheduler &scheduler_;
     BoardRole role_;
     BoardObserver *observer_ = nullptr;
+    std::function<void(const Action &)> actionLog_;
     BoardTables tables_;
     BoardPictures pictures_;
     std::deque<std::function<void()>> queue_;

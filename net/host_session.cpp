@@ -331,7 +331,6 @@ void HostSession::playGuestRoll(int seat, int value)
     // A roll counts only from the seat on turn while it is to roll.
     if (!started() || board_.over() || g.CurrentPlayer != seat || !g.WaitingForRoll)
         return;
-    records_.GameState.DiceValue = Byte(value);
     forward(seat, wire::build(QStringLiteral("Dice"), {QString::number(seat), QString::number(value)}),
             false);
     board_.Roll(seat, value);

@@ -157,6 +157,38 @@ struct Snapshot {
     }
 };
 
+// What a replay must reproduce: the game fields of the records and the
+// board's tables (the network fields and the pictures are left out).
+struct GameView {
+    std::array<int, 6> game;
+    std::array<std::tuple<bool, QString, Byte, bool>, 5> players;
+    BoardTables tables;
+    bool operator==(const GameView &) const = default;
+
+    GameView(const Records &r, const Board &b) : tables(b.tables())
+    {
+        const GameStateRecord &g = r.GameState;
+        game = {g.PlayerCount, g.DiceValue, g.Winner, g.WaitingForRoll, g.CurrentPlayer, g.FinishedCount};
+        for (int s = 1; s <= 4; ++s) {
+            const PlayerRecord &p = r.Players[s];
+            players[s] = {p.InGame, p.Name.value(), p.Badge, p.Finished};
+        }
+    }
+};
+
+// Every action that entered one copy's board, with the game as it stood
+// just before, from the records at the start of play.
+struct ActionLog {
+    Records start;
+    std::vector<std::pair<Action, GameView>> steps;
+
+    void follow(Copy &c)
+    {
+        start = c.records;
+        c.board.setActionLog([this, &c](const Action &a) { steps.emplace_back(a, GameView(c.records, c.board)); });
+    }
+};
+
 // A host and its guests on one clock.
 struct Table {
     VirtualScheduler clock;
@@ -328,6 +360,9 @@ private slots:
         for (int k = 2; k <= count; ++k)
             QCOMPARE(t.guests[k - 2]->session.OwnSeat(), seatOfPlayer(count, k));
         QVERIFY2(t.inStep(t.copies), qPrintable(t.difference(t.copies)));
+        std::vector<ActionLog> logs(t.copies.size());
+        for (std::size_t i = 0; i < t.copies.size(); ++i)
+            logs[i].follow(*t.copies[i]);
 
         play(t, t.copies);
         if (QTest::currentTestFailed())
@@ -339,6 +374,24 @@ private slots:
             QCOMPARE(c->over.count, 1);
         }
         QVERIFY(t.actions > 50 * count);
+        // Each copy's action log, replayed into a fresh board, gives the same
+        // game before every action and at the end.
+        for (std::size_t i = 0; i < t.copies.size(); ++i) {
+            const ActionLog &log = logs[i];
+            Copy &c = *t.copies[i];
+            QVERIFY(log.steps.size() > std::size_t(t.actions / 2));
+            Records records = log.start;
+            VirtualScheduler clock;
+            Board fresh(records, clock, c.board.role());
+            for (std::size_t k = 0; k < log.steps.size(); ++k) {
+                QVERIFY2(GameView(records, fresh) == log.steps[k].second,
+                         qPrintable(QStringLiteral("copy %1 differs before action %2").arg(i).arg(k)));
+                fresh.apply(log.steps[k].first);
+                clock.runUntilIdle();
+            }
+            QVERIFY(GameView(records, fresh) == GameView(c.records, c.board));
+            QVERIFY(fresh.over());
+        }
         // Every guest rolled with its own dice: its scripted six was used.
         for (auto &g : t.guests)
             QCOMPARE(g->dice.remaining(), std::size_t(0));
