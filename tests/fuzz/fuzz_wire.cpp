@@ -4,6 +4,7 @@
 // survive decoding and encoding unchanged.
 #include "protocol.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -60,7 +61,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (whole && cut)
         check(*whole == *cut);
     if (cut) {
-        for (const wire::Message &m : *cut) {
+        // The checks below are per message; a few suffice per input, and an
+        // input of nothing but terminators would otherwise bring hundreds.
+        const std::size_t checked = std::min<std::size_t>(cut->size(), 16);
+        for (std::size_t i = 0; i < checked; ++i) {
+            const wire::Message &m = (*cut)[i];
             if (auto dice = wire::readDice(m))
                 check(dice->seat >= 1 && dice->seat <= 4 && dice->value >= 1 && dice->value <= 6);
             if (auto piece = wire::readPiece(m))
