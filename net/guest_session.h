@@ -4,6 +4,7 @@
 #pragma once
 
 #include "protocol.h"
+#include "seat_state.h"
 #include "socket_control.h"
 
 #include <QColor>
@@ -37,17 +38,6 @@ public:
     virtual void cmdJCancel_Click() = 0;
 };
 
-// What one connection-state label shows.
-struct SeatStateLabel {
-    QString text;
-    QColor color;
-    bool operator==(const SeatStateLabel &) const = default;
-};
-
-// The label for a seat whose host socket reads `socketState`.
-SeatStateLabel seatStateLabel(int socketState, bool present);
-// The label every seat shows before the first state arrives.
-SeatStateLabel idleSeatLabel();
 // The title of a socket error's box: "Error 10061", "Error-5".
 QString errorTitle(int number);
 

@@ -13,14 +13,6 @@ namespace tavrin {
 
 namespace {
 
-const QColor DarkGrey(64, 64, 64);
-const QColor Magenta(255, 0, 255);
-const QColor Blue(0, 0, 255);
-const QColor Orange(255, 128, 0);
-const QColor DarkGreen(0, 128, 0);
-const QColor Red(255, 0, 0);
-const QColor Black(0, 0, 0);
-
 QString boolWord(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -65,34 +57,6 @@ void setUpHostGame(Records &records, int count, const QString &playerName, int p
     g.LinkState.store(QStringLiteral("c"));
     g.ConnectedCount = 1;
     g.ActiveCount = 1;
-}
-
-HostSession::Label HostSession::labelFor(int code, bool present)
-{
-    switch (code) {
-    case SocketControl::StateClosed:
-        return present ? Label{QStringLiteral("فعال شد"), DarkGreen}
-                       : Label{QStringLiteral("غيرفعال"), DarkGrey};
-    case SocketControl::StateOpen:
-        return {QStringLiteral("ارتباط باز شد"), Blue};
-    case SocketControl::StateListening:
-        return {QStringLiteral("درحال فراخواني"), Magenta};
-    case SocketControl::StateConnectionPending:
-        return {QStringLiteral("ارتباط معلق شد"), Blue};
-    case SocketControl::StateResolvingHost:
-        return {QStringLiteral("درحال تصميم گيري"), Blue};
-    case SocketControl::StateHostResolved:
-        return {QStringLiteral("تصميم گيري شد"), Blue};
-    case SocketControl::StateConnecting:
-        return {QStringLiteral("درحال اتصال"), Magenta};
-    case SocketControl::StateConnected:
-        return present ? Label{QStringLiteral("فعال شد"), DarkGreen}
-                       : Label{QStringLiteral("متصل شد"), Orange};
-    case SocketControl::StateClosing:
-        return {QString(), Black};
-    default:
-        return {QStringLiteral("ارتباط خطا دارد"), Red};
-    }
 }
 
 QString HostSession::errorTitle(int number, int socket)

@@ -23,6 +23,7 @@
 #pragma once
 
 #include "protocol.h"
+#include "seat_state.h"
 #include "socket_control.h"
 
 #include <QColor>
@@ -67,13 +68,9 @@ class HostSession : public QObject {
     Q_OBJECT
 public:
     // What one connection-state label shows.
-    struct Label {
-        QString text;
-        QColor color;
-        bool operator==(const Label &) const = default;
-    };
+    using Label = SeatStateLabel;
     // The label of a seat whose socket reads `code` (0..9).
-    static Label labelFor(int code, bool present);
+    static Label labelFor(int code, bool present) { return seatStateLabel(code, present); }
     // The title of a socket error's message box: "Error 10053 from tcp2".
     static QString errorTitle(int number, int socket);
 
