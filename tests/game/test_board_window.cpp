@@ -5,6 +5,7 @@
 #include "dice.h"
 #include "frm_kolvash.h"
 #include "geometry.h"
+#include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
 #include "window_services.h"
@@ -86,15 +87,7 @@ struct Table {
     {
         setWindowServices(&services);
         records.AppTitle = QStringLiteral("Tavrin test");
-        records.GameState.PlayerCount = Byte(count);
-        records.GameState.CurrentPlayer = 1;
-        for (int s = 1; s <= 4; ++s) {
-            if (!seatInGame(count, s))
-                continue;
-            records.Players[s].InGame = true;
-            records.Players[s].Badge = 4;
-            records.Players[s].Name.store(QStringLiteral("  p%1 ").arg(s));
-        }
+        fillLocalGame(records, count, QStringLiteral("  p%1 "));
         window = std::make_unique<frmKolvash>(records, clock, dice);
         window->SetPlayer();
         if (start)

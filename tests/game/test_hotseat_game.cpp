@@ -3,6 +3,7 @@
 #include "dice.h"
 #include "frm_kolvash.h"
 #include "geometry.h"
+#include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
 #include "window_services.h"
@@ -39,15 +40,7 @@ struct HotSeat {
     {
         setWindowServices(&services);
         records.AppTitle = QStringLiteral("Tavrin");
-        records.GameState.PlayerCount = Byte(count);
-        records.GameState.CurrentPlayer = 1;
-        for (int s = 1; s <= 4; ++s) {
-            if (!seatInGame(count, s))
-                continue;
-            records.Players[s].InGame = true;
-            records.Players[s].Badge = 4;
-            records.Players[s].Name.store(QStringLiteral("player %1").arg(s));
-        }
+        fillLocalGame(records, count, QStringLiteral("player %1"));
         window = std::make_unique<frmKolvash>(records, clock, dice);
         window->SetPlayer();
         window->StartGame();

@@ -3,6 +3,7 @@
 #include "dice.h"
 #include "geometry.h"
 #include "records.h"
+#include "local_game.h"
 #include "rules.h"
 #include "scheduler.h"
 
@@ -35,15 +36,7 @@ struct Game {
 
     explicit Game(int count, BoardRole role = {}) : board(records, clock, role)
     {
-        records.GameState.PlayerCount = Byte(count);
-        records.GameState.CurrentPlayer = 1;
-        for (int s = 1; s <= 4; ++s) {
-            if (!seatInGame(count, s))
-                continue;
-            records.Players[s].InGame = true;
-            records.Players[s].Badge = 4;
-            records.Players[s].Name.store(QStringLiteral("p%1").arg(s));
-        }
+        fillLocalGame(records, count, QStringLiteral("p%1"));
         board.setObserver(&counter);
         board.SetPlayer();
         board.StartGame();
