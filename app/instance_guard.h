@@ -1,4 +1,4 @@
-// The program's entry: the single-instance guard, the title and the splash.
+// The single-instance guard: one running copy of the program per user.
 #pragma once
 
 #include <QLockFile>
@@ -7,11 +7,6 @@
 #include <memory>
 
 namespace tavrin {
-
-struct Records;
-class Scheduler;
-class Dice;
-class frmStart;
 
 // Holds the per-user lock that lets one copy of the program run at a time.
 // The lock file lives in the user's runtime directory, so two users (or
@@ -41,12 +36,5 @@ extern const QString AlreadyRunningText;
 // guard can be checked by scripts and tests without a display.
 inline constexpr const char *HeadlessGuardVariable = "TAVRIN_HEADLESS_GUARD";
 inline constexpr int AlreadyRunningExitCode = 3;
-
-// Composes AppTitle into `records` and opens the splash; the program then
-// lives in the events of its windows.
-frmStart *startProgram(Records &records, Scheduler &scheduler, Dice &dice);
-
-// The whole program: guard, services, title, splash, event loop.
-int Main(int argc, char **argv);
 
 } // namespace tavrin

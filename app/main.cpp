@@ -1,7 +1,7 @@
 // The program's entry.
-#include "module1.h"
+#include "application.h"
 
 int main(int argc, char **argv)
 {
-    return tavrin::Main(argc, argv);
+    return tavrin::runProgram(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Complete four-seat games simulated per second, with the virtual clock.
 #include "dice.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -14,28 +14,28 @@ static void BM_FourSeatGame(benchmark::State &state)
         Records records;
         VirtualScheduler clock;
         Board board(records, clock);
-        records.GameState.PlayerCount = 4;
+        records.game.playerCount = 4;
         for (int s = 1; s <= 4; ++s) {
-            records.Players[s].InGame = true;
-            records.Players[s].Badge = 4;
+            records.seats[s].inGame = true;
+            records.seats[s].badge = 4;
         }
-        board.SetPlayer();
-        board.StartGame();
+        board.showSeats();
+        board.startGame();
         while (!board.over()) {
             clock.runUntilIdle();
-            const int seat = records.GameState.CurrentPlayer;
-            if (records.GameState.WaitingForRoll) {
-                board.Roll(seat, dice.draw());
+            const int seat = records.game.currentPlayer;
+            if (records.game.waitingForRoll) {
+                board.roll(seat, dice.draw());
                 continue;
             }
             for (int j = 1; j <= 4; ++j)
-                if (board.tables().Movable[j][seat]) {
-                    board.MovePiece(seat, j);
+                if (board.tables().movable[seat][j]) {
+                    board.movePiece(seat, j);
                     break;
                 }
         }
         clock.runUntilIdle();
-        benchmark::DoNotOptimize(records.GameState.Winner);
+        benchmark::DoNotOptimize(records.game.winner);
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -9,10 +9,11 @@
 // The guests are plain blocking sockets on threads of their own (one writer
 // and one reader each), so that the host's event loop is the only one here.
 #include "dice.h"
+#include "game_setup.h"
 #include "host_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
 
 #include <QCoreApplication>
@@ -315,7 +316,7 @@ int main(int argc, char **argv)
     board.setObserver(&observer);
 
     bool listening = false;
-    host.ListenGame([&](bool ok) { listening = ok; });
+    host.listen([&](bool ok) { listening = ok; });
     runUntil([&] { return listening; }, 10000);
     if (!listening) {
         std::fprintf(stderr, "the host could not listen on %d\n", port);
@@ -352,7 +353,7 @@ int main(int argc, char **argv)
     std::atomic<bool> floodOver{false};
     long long handled = 0; // bytes the host has taken from its guests
     for (int s = 2; s <= 4; ++s)
-        QObject::connect(&host.tcpServer(s), &SocketControl::DataArrival, [&handled](qint64 n) { handled += n; });
+        QObject::connect(&host.socket(s), &SocketLink::dataArrived, [&handled](qint64 n) { handled += n; });
     const auto floodStart = Clock::now();
     std::vector<std::thread> writers;
     for (int s = 2; s <= 4; ++s) {
@@ -387,8 +388,8 @@ int main(int argc, char **argv)
     int rolls = 0;
     while (handled < floodBytes + rolls * 8LL) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const int current = records.GameState.CurrentPlayer;
-        if (current < 2 || !board.acceptsInput() || !records.GameState.WaitingForRoll)
+        const int current = records.game.currentPlayer;
+        if (current < 2 || !board.acceptsInput() || !records.game.waitingForRoll)
             continue;
         const std::string dice = "Dice\\0" + std::to_string(current) + "\\01";
         for (int s = 2; s <= 4; ++s)

@@ -6,39 +6,30 @@
 // guest's own actions are sent first and then posted to the same stream.
 #include "guest_session.h"
 
+#include "board.h"
 #include "dice.h"
-#include "records.h"
-#include "rules.h"
 #include "scheduler.h"
-#include "window_services.h"
+
+#include <QPointer>
 
 namespace tavrin {
 
 namespace {
-
-const QString LostText = QStringLiteral(".ارتباط با سرور قطع شد");
 
 constexpr int PropertyFields = 24;
 constexpr int MaxBadge = BadgeHost; // the highest badge picture there is
 
 } // namespace
 
-QString errorTitle(int number)
-{
-    // A negative number's minus sign takes the place of the blank.
-    return number < 0 ? QStringLiteral("Error%1").arg(number) : QStringLiteral("Error %1").arg(number);
-}
-
 GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
                            QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
 {
-    labels_.fill(idleSeatLabel());
-    labelShown_[1] = true;
-    connect(&tcpClient_, &SocketControl::ConnectEvent, this, &GuestSession::onConnected);
-    connect(&tcpClient_, &SocketControl::DataArrival, this, &GuestSession::onDataArrival);
-    connect(&tcpClient_, &SocketControl::CloseEvent, this, &GuestSession::onClosed);
-    connect(&tcpClient_, &SocketControl::Error, this, &GuestSession::onError);
+    linkShown_[1] = true;
+    connect(&socket_, &SocketLink::connected, this, &GuestSession::onConnected);
+    connect(&socket_, &SocketLink::dataArrived, this, &GuestSession::onDataArrival);
+    connect(&socket_, &SocketLink::peerClosed, this, &GuestSession::onClosed);
+    connect(&socket_, &SocketLink::errorOccurred, this, &GuestSession::socketError);
 }
 
 GuestSession::~GuestSession()
@@ -46,30 +37,18 @@ GuestSession::~GuestSession()
     scheduler_.cancel(pollTask_);
 }
 
-QChar GuestSession::linkState() const
+LinkPhase GuestSession::linkPhase() const
 {
-    return records_.GameState.LinkState.value().at(0);
+    return records_.game.linkPhase;
 }
 
-void GuestSession::setLinkState(QChar state)
-{
-    records_.GameState.LinkState.store(QString(state));
-}
-
-JoinReports *GuestSession::reports() const
-{
-    return reports_ ? reports_() : nullptr;
-}
-
-void GuestSession::ConnectGame(std::function<void(bool)> done)
+void GuestSession::connectToHost(std::function<void(bool)> done)
 {
     scheduler_.cancel(pollTask_);
     pollTask_ = 0;
-    tcpClient_.Close();
+    socket_.close();
     framer_.clear();
-    tcpClient_.RemoteHost = records_.JoinSettings.HostAddress.trimmed();
-    tcpClient_.RemotePort = records_.JoinSettings.Port;
-    tcpClient_.Connect();
+    socket_.connectTo(records_.join.address.trimmed(), records_.join.port);
     connectDone_ = std::move(done);
     poll(ConnectPolls);
 }
@@ -78,7 +57,7 @@ void GuestSession::poll(int remaining)
 {
     pollTask_ = scheduler_.after(ConnectPollMs, [this, remaining] {
         pollTask_ = 0;
-        const bool connected = tcpClient_.State() == SocketControl::StateConnected;
+        const bool connected = socket_.state() == SocketLink::StateConnected;
         if (!connected && remaining > 1) {
             poll(remaining - 1);
             return;
@@ -95,27 +74,23 @@ void GuestSession::disconnect()
     scheduler_.cancel(pollTask_);
     pollTask_ = 0;
     connectDone_ = {};
-    tcpClient_.Close();
+    socket_.close();
     framer_.clear();
 }
 
-void GuestSession::SendMessage(const QString &keyword, const QStringList &fields)
+void GuestSession::send(const QByteArray &bytes)
 {
-    if (keyword == QLatin1String("Connect") && fields.isEmpty()) {
-        tcpClient_.SendData(wire::build(keyword, {wire::cleanName(records_.JoinSettings.PlayerName.trimmed())}));
-        return;
-    }
-    tcpClient_.SendData(wire::build(keyword, fields));
+    socket_.send(bytes);
 }
 
 void GuestSession::onConnected()
 {
-    SendMessage(QStringLiteral("Connect"));
+    send(wire::build(QStringLiteral("Connect"), {wire::cleanName(records_.join.playerName.trimmed())}));
 }
 
 void GuestSession::onDataArrival()
 {
-    const auto messages = framer_.feed(tcpClient_.GetData());
+    const auto messages = framer_.feed(socket_.takeData());
     if (!messages) {
         // An endless message: the host is not speaking the protocol.
         onClosed();
@@ -125,62 +100,41 @@ void GuestSession::onDataArrival()
         QPointer<GuestSession> self(this);
         board_.post([self, m] {
             if (self)
-                self->HandleMessage(m);
+                self->handleMessage(m);
         });
     }
 }
 
 void GuestSession::onClosed()
 {
-    tcpClient_.Close();
+    socket_.close();
     framer_.clear();
-    const QChar state = linkState();
-    if (state == u'c') {
-        if (JoinReports *menu = reports())
-            menu->ConnectJoin(false);
-        return;
-    }
-    if (state != u'a' && state != u's')
-        return;
-    QPointer<GuestSession> self(this);
-    windowServices().messageBox(dialogParent_, LostText, WindowServices::Icon::Critical,
-                                QStringLiteral("Disconnect ") + state, [self] {
-                                    if (!self)
-                                        return;
-                                    emit self->leaving();
-                                    if (JoinReports *menu = self->reports())
-                                        menu->cmdJCancel_Click(); // closes this board
-                                });
+    const LinkPhase phase = linkPhase();
+    if (phase != LinkPhase::None)
+        emit connectionLost(phase);
 }
 
-void GuestSession::onError(int number, const QString &description)
-{
-    windowServices().messageBox(dialogParent_, description, WindowServices::Icon::Information,
-                                errorTitle(number));
-}
-
-void GuestSession::HandleMessage(const wire::Message &m)
+void GuestSession::handleMessage(const wire::Message &m)
 {
     const QString &kind = m.keyword;
-    const QChar state = linkState();
-    const bool started = state == u's';
+    const LinkPhase phase = linkPhase();
+    const bool started = phase == LinkPhase::Started;
+    const bool beforeStart = phase == LinkPhase::Connecting || phase == LinkPhase::Activating;
     if (kind == QLatin1String("Connect")) {
         handleConnect(m);
     } else if (kind == QLatin1String("Active")) {
         // Activation belongs to the start-up; after the start it would only
         // change how a lost connection is reported.
-        if (state != u'c' && state != u'a')
+        if (!beforeStart)
             return;
-        SendMessage(QStringLiteral("Active"));
-        setLinkState(u'a');
+        send(wire::build(QStringLiteral("Active")));
+        records_.game.linkPhase = LinkPhase::Activating;
     } else if (kind == QLatin1String("Start")) {
         // Once only, and only for a guest that knows its seat.
-        if (started || (state != u'c' && state != u'a') || ownSeat_ == 0)
+        if (!beforeStart || ownSeat_ == 0)
             return;
-        if (JoinReports *menu = reports())
-            menu->StartJoin();
-        emit startRequested();
-        setLinkState(u's');
+        emit startReceived();
+        records_.game.linkPhase = LinkPhase::Started;
     } else if (kind == QLatin1String("State")) {
         handleState(m);
     } else if (kind == QLatin1String("Property")) {
@@ -189,17 +143,17 @@ void GuestSession::HandleMessage(const wire::Message &m)
         const auto dice = wire::readDice(m);
         if (!started || !dice)
             return;
-        board_.Roll(dice->seat, dice->value);
+        board_.roll(dice->seat, dice->value);
     } else if (kind == QLatin1String("Click")) {
         const auto piece = wire::readPiece(m);
         if (!started || !piece)
             return;
-        board_.MovePiece(piece->seat, piece->piece);
+        board_.movePiece(piece->seat, piece->piece);
     } else if (kind == QLatin1String("Move")) {
         const auto piece = wire::readPiece(m);
         if (!started || !piece)
             return;
-        board_.PreviewMove(piece->seat, piece->piece);
+        board_.previewMove(piece->seat, piece->piece);
     }
 }
 
@@ -207,7 +161,7 @@ void GuestSession::handleConnect(const wire::Message &m)
 {
     // The host's answer comes while connecting; a seat handed out later
     // would move this guest in the middle of a game.
-    if (linkState() != u'c' || m.fields.size() < 2)
+    if (linkPhase() != LinkPhase::Connecting || m.fields.size() < 2)
         return;
     const auto count = wire::readNumber(m.fields.at(1), 2, 4);
     const auto seat = wire::readNumber(m.fields.at(0), 2, 4);
@@ -215,10 +169,8 @@ void GuestSession::handleConnect(const wire::Message &m)
         return;
     ownSeat_ = *seat;
     board_.setOwnSeat(ownSeat_);
-    records_.GameState.PlayerCount = Byte(*count);
-    emit ownSeatChanged(ownSeat_);
-    if (JoinReports *menu = reports())
-        menu->ConnectJoin(true);
+    records_.game.playerCount = Byte(*count);
+    emit seatAssigned(ownSeat_);
 }
 
 void GuestSession::handleState(const wire::Message &m)
@@ -233,8 +185,8 @@ void GuestSession::handleState(const wire::Message &m)
         codes[s] = *code;
     }
     for (int s = 1; s <= SeatCount; ++s)
-        records_.Players[s].SocketState = Byte(codes[s]);
-    ShowAllStates();
+        records_.seats[s].socketState = Byte(codes[s]);
+    refreshAllLinks();
 }
 
 void GuestSession::handleProperty(const wire::Message &m)
@@ -242,7 +194,7 @@ void GuestSession::handleProperty(const wire::Message &m)
     if (m.fields.size() < PropertyFields)
         return;
     // Read everything first: a malformed list changes no record.
-    std::array<PlayerRecord, 5> players = records_.Players;
+    std::array<SeatRecord, 5> players = records_.seats;
     for (int s = 1; s <= SeatCount; ++s) {
         const int f = 6 * (s - 1);
         const auto present = wire::readBoolean(m.fields.at(f));
@@ -252,79 +204,79 @@ void GuestSession::handleProperty(const wire::Message &m)
         const auto finished = wire::readBoolean(m.fields.at(f + 5));
         if (!present || !inGame || !badge || !socketState || !finished)
             return;
-        PlayerRecord &p = players[s];
-        p.Present = *present;
-        p.InGame = *inGame;
-        p.Name.store(m.fields.at(f + 2));
-        p.Badge = Byte(*badge);
-        p.SocketState = Byte(*socketState);
-        p.Finished = *finished;
+        SeatRecord &p = players[s];
+        p.present = *present;
+        p.inGame = *inGame;
+        p.name.store(m.fields.at(f + 2));
+        p.badge = Byte(*badge);
+        p.socketState = Byte(*socketState);
+        p.finished = *finished;
     }
-    records_.Players = players;
-    ShowAllStates();
+    records_.seats = players;
+    refreshAllLinks();
 }
 
-void GuestSession::showStateLabels()
+void GuestSession::showSeats()
 {
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            labelShown_[s] = true;
-    emit labelsChanged();
-    ShowAllStates();
+        if (records_.seats[s].inGame)
+            linkShown_[s] = true;
+    emit seatLinksChanged();
+    refreshAllLinks();
 }
 
-void GuestSession::ShowSeatState(int seat)
+void GuestSession::refreshSeatLink(int seat)
 {
     if (seat < 1 || seat > SeatCount)
         return;
-    const PlayerRecord &p = records_.Players[seat];
-    labels_[seat] = seatStateLabel(p.SocketState, p.Present);
+    const SeatRecord &p = records_.seats[seat];
+    links_[seat] = {p.socketState, p.present};
 }
 
-void GuestSession::ShowAllStates()
+void GuestSession::refreshAllLinks()
 {
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            ShowSeatState(s);
-    emit labelsChanged();
+        if (records_.seats[s].inGame)
+            refreshSeatLink(s);
+    emit seatLinksChanged();
 }
 
 void GuestSession::rollClicked()
 {
-    if (linkState() != u's' || ownSeat_ == 0 || !board_.acceptsInput())
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput())
         return;
     if (!board_.pictures().seats[ownSeat_].button)
         return;
     const int value = dice_.draw();
-    SendMessage(QStringLiteral("Dice"), {QString::number(ownSeat_), QString::number(value)});
-    board_.Roll(ownSeat_, value);
+    send(wire::build(QStringLiteral("Dice"), {QString::number(ownSeat_), QString::number(value)}));
+    board_.roll(ownSeat_, value);
 }
 
 void GuestSession::pieceClicked(int seat, int piece)
 {
-    if (linkState() != u's' || ownSeat_ == 0 || records_.GameState.CurrentPlayer != ownSeat_)
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || records_.game.currentPlayer != ownSeat_)
         return;
     if (seat < 1 || seat > SeatCount || piece < 1 || piece > PieceCount)
         return;
-    SendMessage(QStringLiteral("Click"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)});
+    send(wire::build(QStringLiteral("Click"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)}));
     QPointer<GuestSession> self(this);
     board_.post([self, seat, piece] {
         if (self)
-            self->board_.MovePiece(seat, piece);
+            self->board_.movePiece(seat, piece);
     });
 }
 
 void GuestSession::pieceHovered(int seat, int piece)
 {
-    if (linkState() != u's' || ownSeat_ == 0 || records_.GameState.CurrentPlayer != ownSeat_)
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || records_.game.currentPlayer != ownSeat_)
         return;
     if (seat < 1 || seat > SeatCount || piece < 1 || piece > PieceCount)
         return;
-    SendMessage(QStringLiteral("Move"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)});
+    send(wire::build(QStringLiteral("Move"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)}));
     QPointer<GuestSession> self(this);
     board_.post([self, seat, piece] {
         if (self)
-            self->board_.PreviewMove(seat, piece);
+            self->board_.previewMove(seat, piece);
     });
 }
 

@@ -1,13 +1,12 @@
 // The host's sockets, seating, handshake, message dispatch and forwarding.
 #include "host_session.h"
 
+#include "board.h"
 #include "dice.h"
 #include "records.h"
-#include "rules.h"
 #include "scheduler.h"
-#include "window_services.h"
 
-#include <QWidget>
+#include <QPointer>
 
 namespace tavrin {
 
@@ -25,63 +24,21 @@ bool isGuestSeat(int seat)
 
 } // namespace
 
-void setUpHostGame(Records &records, int count, const QString &playerName, int port)
-{
-    records.HostSettings.PlayerName.store(playerName);
-    records.HostSettings.Port = port;
-    for (int seat = 1; seat <= SeatCount; ++seat) {
-        PlayerRecord &p = records.Players[seat];
-        p = PlayerRecord{};
-        if (!seatInGame(count, seat))
-            continue;
-        p.InGame = true;
-        p.SocketState = 0;
-        p.Finished = false;
-        if (seat == 1) {
-            p.Present = true;
-            p.Name = records.HostSettings.PlayerName;
-            p.Badge = BadgeHost;
-        } else {
-            p.Present = false;
-            p.Name.store(QString());
-            p.Badge = BadgeGuest;
-        }
-    }
-    GameStateRecord &g = records.GameState;
-    g.PlayerCount = Byte(count);
-    g.DiceValue = 0;
-    g.Winner = 0;
-    g.WaitingForRoll = false;
-    g.CurrentPlayer = 1;
-    g.FinishedCount = 0;
-    g.LinkState.store(QStringLiteral("c"));
-    g.ConnectedCount = 1;
-    g.ActiveCount = 1;
-}
-
-QString HostSession::errorTitle(int number, int socket)
-{
-    // The number takes the place of its sign: a blank when not negative.
-    const QString n = number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
-    return QStringLiteral("Error") + n + QStringLiteral(" from tcp") + QString::number(socket);
-}
-
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
                          QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
 {
     for (int i = 1; i <= 4; ++i) {
-        auto *socket = new SocketControl(this);
+        auto *socket = new SocketLink(this);
         sockets_[i] = socket;
-        connect(socket, &SocketControl::ConnectionRequest, this,
+        connect(socket, &SocketLink::connectionRequested, this,
                 [this, i](int requestId) { onConnectionRequest(i, requestId); });
-        connect(socket, &SocketControl::DataArrival, this, [this, i](qint64) { onDataArrival(i); });
-        connect(socket, &SocketControl::CloseEvent, this, [this, i] { onClosed(i); });
-        connect(socket, &SocketControl::Error, this,
+        connect(socket, &SocketLink::dataArrived, this, [this, i](qint64) { onDataArrival(i); });
+        connect(socket, &SocketLink::peerClosed, this, [this, i] { onClosed(i); });
+        connect(socket, &SocketLink::errorOccurred, this,
                 [this, i](int number, const QString &description) { onError(i, number, description); });
-        labels_[i] = labelFor(SocketControl::StateClosed, false);
     }
-    labelShown_[1] = true;
+    linkShown_[1] = true;
 }
 
 HostSession::~HostSession()
@@ -99,23 +56,18 @@ void HostSession::shutDown()
     listenDone_ = nullptr;
     for (int i = 1; i <= 4; ++i) {
         sockets_[i]->disconnect(this);
-        sockets_[i]->Close();
+        sockets_[i]->close();
     }
-}
-
-void HostSession::setDialogParent(QWidget *parent)
-{
-    dialogParent_ = parent;
 }
 
 bool HostSession::started() const
 {
-    return records_.GameState.LinkState.value() == QStringLiteral("s");
+    return records_.game.linkPhase == LinkPhase::Started;
 }
 
 // --- Listening -------------------------------------------------------------
 
-void HostSession::ListenGame(std::function<void(bool)> done)
+void HostSession::listen(std::function<void(bool)> done)
 {
     scheduler_.cancel(listenTask_);
     listenTask_ = 0;
@@ -123,10 +75,9 @@ void HostSession::ListenGame(std::function<void(bool)> done)
     // A failure shows in the state that the looks below read; while the
     // wait runs, the listener's Error event shows no message box.
     listenWaiting_ = true;
-    SocketControl &listener = tcpServer(1);
-    listener.Close();
-    listener.LocalPort = records_.HostSettings.Port;
-    listener.Listen();
+    SocketLink &listener = socket(1);
+    listener.close();
+    listener.listen(records_.host.port);
     pollListen(1);
 }
 
@@ -134,7 +85,7 @@ void HostSession::pollListen(int look)
 {
     listenTask_ = scheduler_.after(ListenPollMs, [this, look] {
         listenTask_ = 0;
-        if (tcpServer(1).State() == SocketControl::StateListening) {
+        if (socket(1).state() == SocketLink::StateListening) {
             finishListen(true);
         } else if (look >= ListenPolls) {
             finishListen(false);
@@ -153,62 +104,61 @@ void HostSession::finishListen(bool listening)
         done(listening);
 }
 
-void HostSession::SetPlayer()
+void HostSession::showSeats()
 {
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            labelShown_[s] = true;
-    emit labelsChanged();
+        if (records_.seats[s].inGame)
+            linkShown_[s] = true;
+    emit seatLinksChanged();
     requestRefresh();
 }
 
 // --- Seating and receiving -------------------------------------------------
 
-void HostSession::onConnectionRequest(int socket, int requestId)
+void HostSession::onConnectionRequest(int index, int requestId)
 {
-    if (socket != 1)
+    if (index != 1)
         return;
-    const int count = records_.GameState.PlayerCount;
+    const int count = records_.game.playerCount;
     int seat = 0;
     if (count == 2) {
         seat = 3;
     } else {
         for (int s = 2; s <= count && s <= 4; ++s) {
-            if (tcpServer(s).State() == SocketControl::StateClosed) {
+            if (socket(s).state() == SocketLink::StateClosed) {
                 seat = s;
                 break;
             }
         }
     }
-    if (seat == 0 || tcpServer(seat).State() != SocketControl::StateClosed)
+    if (seat == 0 || socket(seat).state() != SocketLink::StateClosed)
         return; // no free seat: the request is left unanswered
-    SocketControl &s = tcpServer(seat);
-    s.Close();
-    s.LocalPort = 0;
+    SocketLink &s = socket(seat);
+    s.close();
     framers_[seat].clear();
     introduced_[seat] = false;
     confirmed_[seat] = false;
-    s.Accept(tcpServer(1), requestId);
-    records_.Players[seat].Present = true;
+    s.accept(socket(1), requestId);
+    records_.seats[seat].present = true;
 }
 
-void HostSession::onDataArrival(int socket)
+void HostSession::onDataArrival(int index)
 {
-    if (!isGuestSeat(socket))
+    if (!isGuestSeat(index))
         return;
     noteReaders();
-    const QByteArray bytes = tcpServer(socket).GetData();
-    auto messages = framers_[socket].feed(bytes);
+    const QByteArray bytes = socket(index).takeData();
+    auto messages = framers_[index].feed(bytes);
     if (!messages) {
         // An endless message: the peer is dropped like a closed connection.
-        dropGuest(socket);
+        dropGuest(index);
         return;
     }
     for (const wire::Message &m : *messages)
-        HandleMessage(socket, m);
+        handleMessage(index, m);
 }
 
-void HostSession::HandleMessage(int seat, const wire::Message &m)
+void HostSession::handleMessage(int seat, const wire::Message &m)
 {
     if (!isGuestSeat(seat))
         return;
@@ -252,188 +202,178 @@ void HostSession::handleConnect(int seat, const wire::Message &m)
 {
     if (m.fields.isEmpty())
         return;
-    GameStateRecord &g = records_.GameState;
+    GameRecord &g = records_.game;
     const QString name = wire::cleanName(m.fields.at(0));
-    records_.Players[seat].Name.store(name);
-    setName(seat, records_.Players[seat].Name.trimmed());
-    SendMessage(seat, QStringLiteral("Connect"));
+    records_.seats[seat].name.store(name);
+    setName(seat, records_.seats[seat].name.trimmed());
+    send(seat, wire::build(QStringLiteral("Connect"), {QString::number(seat), QString::number(g.playerCount)}));
     requestRefresh();
     // Each connection counts once, however often it introduces itself.
     if (introduced_[seat])
         return;
     introduced_[seat] = true;
-    ++g.ConnectedCount;
-    if (g.ConnectedCount == g.PlayerCount && g.LinkState.value() == QStringLiteral("c")) {
-        SendMessage(AllGuests, QStringLiteral("Property"));
-        SendMessage(AllGuests, QStringLiteral("Active"));
-        g.LinkState.store(QStringLiteral("a"));
+    ++g.connectedCount;
+    if (g.connectedCount == g.playerCount && g.linkPhase == LinkPhase::Connecting) {
+        send(AllGuests, seatListMessage());
+        send(AllGuests, wire::build(QStringLiteral("Active")));
+        g.linkPhase = LinkPhase::Activating;
         requestRefresh();
-        tcpServer(1).Close(); // nothing listens any more
+        socket(1).close(); // nothing listens any more
     }
 }
 
 void HostSession::handleActive(int seat)
 {
-    GameStateRecord &g = records_.GameState;
+    GameRecord &g = records_.game;
     // Only a guest that introduced itself confirms, once, after the activation.
-    if (g.LinkState.value() != QStringLiteral("a") || !introduced_[seat] || confirmed_[seat])
+    if (g.linkPhase != LinkPhase::Activating || !introduced_[seat] || confirmed_[seat])
         return;
     confirmed_[seat] = true;
-    ++g.ActiveCount;
-    if (g.ActiveCount != g.PlayerCount)
+    ++g.activeCount;
+    if (g.activeCount != g.playerCount)
         return;
-    SendMessage(AllGuests, QStringLiteral("Start"));
-    g.LinkState.store(QStringLiteral("s"));
+    send(AllGuests, wire::build(QStringLiteral("Start")));
+    g.linkPhase = LinkPhase::Started;
     requestRefresh();
-    board_.StartGame();
+    board_.startGame();
     emit gameStarted();
 }
 
 void HostSession::playGuestRoll(int seat, int value)
 {
-    const GameStateRecord &g = records_.GameState;
+    const GameRecord &g = records_.game;
     // A roll counts only from the seat on turn while it is to roll.
-    if (!started() || board_.over() || g.CurrentPlayer != seat || !g.WaitingForRoll)
+    if (!started() || board_.over() || g.currentPlayer != seat || !g.waitingForRoll)
         return;
-    forward(seat, wire::build(QStringLiteral("Dice"), {QString::number(seat), QString::number(value)}),
-            false);
-    board_.Roll(seat, value);
+    sendToGuests(wire::build(QStringLiteral("Dice"), {QString::number(seat), QString::number(value)}), false,
+                 seat);
+    board_.roll(seat, value);
 }
 
 void HostSession::playGuestPiece(const QString &keyword, const wire::PieceMsg &m)
 {
-    const GameStateRecord &g = records_.GameState;
+    const GameRecord &g = records_.game;
     // Only the seat on turn picks or points; anything else would change
     // nothing on any board.
-    if (g.CurrentPlayer != m.sender)
+    if (g.currentPlayer != m.sender)
         return;
     const QByteArray bytes = wire::build(
         keyword, {QString::number(m.sender), QString::number(m.seat), QString::number(m.piece)});
     if (keyword == QStringLiteral("Click")) {
         // A pick that may not be made now changes nothing anywhere: it is
         // not passed on, which keeps a flood of picks from piling up.
-        if (g.WaitingForRoll || m.seat != m.sender || !board_.tables().Movable[m.piece][m.seat])
+        if (g.waitingForRoll || m.seat != m.sender || !board_.tables().movable[m.seat][m.piece])
             return;
-        forward(m.sender, bytes, false);
-        board_.MovePiece(m.seat, m.piece);
+        sendToGuests(bytes, false, m.sender);
+        board_.movePiece(m.seat, m.piece);
     } else {
-        forward(m.sender, bytes, true);
-        board_.PreviewMove(m.seat, m.piece);
+        sendToGuests(bytes, true, m.sender);
+        board_.previewMove(m.seat, m.piece);
     }
 }
 
 // --- Closing and errors ----------------------------------------------------
 
-void HostSession::onClosed(int socket)
+void HostSession::onClosed(int index)
 {
-    if (socket == 1) {
-        tcpServer(1).Close();
-        SendMessage(AllGuests, QStringLiteral("Property"));
+    if (index == 1) {
+        socket(1).close();
+        send(AllGuests, seatListMessage());
         requestRefresh();
         return;
     }
-    dropGuest(socket);
+    dropGuest(index);
 }
 
 void HostSession::dropGuest(int seat)
 {
-    tcpServer(seat).Close();
+    socket(seat).close();
     framers_[seat].clear();
-    GameStateRecord &g = records_.GameState;
+    GameRecord &g = records_.game;
     // Only a guest that introduced itself was counted.
-    if (introduced_[seat] && g.ConnectedCount > 0)
-        --g.ConnectedCount;
+    if (introduced_[seat] && g.connectedCount > 0)
+        --g.connectedCount;
     introduced_[seat] = false;
-    records_.Players[seat].Present = false;
-    SendMessage(AllGuests, QStringLiteral("Property"));
+    records_.seats[seat].present = false;
+    send(AllGuests, seatListMessage());
     requestRefresh();
 }
 
-void HostSession::onError(int socket, int number, const QString &description)
+void HostSession::onError(int index, int number, const QString &description)
 {
-    if (socket == 1 && listenPending())
+    if (index == 1 && listenPending())
         return; // the listening wait reports its own result
-    windowServices().messageBox(dialogParent_, description, WindowServices::Icon::Information,
-                                errorTitle(number, socket));
+    emit socketError(index, number, description);
 }
 
 // --- Sending ---------------------------------------------------------------
 
-QByteArray HostSession::buildMessage(int target, const wire::Message &m) const
+QByteArray HostSession::seatListMessage()
 {
-    if (!m.fields.isEmpty())
-        return wire::build(m.keyword, m.fields);
-    const GameStateRecord &g = records_.GameState;
+    // The seat list carries every seat's connection state as it is now.
+    syncSocketStates();
     QStringList fields;
-    if (m.keyword == QStringLiteral("Connect")) {
-        fields << QString::number(target) << QString::number(g.PlayerCount);
-    } else if (m.keyword == QStringLiteral("State")) {
-        for (int s = 1; s <= SeatCount; ++s)
-            fields << QString::number(records_.Players[s].SocketState);
-    } else if (m.keyword == QStringLiteral("Property")) {
-        for (int s = 1; s <= SeatCount; ++s) {
-            const PlayerRecord &p = records_.Players[s];
-            fields << boolWord(p.Present) << boolWord(p.InGame) << p.Name.trimmed()
-                   << QString::number(p.Badge) << QString::number(p.SocketState)
-                   << boolWord(p.Finished);
-        }
+    for (int s = 1; s <= SeatCount; ++s) {
+        const SeatRecord &p = records_.seats[s];
+        fields << boolWord(p.present) << boolWord(p.inGame) << p.name.trimmed() << QString::number(p.badge)
+               << QString::number(p.socketState) << boolWord(p.finished);
     }
-    return wire::build(m.keyword, fields);
+    return wire::build(QStringLiteral("Property"), fields);
 }
 
-void HostSession::SendMessage(int target, const wire::Message &message)
+QByteArray HostSession::linkStatesMessage() const
 {
-    if (message.keyword == QStringLiteral("Property") && message.fields.isEmpty())
-        syncSocketStates();
-    const QByteArray bytes = buildMessage(target, message);
-    const bool droppable = message.keyword == QStringLiteral("Move");
-    if (isGuestSeat(target)) {
-        sendTo(target, bytes, droppable);
-    } else if (target == AllGuests) {
-        for (int s = 2; s <= 4; ++s)
-            if (records_.Players[s].Present)
-                sendTo(s, bytes, droppable);
-    }
+    QStringList fields;
+    for (int s = 1; s <= SeatCount; ++s)
+        fields << QString::number(records_.seats[s].socketState);
+    return wire::build(QStringLiteral("State"), fields);
+}
+
+void HostSession::send(int target, const QByteArray &bytes)
+{
+    if (isGuestSeat(target))
+        sendTo(target, bytes, false);
+    else if (target == AllGuests)
+        sendToGuests(bytes, false);
 }
 
 void HostSession::syncSocketStates()
 {
-    // The seat list carries every seat's connection state as it is now.
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            records_.Players[s].SocketState = Byte(tcpServer(s).State());
+        if (records_.seats[s].inGame)
+            records_.seats[s].socketState = Byte(socket(s).state());
 }
 
 void HostSession::noteReaders()
 {
     for (int s = 2; s <= 4; ++s)
-        reading_[s] = tcpServer(s).PendingSendBytes() < pendingAfterSend_[s];
+        reading_[s] = socket(s).pendingSendBytes() < pendingAfterSend_[s];
 }
 
 void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
 {
-    SocketControl &socket = tcpServer(seat);
-    if (socket.State() != SocketControl::StateConnected)
+    SocketLink &link = socket(seat);
+    if (link.state() != SocketLink::StateConnected)
         return; // the connection is gone: nothing to send on
     if (droppable) {
         const qint64 bound = reading_[seat] ? MaxPendingSendBytesBurst : MaxPendingSendBytes;
-        if (socket.PendingSendBytes() > bound) {
+        if (link.pendingSendBytes() > bound) {
             ++dropped_[seat];
             return;
         }
     }
-    socket.SendData(bytes);
-    pendingAfterSend_[seat] = socket.PendingSendBytes();
+    link.send(bytes);
+    pendingAfterSend_[seat] = link.pendingSendBytes();
 }
 
-void HostSession::forward(int sender, const QByteArray &bytes, bool droppable)
+void HostSession::sendToGuests(const QByteArray &bytes, bool droppable, int except)
 {
     for (int s = 2; s <= 4; ++s)
-        if (s != sender && records_.Players[s].Present)
+        if (s != except && records_.seats[s].present)
             sendTo(s, bytes, droppable);
 }
 
-// --- Labels ----------------------------------------------------------------
+// --- Connection states -----------------------------------------------------
 
 void HostSession::requestRefresh()
 {
@@ -441,35 +381,36 @@ void HostSession::requestRefresh()
         return;
     refreshTask_ = scheduler_.after(StateRefreshMs, [this] {
         refreshTask_ = 0;
-        ShowAllStates();
+        refreshAllLinks();
     });
 }
 
-void HostSession::ShowAllStates()
+void HostSession::refreshAllLinks()
 {
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            ShowSeatState(s);
+        if (records_.seats[s].inGame)
+            refreshSeatLink(s);
 }
 
-void HostSession::ShowSeatState(int seat)
+void HostSession::refreshSeatLink(int seat)
 {
     if (seat < 1 || seat > SeatCount)
         return;
-    PlayerRecord &p = records_.Players[seat];
-    SocketControl &socket = tcpServer(seat);
-    const int code = socket.State();
-    const Label label = labelFor(code, p.Present);
-    if (code == SocketControl::StateClosed && !p.Present)
+    SeatRecord &p = records_.seats[seat];
+    SocketLink &link = socket(seat);
+    const SeatLink shown{link.state(), p.present};
+    if (shown.code == SocketLink::StateClosed && !p.present)
         setName(seat, QString());
-    if (code == SocketControl::StateError)
-        socket.Close();
-    p.SocketState = Byte(socket.State());
-    if (!(labels_[seat] == label)) {
-        labels_[seat] = label;
-        emit labelsChanged();
+    // A broken connection is closed; its label shows the error until the
+    // next refresh, while the record already holds the closed state.
+    if (shown.code == SocketLink::StateError)
+        link.close();
+    p.socketState = Byte(link.state());
+    if (!(links_[seat] == shown)) {
+        links_[seat] = shown;
+        emit seatLinksChanged();
     }
-    SendMessage(AllGuests, QStringLiteral("State"));
+    send(AllGuests, linkStatesMessage());
 }
 
 void HostSession::setName(int seat, const QString &name)
@@ -484,33 +425,32 @@ void HostSession::setName(int seat, const QString &name)
 
 void HostSession::rollClicked()
 {
-    const GameStateRecord &g = records_.GameState;
+    const GameRecord &g = records_.game;
     if (!board_.acceptsInput() || !started() || board_.over())
         return;
-    if (g.CurrentPlayer != 1 || !g.WaitingForRoll || !board_.pictures().seats[1].button)
+    if (g.currentPlayer != 1 || !g.waitingForRoll || !board_.pictures().seats[1].button)
         return;
     const int value = dice_.draw();
-    SendMessage(AllGuests, wire::Message{QStringLiteral("Dice"), {QStringLiteral("1"), QString::number(value)}});
-    board_.Roll(1, value);
+    send(AllGuests, wire::build(QStringLiteral("Dice"), {QStringLiteral("1"), QString::number(value)}));
+    board_.roll(1, value);
 }
 
 void HostSession::pieceClicked(int seat, int piece)
 {
-    if (!board_.acceptsInput() || records_.GameState.CurrentPlayer != 1)
+    if (!board_.acceptsInput() || records_.game.currentPlayer != 1)
         return;
-    SendMessage(AllGuests, wire::Message{QStringLiteral("Click"),
-                                         {QStringLiteral("1"), QString::number(seat), QString::number(piece)}});
-    board_.MovePiece(seat, piece);
+    send(AllGuests, wire::build(QStringLiteral("Click"), {QStringLiteral("1"), QString::number(seat), QString::number(piece)}));
+    board_.movePiece(seat, piece);
 }
 
 void HostSession::pieceHovered(int seat, int piece)
 {
-    if (!board_.acceptsInput() || records_.GameState.CurrentPlayer != 1)
+    if (!board_.acceptsInput() || records_.game.currentPlayer != 1)
         return;
     noteReaders();
-    SendMessage(AllGuests, wire::Message{QStringLiteral("Move"),
-                                         {QStringLiteral("1"), QString::number(seat), QString::number(piece)}});
-    board_.PreviewMove(seat, piece);
+    sendToGuests(wire::build(QStringLiteral("Move"), {QStringLiteral("1"), QString::number(seat), QString::number(piece)}),
+                 true);
+    board_.previewMove(seat, piece);
 }
 
 } // namespace tavrin

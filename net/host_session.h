@@ -1,10 +1,11 @@
-// The host's side of a network game without its window: the listening and
-// seat sockets, seating, the message dispatch and the handshake, sending and
-// forwarding, the seats' connection-state labels and the host player's input.
+// The host's side of a network game: the listening and seat sockets,
+// seating, the message dispatch and the handshake, sending and forwarding,
+// the seats' connection states and the host player's own input. It opens no
+// window: what the host's board shows is reported through signals.
 //
-// Design. Handlers never wait: the listening wait and the label refresh are
-// timed steps through the scheduler. Every guest action ("Dice", "Click",
-// "Move") enters the board through Board::post, and its checks, its
+// Design. Handlers never wait: the listening wait and the state refresh are
+// timed steps through the scheduler. Every guest action (a roll, a pick, a
+// hover) enters the board through Board::post, and its checks, its
 // forwarding and its application all run inside that posted step, so that
 // actions arriving during a pause of the board are forwarded and applied
 // strictly in arrival order once the pause ends, exactly as every guest
@@ -14,27 +15,22 @@
 // Bounds. Every byte that has arrived is read on each arrival and handled at
 // once; a peer that sends more than wire::MaxPendingBytes without a
 // terminator is dropped. A guest that does not read its connection gets no
-// further "Move" once more than MaxPendingSendBytes wait unsent for it. One
+// further hover once more than MaxPendingSendBytes wait unsent for it. One
 // arrival may bring more hovers than that, all forwarded before anything can
 // be written out, so a guest whose queue went down since the host last sent
 // to it counts as reading and keeps getting them up to
-// MaxPendingSendBytesBurst. Nothing but "Move" is ever dropped on sending. "Move" messages queued
-// behind a pause are capped at MaxQueuedMoves.
+// MaxPendingSendBytesBurst. Nothing but hovers is ever dropped on sending.
+// Hovers queued behind a pause are capped at MaxQueuedMoves.
 #pragma once
 
 #include "protocol.h"
-#include "seat_state.h"
-#include "socket_control.h"
+#include "socket_link.h"
 
-#include <QColor>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 
 #include <array>
 #include <functional>
-
-class QWidget;
 
 namespace tavrin {
 
@@ -48,76 +44,56 @@ constexpr int AllGuests = 5;
 // Wait between two looks at the listening socket, and how many looks.
 constexpr int ListenPollMs = 939;
 constexpr int ListenPolls = 4;
-// Delay of the deferred label refresh.
+// Delay of the deferred refresh of the seats' connection states.
 constexpr int StateRefreshMs = 1;
-// Unsent bytes for one guest above which further "Move" messages to it are
-// dropped while it takes nothing.
+// Unsent bytes for one guest above which further hovers to it are dropped
+// while it takes nothing.
 constexpr qint64 MaxPendingSendBytes = 1024 * 1024;
-// Unsent bytes above which no "Move" is sent to a guest, reading or not.
+// Unsent bytes above which no hover is sent to a guest, reading or not.
 constexpr qint64 MaxPendingSendBytesBurst = 8 * MaxPendingSendBytes;
-// Guests' "Move" messages that may wait behind a pause of the board.
+// Guests' hovers that may wait behind a pause of the board.
 constexpr int MaxQueuedMoves = 1024;
-
-// Fills the records for a host game of `count` players (2 to 4), as the
-// host panel's Start does: the host's name and port, seat 1 as the present
-// host, the guests' seats in play with blank names, every other seat in its
-// zero state, and the game state in phase "c" with seat 1 to play first.
-void setUpHostGame(Records &records, int count, const QString &playerName, int port);
 
 class HostSession : public QObject {
     Q_OBJECT
 public:
-    // What one connection-state label shows.
-    using Label = SeatStateLabel;
-    // The label of a seat whose socket reads `code` (0..9).
-    static Label labelFor(int code, bool present) { return seatStateLabel(code, present); }
-    // The title of a socket error's message box: "Error 10053 from tcp2".
-    static QString errorTitle(int number, int socket);
-
     // Works on `records` (set up by setUpHostGame) and drives `board`, whose
     // role must be the host's (seat 1); `dice` draws the host's rolls.
     HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
                 QObject *parent = nullptr);
     ~HostSession() override;
 
-    // The window that message boxes belong to.
-    void setDialogParent(QWidget *parent);
-
-    // Opens the listening socket on HostSettings.Port. Looks at it four
+    // Opens the listening socket on the host record's port. Looks at it four
     // times, 939 ms apart, and calls `done(true)` at the first look that
     // finds it listening, `done(false)` after the fourth otherwise. Socket
-    // errors during the wait show nothing. A new call replaces a pending one.
-    void ListenGame(std::function<void(bool)> done);
+    // errors during the wait are not reported. A new call replaces a
+    // pending one.
+    void listen(std::function<void(bool)> done);
     bool listenPending() const { return listenWaiting_; }
 
     // Closes every socket and forgets the pending wait and refresh: the
-    // window is going away without ending the program.
+    // board is going away without ending the program.
     void shutDown();
 
-    // The connection side of the board's set-up: the labels of the seats in
-    // play become visible and a refresh is requested.
-    void SetPlayer();
+    // The connection side of the board's set-up: the state labels of the
+    // seats in play are to be shown, and a refresh is requested.
+    void showSeats();
 
-    // Frames and sends one message to seat `target` (2..4) or to every
-    // present guest (AllGuests); any other target sends nothing. "Connect",
-    // "Property" and "State" without fields are built from the records;
-    // anything else goes as given. A seat whose connection is not open is
-    // skipped; a "Move" to a guest with more than MaxPendingSendBytes unsent
-    // is dropped.
-    void SendMessage(int target, const wire::Message &message);
-    void SendMessage(int target, const QString &keyword) { SendMessage(target, wire::Message{keyword, {}}); }
-    // The bytes SendMessage would send to `target` for `message`.
-    QByteArray buildMessage(int target, const wire::Message &message) const;
+    // Sends the complete message `bytes` to seat `target` (2..4) or to every
+    // present guest (AllGuests); any other target sends nothing. A seat
+    // whose connection is not open is skipped.
+    void send(int target, const QByteArray &bytes);
 
     // Dispatches one message received on the connection of `seat`.
     // Malformed messages and messages naming another seat change nothing.
-    void HandleMessage(int seat, const wire::Message &message);
+    void handleMessage(int seat, const wire::Message &message);
 
-    // Refreshes one seat's label, records its socket state and sends "State".
-    void ShowSeatState(int seat);
-    // ShowSeatState for every seat in play, in seat order.
-    void ShowAllStates();
-    // Asks for ShowAllStates after the current event (one pending at most).
+    // Refreshes one seat's connection state: reads its socket, records the
+    // state and sends "State" to the guests.
+    void refreshSeatLink(int seat);
+    // refreshSeatLink for every seat in play, in seat order.
+    void refreshAllLinks();
+    // Asks for refreshAllLinks after the current event (one pending at most).
     void requestRefresh();
 
     // The host player's input on the board window: the roll button of seat
@@ -127,39 +103,45 @@ public:
     void pieceClicked(int seat, int piece);
     void pieceHovered(int seat, int piece);
 
-    const Label &label(int seat) const { return labels_.at(seat); }
-    bool labelVisible(int seat) const { return labelShown_.at(seat); }
+    // What the state label of `seat` shows, and whether it is shown.
+    const SeatLink &seatLink(int seat) const { return links_.at(seat); }
+    bool linkShown(int seat) const { return linkShown_.at(seat); }
     // The name the seat's name label shows, as far as this side writes it.
     const QString &shownName(int seat) const { return names_.at(seat); }
-    // tcpServer(1) listens; tcpServer(2..4) hold the guests' connections.
-    SocketControl &tcpServer(int index) { return *sockets_.at(index); }
-    // "Move" messages not sent to `seat` because it did not read.
+    // Socket 1 listens; sockets 2..4 hold the guests' connections.
+    SocketLink &socket(int index) { return *sockets_.at(index); }
+    // Hovers not sent to `seat` because it did not read.
     qint64 droppedMoves(int seat) const { return dropped_.at(seat); }
     // Whether the guest of `seat` has introduced itself on its connection.
     bool introduced(int seat) const { return introduced_.at(seat); }
 
 signals:
-    // A label's text, colour or visibility changed.
-    void labelsChanged();
+    // A seat's connection-state label changed, or became shown.
+    void seatLinksChanged();
     // The name label of `seat` is to show `name`.
     void nameChanged(int seat, const QString &name);
     // Every guest confirmed and the board has started: from now on closing
-    // the window ends the program.
+    // the board ends the program.
     void gameStarted();
+    // Socket `socket` (1 listening, 2..4 a seat) reported an error; the
+    // game goes on.
+    void socketError(int socket, int number, const QString &description);
 
 private:
-    void onConnectionRequest(int socket, int requestId);
-    void onDataArrival(int socket);
-    void onClosed(int socket);
-    void onError(int socket, int number, const QString &description);
+    void onConnectionRequest(int index, int requestId);
+    void onDataArrival(int index);
+    void onClosed(int index);
+    void onError(int index, int number, const QString &description);
     void pollListen(int look);
     void finishListen(bool listening);
     void handleConnect(int seat, const wire::Message &m);
     void handleActive(int seat);
     void playGuestRoll(int seat, int value);
     void playGuestPiece(const QString &keyword, const wire::PieceMsg &m);
+    QByteArray seatListMessage();
+    QByteArray linkStatesMessage() const;
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
-    void forward(int sender, const QByteArray &bytes, bool droppable);
+    void sendToGuests(const QByteArray &bytes, bool droppable, int except = 0);
     void dropGuest(int seat);
     void noteReaders();
     void setName(int seat, const QString &name);
@@ -170,17 +152,16 @@ private:
     Scheduler &scheduler_;
     Dice &dice_;
     Board &board_;
-    std::array<SocketControl *, 5> sockets_{}; // [1..4], children of this object
+    std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> introduced_{};
     std::array<bool, 5> confirmed_{};
     std::array<qint64, 5> dropped_{};
     std::array<qint64, 5> pendingAfterSend_{}; // unsent bytes right after the last send
     std::array<bool, 5> reading_{};            // took bytes since the last send
-    std::array<Label, 5> labels_;
-    std::array<bool, 5> labelShown_{};
+    std::array<SeatLink, 5> links_{};
+    std::array<bool, 5> linkShown_{};
     std::array<QString, 5> names_;
-    QPointer<QWidget> dialogParent_;
     std::function<void(bool)> listenDone_;
     quint64 listenTask_ = 0;
     bool listenWaiting_ = false;

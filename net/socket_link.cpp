@@ -1,4 +1,4 @@
-// SocketControl over QTcpServer and QTcpSocket: state codes, request ids,
+// The socket layer over QTcpServer and QTcpSocket: state codes, request ids,
 // conventional error numbers, events as signals on the interface thread.
 //
 // Events never fire inside a call on the control: what a call itself causes
@@ -6,7 +6,7 @@
 // Qt completes inside connectToHost) is posted and delivered after the
 // caller's handler has returned, like any socket event. Close() withdraws
 // events that were posted and not yet delivered.
-#include "socket_control.h"
+#include "socket_link.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>
@@ -35,13 +35,13 @@ int errorNumber(QAbstractSocket::SocketError error, bool wasConnected)
 {
     switch (error) {
     case QAbstractSocket::ConnectionRefusedError:
-        return SocketControl::ErrConnectionRefused;
+        return SocketLink::ErrConnectionRefused;
     case QAbstractSocket::HostNotFoundError:
-        return SocketControl::ErrHostNotFound;
+        return SocketLink::ErrHostNotFound;
     case QAbstractSocket::SocketTimeoutError:
-        return SocketControl::ErrTimedOut;
+        return SocketLink::ErrTimedOut;
     case QAbstractSocket::AddressInUseError:
-        return SocketControl::ErrAddressInUse;
+        return SocketLink::ErrAddressInUse;
     case QAbstractSocket::SocketAccessError:
         return ErrAccessDenied;
     case QAbstractSocket::SocketResourceError:
@@ -51,9 +51,9 @@ int errorNumber(QAbstractSocket::SocketError error, bool wasConnected)
     case QAbstractSocket::NetworkError:
         // Qt folds unreachable hosts, timeouts and broken links into one
         // code: an established link has been reset, one being made failed.
-        return wasConnected ? SocketControl::ErrConnectionReset : ErrHostUnreachable;
+        return wasConnected ? SocketLink::ErrConnectionReset : ErrHostUnreachable;
     default:
-        return SocketControl::ErrConnectionAborted;
+        return SocketLink::ErrConnectionAborted;
     }
 }
 
@@ -99,10 +99,10 @@ void retire(QTcpSocket *socket)
 
 } // namespace
 
-struct SocketControl::Impl {
-    explicit Impl(SocketControl *owner) : q(owner) {}
+struct SocketLink::Impl {
+    explicit Impl(SocketLink *owner) : q(owner) {}
 
-    SocketControl *q;
+    SocketLink *q;
     QTcpServer *server = nullptr; // while listening
     QTcpSocket *socket = nullptr; // while connecting or connected
     std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
@@ -136,13 +136,13 @@ struct SocketControl::Impl {
     void fail(int number, const QString &description)
     {
         failed = true;
-        raise([this, number, description] { emit q->Error(number, description); });
+        raise([this, number, description] { emit q->errorOccurred(number, description); });
     }
 
     void refuseCall()
     {
         post([this] {
-            emit q->Error(ErrInvalidOperation, SocketControl::tr("Invalid operation at current state"));
+            emit q->errorOccurred(ErrInvalidOperation, SocketLink::tr("Invalid operation at current state"));
         });
     }
 
@@ -154,18 +154,18 @@ struct SocketControl::Impl {
         QObject::connect(s, &QAbstractSocket::connected, q, [this] {
             tune(socket); // the system socket exists only now
             connected = true;
-            q->LocalPort = socket->localPort();
-            raise([this] { emit q->ConnectEvent(); });
+            q->localPort_ = socket->localPort();
+            raise([this] { emit q->connected(); });
         });
         QObject::connect(s, &QIODevice::readyRead, q, [this] {
             if (socket && socket->bytesAvailable() > 0)
-                emit q->DataArrival(socket->bytesAvailable());
+                emit q->dataArrived(socket->bytesAvailable());
         });
         QObject::connect(s, &QAbstractSocket::disconnected, q, [this] {
             if (failed || peerClosed)
                 return;
             peerClosed = true;
-            raise([this] { emit q->CloseEvent(); });
+            raise([this] { emit q->peerClosed(); });
         });
         QObject::connect(s, &QAbstractSocket::errorOccurred, q,
                          [this](QAbstractSocket::SocketError error) {
@@ -193,7 +193,7 @@ struct SocketControl::Impl {
                     it->second->deleteLater();
                 pending.erase(it);
             });
-            emit q->ConnectionRequest(id);
+            emit q->connectionRequested(id);
         }
     }
 };
@@ -210,17 +210,17 @@ private:
     int &depth_;
 };
 
-SocketControl::SocketControl(QObject *parent)
+SocketLink::SocketLink(QObject *parent)
     : QObject(parent), d(std::make_unique<Impl>(this))
 {
 }
 
-SocketControl::~SocketControl()
+SocketLink::~SocketLink()
 {
-    Close();
+    close();
 }
 
-void SocketControl::Close()
+void SocketLink::close()
 {
     CallGuard guard(d->inCall);
     ++d->epoch;
@@ -241,15 +241,15 @@ void SocketControl::Close()
     d->socket = nullptr;
 }
 
-void SocketControl::Listen()
+void SocketLink::listen(int port)
 {
     CallGuard guard(d->inCall);
-    if (State() != StateClosed) {
+    if (state() != StateClosed) {
         d->refuseCall();
         return;
     }
     auto *server = new QTcpServer(this);
-    if (!server->listen(QHostAddress::AnyIPv4, quint16(LocalPort))) {
+    if (!server->listen(QHostAddress::AnyIPv4, quint16(port))) {
         const int number = errorNumber(server->serverError(), false);
         const QString description = server->errorString();
         delete server;
@@ -257,14 +257,14 @@ void SocketControl::Listen()
         return;
     }
     d->server = server;
-    LocalPort = server->serverPort();
+    localPort_ = server->serverPort();
     connect(server, &QTcpServer::newConnection, this, [this] { d->takeConnection(); });
 }
 
-void SocketControl::Accept(SocketControl &listener, int requestId)
+void SocketLink::accept(SocketLink &listener, int requestId)
 {
     CallGuard guard(d->inCall);
-    if (State() != StateClosed) {
+    if (state() != StateClosed) {
         d->refuseCall();
         return;
     }
@@ -281,35 +281,37 @@ void SocketControl::Accept(SocketControl &listener, int requestId)
     socket->disconnect(&listener);
     d->adopt(socket);
     d->connected = true;
-    LocalPort = socket->localPort();
-    RemoteHost = socket->peerAddress().toString();
-    RemotePort = socket->peerPort();
+    localPort_ = socket->localPort();
+    remoteHost_ = socket->peerAddress().toString();
+    remotePort_ = socket->peerPort();
     // Bytes, or the peer's close, that came before the connection was
     // accepted are reported now, after this call.
     if (socket->bytesAvailable() > 0) {
         d->post([this] {
             if (d->socket && d->socket->bytesAvailable() > 0)
-                emit DataArrival(d->socket->bytesAvailable());
+                emit dataArrived(d->socket->bytesAvailable());
         });
     }
     if (socket->state() == QAbstractSocket::UnconnectedState) {
         d->peerClosed = true;
-        d->post([this] { emit CloseEvent(); });
+        d->post([this] { emit peerClosed(); });
     }
 }
 
-void SocketControl::Connect()
+void SocketLink::connectTo(const QString &host, int port)
 {
     CallGuard guard(d->inCall);
-    if (State() != StateClosed) {
+    if (state() != StateClosed) {
         d->refuseCall();
         return;
     }
+    remoteHost_ = host;
+    remotePort_ = port;
     d->adopt(new QTcpSocket(this));
-    d->socket->connectToHost(RemoteHost, quint16(RemotePort));
+    d->socket->connectToHost(host, quint16(port));
 }
 
-int SocketControl::State() const
+int SocketLink::state() const
 {
     if (d->failed)
         return StateError;
@@ -338,30 +340,30 @@ int SocketControl::State() const
     return StateClosed;
 }
 
-void SocketControl::SendData(const QByteArray &bytes)
+void SocketLink::send(const QByteArray &bytes)
 {
     // Sending on a connection that is not (or no longer) open has nobody to
     // reach: the bytes are dropped without an error, so that a message to a
     // seat whose link just broke cannot upset the sender.
-    if (State() != StateConnected || bytes.isEmpty())
+    if (state() != StateConnected || bytes.isEmpty())
         return;
     CallGuard guard(d->inCall);
     d->socket->write(bytes);
 }
 
-QByteArray SocketControl::GetData()
+QByteArray SocketLink::takeData()
 {
     if (!d->socket)
         return {};
     return d->socket->readAll();
 }
 
-qint64 SocketControl::PendingSendBytes() const
+qint64 SocketLink::pendingSendBytes() const
 {
     return d->socket ? d->socket->bytesToWrite() : 0;
 }
 
-QString SocketControl::LocalIP()
+QString SocketLink::localAddress()
 {
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &nic : interfaces) {

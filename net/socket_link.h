@@ -1,6 +1,6 @@
-// A TCP socket with the members and events the game relies on: state codes
-// 0..9, listen and accept by request id, connect, send and receive bytes.
-// Everything happens on the interface thread; events are Qt signals.
+// Our socket layer: a TCP socket with what the game relies on, state codes
+// 0..9, listening and accepting by request id, connecting, sending and
+// receiving bytes, and events as signals on the interface thread.
 #pragma once
 
 #include <QByteArray>
@@ -11,10 +11,18 @@
 
 namespace tavrin {
 
-class SocketControl : public QObject {
+// What a seat's connection-state label is to show: a state code of a seat's
+// socket, and whether the seat is held by a player.
+struct SeatLink {
+    int code = 0;
+    bool present = false;
+    bool operator==(const SeatLink &) const = default;
+};
+
+class SocketLink : public QObject {
     Q_OBJECT
 public:
-    enum StateCode {
+    enum State {
         StateClosed = 0,
         StateOpen = 1,
         StateListening = 2,
@@ -36,40 +44,49 @@ public:
         ErrHostNotFound = 11001,
     };
 
-    explicit SocketControl(QObject *parent = nullptr);
-    ~SocketControl() override;
+    explicit SocketLink(QObject *parent = nullptr);
+    ~SocketLink() override;
 
     // Closes the socket (listening or connected); harmless when closed.
-    void Close();
-    int LocalPort = 0;
-    // Starts listening on LocalPort (all IPv4 addresses); State() reads 2 on
-    // success. A failure raises Error and leaves the state 9.
-    void Listen();
-    // Takes over the pending connection `requestId` of `listener`; State()
+    void close();
+    // Starts listening on `port` (all IPv4 addresses; 0 lets the system
+    // choose); state() reads 2 on success. A failure raises errorOccurred
+    // and leaves the state 9.
+    void listen(int port);
+    // Takes over the pending connection `requestId` of `listener`; state()
     // then reads 7. Called on a closed socket.
-    void Accept(SocketControl &listener, int requestId);
-    QString RemoteHost;
-    int RemotePort = 0;
-    // Starts connecting to RemoteHost:RemotePort and returns at once.
-    void Connect();
-    int State() const;
-    // Queues the bytes in order.
-    void SendData(const QByteArray &bytes);
+    void accept(SocketLink &listener, int requestId);
+    // Starts connecting to `host` (a name or an address) and returns at once.
+    void connectTo(const QString &host, int port);
+    // The state code, 0..9.
+    int state() const;
+    // Queues the bytes in order; dropped when the socket is not connected.
+    void send(const QByteArray &bytes);
     // Every byte that has arrived and not yet been taken.
-    QByteArray GetData();
-    // Bytes queued by SendData and not yet written to the network.
-    qint64 PendingSendBytes() const;
+    QByteArray takeData();
+    // Bytes queued by send() and not yet written to the network.
+    qint64 pendingSendBytes() const;
+
+    // The port listened on or connected from.
+    int localPort() const { return localPort_; }
+    // The peer's address and port: as given to connectTo, or of an accepted connection.
+    QString remoteHost() const { return remoteHost_; }
+    int remotePort() const { return remotePort_; }
+
     // The machine's first non-loopback IPv4 address, else 127.0.0.1.
-    static QString LocalIP();
+    static QString localAddress();
 
 signals:
-    void ConnectionRequest(int requestId);
-    void ConnectEvent();      // the connection is established
-    void DataArrival(qint64 bytes);
-    void CloseEvent();        // the peer closed the connection
-    void Error(int number, const QString &description);
+    void connectionRequested(int requestId); // a peer connects to this listening socket
+    void connected();                        // the connection is established
+    void dataArrived(qint64 bytes);          // bytes are waiting
+    void peerClosed();                       // the peer closed the connection
+    void errorOccurred(int number, const QString &description);
 
 private:
+    int localPort_ = 0;
+    QString remoteHost_;
+    int remotePort_ = 0;
     struct Impl;
     std::unique_ptr<Impl> d;
 };

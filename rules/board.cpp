@@ -1,4 +1,5 @@
-#include "rules.h"
+// The rules engine: rolls, moves, captures, turns, finishing and the end.
+#include "board.h"
 
 namespace tavrin {
 
@@ -10,7 +11,6 @@ bool validPiece(int piece) { return piece >= 1 && piece <= PieceCount; }
 Board::Board(Records &records, Scheduler &scheduler, BoardRole role)
     : records_(records), scheduler_(scheduler), role_(role)
 {
-    tables_.load();
 }
 
 Board::~Board()
@@ -24,10 +24,10 @@ void Board::placeChanged()
         observer_->picturesChanged();
 }
 
-void Board::SetPlayer()
+void Board::showSeats()
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        if (!records_.Players[s].InGame)
+        if (!records_.seats[s].inGame)
             continue;
         pictures_.seats[s].shown = true;
         pictures_.seats[s].badge = true;
@@ -37,12 +37,12 @@ void Board::SetPlayer()
     placeChanged();
 }
 
-void Board::StartGame()
+void Board::startGame()
 {
-    GameStateRecord &g = records_.GameState;
-    if (role_.kind == BoardKind::Local)
-        g.CurrentPlayer = 1;
-    g.WaitingForRoll = true;
+    GameRecord &g = records_.game;
+    if (role_.kind == BoardKind::HotSeat)
+        g.currentPlayer = 1;
+    g.waitingForRoll = true;
     if (role_.showsButtonFor(1)) {
         pictures_.seats[1].button = true;
         placeChanged();
@@ -53,110 +53,110 @@ void Board::StartGame()
 
 bool Board::mayMove(int s, int j, int d) const
 {
-    const int a = tables_.PiecePos[j][s];
+    const int a = tables_.position[s][j];
     if (a == 0 && d < 6)
         return false;
-    const Target t = tables_.targetOf(s, j, d);
-    if (t.home)
-        return t.value <= HomeSlots && !tables_.HomeTaken[t.value][s];
-    if (!tables_.SquareTaken[t.value])
+    const Place t = tables_.targetOf(s, j, d);
+    if (t.kind == Place::Home)
+        return t.number <= HomeSlots && !tables_.homeTaken[s][t.number];
+    if (!tables_.squareTaken[t.number])
         return true;
     for (int m = 1; m <= PieceCount; ++m)
-        if (tables_.PiecePos[m][s] == t.value)
+        if (tables_.position[s][m] == t.number)
             return false;
     return true;
 }
 
-void Board::Roll(int s, int value)
+void Board::roll(int s, int value)
 {
     if (actionLog_)
         actionLog_({Action::Roll, s, 0, value});
-    GameStateRecord &g = records_.GameState;
+    GameRecord &g = records_.game;
     if (over_ || !validSeat(s) || value < 1 || value > 6)
         return;
-    const PlayerRecord &p = records_.Players[s];
-    if (!p.InGame || p.Finished)
+    const SeatRecord &p = records_.seats[s];
+    if (!p.inGame || p.finished)
         return;
 
-    g.DiceValue = Byte(value);
+    g.diceValue = Byte(value);
     pictures_.seats[s].button = false;
     bool any = false;
     for (int j = 1; j <= PieceCount; ++j) {
-        tables_.Movable[j][s] = mayMove(s, j, value);
-        any = any || tables_.Movable[j][s];
+        tables_.movable[s][j] = mayMove(s, j, value);
+        any = any || tables_.movable[s][j];
     }
     pictures_.seats[s].die = value;
     placeChanged();
     if (!any) {
-        NextTurn(1);
+        nextTurn(1);
         return;
     }
-    g.WaitingForRoll = false;
+    g.waitingForRoll = false;
 }
 
-void Board::MovePiece(int s, int j)
+void Board::movePiece(int s, int j)
 {
     if (actionLog_)
         actionLog_({Action::Click, s, j, 0});
-    GameStateRecord &g = records_.GameState;
+    GameRecord &g = records_.game;
     if (!validSeat(s) || !validPiece(j))
         return;
-    const PlayerRecord &p = records_.Players[s];
-    if (p.Finished || !p.InGame)
+    const SeatRecord &p = records_.seats[s];
+    if (p.finished || !p.inGame)
         return;
-    if (g.WaitingForRoll || s != g.CurrentPlayer || !tables_.Movable[j][s])
+    if (g.waitingForRoll || s != g.currentPlayer || !tables_.movable[s][j])
         return;
 
-    const int a = tables_.PiecePos[j][s];
-    const Target t = tables_.targetOf(s, j, g.DiceValue);
-    if (t.home) {
+    const int a = tables_.position[s][j];
+    const Place t = tables_.targetOf(s, j, g.diceValue);
+    if (t.kind == Place::Home) {
         if (a > TrackLength)
-            tables_.HomeTaken[a - TrackLength][s] = false;
+            tables_.homeTaken[s][a - TrackLength] = false;
         else
-            tables_.SquareTaken[a] = false;
-        tables_.HomeTaken[t.value][s] = true;
-        tables_.PiecePos[j][s] = Byte(TrackLength + t.value);
+            tables_.squareTaken[a] = false;
+        tables_.homeTaken[s][t.number] = true;
+        tables_.position[s][j] = Byte(TrackLength + t.number);
     } else {
-        const int b = t.value;
+        const int b = t.number;
         if (a != 0)
-            tables_.SquareTaken[a] = false;
-        if (tables_.SquareTaken[b]) {
+            tables_.squareTaken[a] = false;
+        if (tables_.squareTaken[b]) {
             // Capture: whatever stands on b goes back to its own yard spot.
             for (int i = 1; i <= SeatCount; ++i)
                 for (int m = 1; m <= PieceCount; ++m)
-                    if (tables_.PiecePos[m][i] == b)
-                        tables_.PiecePos[m][i] = 0;
+                    if (tables_.position[i][m] == b)
+                        tables_.position[i][m] = 0;
         }
-        tables_.SquareTaken[b] = true;
-        tables_.PiecePos[j][s] = Byte(b);
+        tables_.squareTaken[b] = true;
+        tables_.position[s][j] = Byte(b);
     }
-    g.WaitingForRoll = true;
+    g.waitingForRoll = true;
     placeChanged();
-    CheckFinished();
+    checkFinished();
 }
 
-bool Board::PreviewMove(int s, int j)
+bool Board::previewMove(int s, int j)
 {
     if (actionLog_)
         actionLog_({Action::Hover, s, j, 0});
-    const GameStateRecord &g = records_.GameState;
+    const GameRecord &g = records_.game;
     if (!validSeat(s) || !validPiece(j))
         return false;
-    const PlayerRecord &p = records_.Players[s];
-    if (p.Finished || !p.InGame)
+    const SeatRecord &p = records_.seats[s];
+    if (p.finished || !p.inGame)
         return false;
-    if (g.WaitingForRoll || s != g.CurrentPlayer || !tables_.Movable[j][s])
+    if (g.waitingForRoll || s != g.currentPlayer || !tables_.movable[s][j])
         return false;
-    const Spot spot = tables_.spotOf(s, tables_.targetOf(s, j, g.DiceValue));
-    if (!pictures_.marker || !(pictures_.markerSpot == spot)) {
+    const Place target = tables_.targetOf(s, j, g.diceValue);
+    if (!pictures_.marker || !(pictures_.markerPlace == target)) {
         pictures_.marker = true;
-        pictures_.markerSpot = spot;
+        pictures_.markerPlace = target;
         placeChanged();
     }
     return true;
 }
 
-void Board::HideMarker()
+void Board::hideMarker()
 {
     if (!pictures_.marker)
         return;
@@ -168,16 +168,16 @@ void Board::setPosition(int seat, int piece, int pos)
 {
     if (!validSeat(seat) || !validPiece(piece) || pos < 0 || pos > TrackLength + HomeSlots)
         return;
-    const int old = tables_.PiecePos[piece][seat];
+    const int old = tables_.position[seat][piece];
     if (old > TrackLength)
-        tables_.HomeTaken[old - TrackLength][seat] = false;
+        tables_.homeTaken[seat][old - TrackLength] = false;
     else if (old > 0)
-        tables_.SquareTaken[old] = false;
-    tables_.PiecePos[piece][seat] = Byte(pos);
+        tables_.squareTaken[old] = false;
+    tables_.position[seat][piece] = Byte(pos);
     if (pos > TrackLength)
-        tables_.HomeTaken[pos - TrackLength][seat] = true;
+        tables_.homeTaken[seat][pos - TrackLength] = true;
     else if (pos > 0)
-        tables_.SquareTaken[pos] = true;
+        tables_.squareTaken[pos] = true;
     placeChanged();
 }
 
@@ -185,80 +185,80 @@ void Board::apply(const Action &action)
 {
     switch (action.kind) {
     case Action::Roll:
-        Roll(action.seat, action.value);
+        roll(action.seat, action.value);
         break;
     case Action::Click:
-        MovePiece(action.seat, action.piece);
+        movePiece(action.seat, action.piece);
         break;
     case Action::Hover:
-        PreviewMove(action.seat, action.piece);
+        previewMove(action.seat, action.piece);
         break;
     }
 }
 
-void Board::CheckFinished()
+void Board::checkFinished()
 {
-    GameStateRecord &g = records_.GameState;
-    const int s = g.CurrentPlayer;
-    PlayerRecord &p = records_.Players[s];
+    GameRecord &g = records_.game;
+    const int s = g.currentPlayer;
+    SeatRecord &p = records_.seats[s];
     int h = 0;
     for (int k = 1; k <= HomeSlots; ++k)
-        h += tables_.HomeTaken[k][s] ? 1 : 0;
+        h += tables_.homeTaken[s][k] ? 1 : 0;
 
     if (h < HomeSlots) {
-        p.Badge = Byte(HomeSlots - h);
-        UpdateBadge(s);
-        NextTurn(0);
+        p.badge = Byte(HomeSlots - h);
+        updateBadge(s);
+        nextTurn(0);
         return;
     }
 
-    p.Finished = true;
-    ++g.FinishedCount;
-    p.Badge = g.FinishedCount == 1 ? BadgeWinner : BadgeFinished;
-    UpdateBadge(s);
+    p.finished = true;
+    ++g.finishedCount;
+    p.badge = g.finishedCount == 1 ? BadgeWinner : BadgeFinished;
+    updateBadge(s);
     pictures_.seats[s].die = 0;
     pictures_.seats[s].badge = true;
-    if (g.FinishedCount == 1) {
-        g.Winner = Byte(s);
+    if (g.finishedCount == 1) {
+        g.winner = Byte(s);
         pictures_.centreSeat = s;
         if (role_.takesFinisherEmblem())
             pictures_.emblemSeat = s;
         placeChanged();
-        NextTurn(6);
+        nextTurn(6);
         return;
     }
     placeChanged();
-    if (g.FinishedCount >= g.PlayerCount) {
-        ShowGameOver();
+    if (g.finishedCount >= g.playerCount) {
+        showGameOver();
         return;
     }
-    NextTurn(4);
+    nextTurn(4);
 }
 
-void Board::NextTurn(int factor)
+void Board::nextTurn(int factor)
 {
     pause(factor * TurnPauseUnit, [this] {
-        GameStateRecord &g = records_.GameState;
-        const int a = g.CurrentPlayer;
+        GameRecord &g = records_.game;
+        const int a = g.currentPlayer;
         if (!validSeat(a))
             return;
         for (int j = 1; j <= PieceCount; ++j)
-            tables_.Movable[j][a] = false;
-        if (records_.Players[a].Finished || g.DiceValue < 6) {
+            tables_.movable[a][j] = false;
+        if (records_.seats[a].finished || g.diceValue < 6) {
             // The next seat in play that has not finished; a full cycle at most.
             int c = a;
             for (int step = 0; step < SeatCount; ++step) {
                 c = c % SeatCount + 1;
-                if (records_.Players[c].InGame && !records_.Players[c].Finished)
+                if (records_.seats[c].inGame && !records_.seats[c].finished)
                     break;
             }
-            g.CurrentPlayer = Byte(c);
+            g.currentPlayer = Byte(c);
         }
         pictures_.seats[a].die = 0;
         if (role_.togglesBadges())
             pictures_.seats[a].badge = true;
         placeChanged();
-        if (g.CurrentPlayer == a)
+        if (g.currentPlayer == a)
             pause(TurnPauseUnit, [this, a] { finishTurn(a); });
         else
             finishTurn(a);
@@ -267,8 +267,8 @@ void Board::NextTurn(int factor)
 
 void Board::finishTurn(int /*previous*/)
 {
-    const int c = records_.GameState.CurrentPlayer;
-    if (records_.Players[c].Finished)
+    const int c = records_.game.currentPlayer;
+    if (records_.seats[c].finished)
         return; // nobody is left to play
     if (role_.togglesBadges())
         pictures_.seats[c].badge = false;
@@ -286,16 +286,16 @@ void Board::showButton(int seat)
         observer_->rollButtonFocused(seat);
 }
 
-void Board::UpdateBadge(int s)
+void Board::updateBadge(int s)
 {
-    const int b = records_.Players[s].Badge;
+    const int b = records_.seats[s].badge;
     if (pictures_.seats[s].badgePicture == b)
         return;
     pictures_.seats[s].badgePicture = b;
     placeChanged();
 }
 
-void Board::ShowGameOver()
+void Board::showGameOver()
 {
     over_ = true;
     pause(GameOverPause1, [this] {

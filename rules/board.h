@@ -25,20 +25,20 @@ constexpr int TurnPauseUnit = 313;
 constexpr int GameOverPause1 = 713;
 constexpr int GameOverPause2 = 105;
 
-enum class BoardKind { Local, Host, Guest };
+enum class BoardKind { HotSeat, Host, Guest };
 
 // What sets one kind of board apart from the others.
 struct BoardRole {
-    BoardKind kind = BoardKind::Local;
+    BoardKind kind = BoardKind::HotSeat;
     int ownSeat = 0; // the host's seat 1, or the guest's seat once known
 
     // Whether this board shows the roll button when `seat` is to roll.
-    bool showsButtonFor(int seat) const { return kind == BoardKind::Local || seat == ownSeat; }
+    bool showsButtonFor(int seat) const { return kind == BoardKind::HotSeat || seat == ownSeat; }
     // The hot-seat board shows a seat's badge only while it is not on turn;
     // the network boards keep every badge shown.
-    bool togglesBadges() const { return kind == BoardKind::Local; }
+    bool togglesBadges() const { return kind == BoardKind::HotSeat; }
     // Only the hot-seat board puts the first finisher's emblem in the side panel.
-    bool takesFinisherEmblem() const { return kind == BoardKind::Local; }
+    bool takesFinisherEmblem() const { return kind == BoardKind::HotSeat; }
 };
 
 // One player action, as it enters a board from the mouse or from the wire.
@@ -63,8 +63,8 @@ struct SeatPictures {
 
 struct BoardPictures {
     std::array<SeatPictures, 5> seats; // [seat]
-    bool marker = false;   // the target marker
-    Spot markerSpot;
+    bool marker = false;   // the target marker is shown
+    Place markerPlace;     // where it stands (kept while hidden)
     int centreSeat = 0;    // the piece on the centre: 0 the pale blue one
     int emblemSeat = 0;    // the side panel's emblem: 0 the grey one
     bool operator==(const BoardPictures &) const = default;
@@ -101,21 +101,22 @@ public:
     const BoardPictures &pictures() const { return pictures_; }
 
     // Shows the seats in play with their badges (the board's set-up).
-    void SetPlayer();
+    void showSeats();
     // Opens play: seat 1 to roll.
-    void StartGame();
+    void startGame();
     // The roll of `seat` with `value` (drawn here or received): shows the
     // die face and works out the movable pieces, or passes the turn when
     // none can move. Refused for a seat not in play or finished, and once
     // the game is over.
-    void Roll(int seat, int value);
+    void roll(int seat, int value);
     // Moves piece j of seat s if it may move now; otherwise does nothing.
-    void MovePiece(int seat, int piece);
-    // Puts the target marker on where piece j of seat s would go, if it may
-    // move now; otherwise leaves the marker as it is. Returns whether shown.
-    bool PreviewMove(int seat, int piece);
+    void movePiece(int seat, int piece);
+    // Puts the target marker on the place where piece j of seat s would go,
+    // if it may move now; otherwise leaves the marker as it is. Returns
+    // whether it was shown.
+    bool previewMove(int seat, int piece);
     // The pointer left the pieces: hides the marker.
-    void HideMarker();
+    void hideMarker();
 
     // Puts piece j of seat s on position `pos` directly, keeping the
     // occupancy tables true (for setting up a position to study or test).
@@ -139,10 +140,10 @@ public:
     void post(std::function<void()> step);
 
 private:
-    void CheckFinished();
-    void NextTurn(int factor);
-    void UpdateBadge(int seat);
-    void ShowGameOver();
+    void checkFinished();
+    void nextTurn(int factor);
+    void updateBadge(int seat);
+    void showGameOver();
     void finishTurn(int previous);
     void showButton(int seat);
     void placeChanged();

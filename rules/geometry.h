@@ -1,5 +1,7 @@
-// The shape of the board: the 48-square circuit, each seat's start and last
-// squares, home columns and yards, and the screen spot of every position.
+// The shape of the board in squares and steps: the 48-square circuit, each
+// seat's start and last squares, home columns and yards, and how a piece's
+// position is coded as one number. Where things are drawn is the board
+// window's business (ui/board_layout.h).
 //
 // Position code of a piece: 0 in its yard, 1..48 a track square, 49..52 its
 // seat's home slot 1..4. Seats: 1 top-left red, 2 top-right green,
@@ -9,6 +11,7 @@
 #include "records.h"
 
 #include <array>
+#include <cstdint>
 
 namespace tavrin {
 
@@ -17,66 +20,54 @@ constexpr int PieceCount = 4;
 constexpr int TrackLength = 48;
 constexpr int HomeSlots = 4;
 
-// The grid every spot lies on: 13 x 13 cells of 32 px, the first at (24, 24).
-constexpr int GridCells = 13;
-constexpr int GridPitch = 32;
-constexpr int GridOrigin = 24;
-constexpr int SpotSize = 25;
+// The square on which a piece of `seat` enters the track, and the last square
+// it passes before it turns into its home column. Seat 0 stands for the track
+// itself: its first and last square.
+constexpr int startSquare(int seat)
+{
+    constexpr std::array<int, 5> squares{1, 1, 13, 25, 37};
+    return squares.at(std::size_t(seat));
+}
+constexpr int lastSquare(int seat)
+{
+    constexpr std::array<int, 5> squares{48, 48, 12, 24, 36};
+    return squares.at(std::size_t(seat));
+}
 
-struct Cell {
-    int column;
-    int row;
+// Where a piece stands, or where a move ends.
+struct Place {
+    enum Kind : std::uint8_t { Yard, Track, Home };
+    Kind kind = Yard;
+    int seat = 0;   // Yard, Home: the seat whose yard or home column it is; Track: 0
+    int number = 0; // Yard: spot 1..4; Track: square 1..48; Home: slot 1..4
+                    // (a move's target slot may exceed 4, which the rules forbid)
+    bool operator==(const Place &) const = default;
 };
 
-// The single layout description of the board: every spot as a grid cell.
-// The coordinate tables, the board window and the board picture all read it.
-struct BoardLayout {
-    std::array<Cell, TrackLength + 1> track;             // [square 1..48]
-    std::array<std::array<Cell, HomeSlots + 1>, 5> home;  // [seat][slot 1..4]
-    std::array<std::array<Cell, PieceCount + 1>, 5> yard; // [seat][spot 1..4]
-    Cell centre;
-};
-const BoardLayout &boardLayout();
+// The place of piece `piece` of `seat` at position code `position`; every
+// piece has its own yard spot, the one of its number.
+Place placeOf(int seat, int piece, int position);
 
-// Top-left corner of a cell's spot, in window pixels.
-constexpr int cellLeft(Cell c) { return GridOrigin + GridPitch * c.column; }
-constexpr int cellTop(Cell c) { return GridOrigin + GridPitch * c.row; }
+// Where a piece of `seat` at `position` goes with roll `roll` (no legality
+// check): out of the yard onto the start square, past the last square into
+// the home column, on in the home column, or on along the track.
+Place targetOf(int seat, int position, int roll);
 
-struct Spot {
-    float top = 0;
-    float left = 0;
-    bool operator==(const Spot &) const = default;
-};
+// The position code of a place of `seat`.
+int positionOf(const Place &place);
 
-// Where a move ends: a track square or a home slot of the moving seat.
-struct Target {
-    bool home = false;
-    int value = 0; // square 1..48, or slot (may exceed 4 for a move too long)
-    bool operator==(const Target &) const = default;
-};
-
-// A board window's private tables, zeroed on creation; load() fills the
-// coordinates from the layout and the per-seat squares.
+// A board's own tables, zeroed when the board is made: positions and
+// occupancy. Indexed [seat 1..4][piece 1..4], [square 1..48] and
+// [seat 1..4][slot 1..4]; index 0 unused.
 struct BoardTables {
-    std::array<Byte, 5> StartSquare{};
-    std::array<Byte, 5> LastSquare{};
-    std::array<std::array<Byte, 5>, 5> PiecePos{};     // [piece][seat]
-    std::array<std::array<bool, 5>, 5> Movable{};      // [piece][seat]
-    std::array<bool, TrackLength + 1> SquareTaken{};   // [square]
-    std::array<std::array<bool, 5>, 5> HomeTaken{};    // [slot][seat]
-    std::array<std::array<float, TrackLength + 1>, 3> TrackXY{};              // [1 top, 2 left][square]
-    std::array<std::array<std::array<float, 5>, 5>, 3> HomeXY{};              // [coord][slot][seat]
-    std::array<std::array<std::array<float, 5>, 5>, 3> YardXY{};              // [coord][spot][seat]
+    std::array<std::array<Byte, 5>, 5> position{};  // [seat][piece], position codes
+    std::array<std::array<bool, 5>, 5> movable{};   // [seat][piece], with the current roll
+    std::array<bool, TrackLength + 1> squareTaken{}; // [square]
+    std::array<std::array<bool, 5>, 5> homeTaken{};  // [seat][slot]
 
-    void load();
-
-    // The spot of position value v of piece j of seat s.
-    Spot spotOf(int seat, int piece, int v) const;
-    // The spot of a move's target for seat s.
-    Spot spotOf(int seat, Target t) const;
-
+    Place placeOfPiece(int seat, int piece) const { return placeOf(seat, piece, position[seat][piece]); }
     // Where piece j of seat s would go with roll d (no legality check).
-    Target targetOf(int seat, int piece, int d) const;
+    Place targetOf(int seat, int piece, int d) const { return tavrin::targetOf(seat, position[seat][piece], d); }
 
     bool operator==(const BoardTables &) const = default;
 };

@@ -1,3 +1,4 @@
+// The game records: fixed-length text, the title, and which seats play.
 #include "records.h"
 
 #include "version.h"
@@ -13,37 +14,6 @@ QString trimBlanks(const QString &text)
     while (end > begin && text.at(end - 1) == u' ')
         --end;
     return text.mid(begin, end - begin);
-}
-
-void Records::resetGame()
-{
-    GameState.PlayerCount = 0;
-    GameState.DiceValue = 0;
-    GameState.Winner = 0;
-    GameState.CurrentPlayer = 0;
-    GameState.FinishedCount = 0;
-    GameState.WaitingForRoll = false;
-    Players = {};
-}
-
-void Records::resetLink()
-{
-    GameState.LinkState.store(QString());
-    GameState.ConnectedCount = 0;
-    GameState.ActiveCount = 0;
-}
-
-void Records::resetHostSettings()
-{
-    HostSettings.PlayerName.store(QString());
-    HostSettings.Port = 0;
-}
-
-void Records::resetJoinSettings()
-{
-    JoinSettings.HostAddress.store(QString());
-    JoinSettings.PlayerName.store(QString());
-    JoinSettings.Port = 0;
 }
 
 QString composeAppTitle()
@@ -66,12 +36,6 @@ bool seatInGame(int count, int seat)
 int seatOfPlayer(int count, int k)
 {
     return (count == 2 && k == 2) ? 3 : k;
-}
-
-Records &module1()
-{
-    static Records records;
-    return records;
 }
 
 } // namespace tavrin

@@ -1,5 +1,6 @@
-// The game records shared by every window of one copy of the program:
-// the running game, the four seats, the network settings and the title.
+// The game records shared by every window of one copy of the program: the
+// running game, the four seats, what the set-up panels hand to the network
+// boards, and the title.
 #pragma once
 
 #include <QString>
@@ -41,67 +42,73 @@ private:
     std::array<QChar, N> chars_;
 };
 
-struct GameStateRecord {
-    Byte PlayerCount = 0;
-    Byte DiceValue = 0;
-    Byte Winner = 0;
-    bool WaitingForRoll = false;
-    Byte CurrentPlayer = 0;
-    Byte FinishedCount = 0;
-    FixedText<1> LinkState;
-    Byte ConnectedCount = 0;
-    Byte ActiveCount = 0;
-
-    bool operator==(const GameStateRecord &) const = default;
+// The network phase of a game, as the host and each guest follow it.
+enum class LinkPhase : char {
+    None = 0,          // no network game (or its records were cleared)
+    Connecting = 'c',  // seats are being filled
+    Activating = 'a',  // every seat is in; the activation exchange runs
+    Started = 's',     // play has begun
 };
 
-struct PlayerRecord {
-    bool InGame = false;
-    FixedText<10> Name;
-    Byte Badge = 0;
-    bool Finished = false;
-    bool Present = false;
-    Byte SocketState = 0;
+// The running game.
+struct GameRecord {
+    Byte playerCount = 0;    // seats taking part, 2..4
+    Byte diceValue = 0;      // the last roll, 0 before the first
+    Byte winner = 0;         // the first seat to finish, 0 until then
+    bool waitingForRoll = false; // the current seat has to roll (no piece can be picked)
+    Byte currentPlayer = 0;  // the seat whose turn it is
+    Byte finishedCount = 0;  // seats whose four pieces are all home
+    LinkPhase linkPhase = LinkPhase::None; // network games only
+    Byte connectedCount = 0; // host only: seats whose player introduced itself, the host's included
+    Byte activeCount = 0;    // host only: seats that confirmed the activation, the host's included
 
-    bool operator==(const PlayerRecord &) const = default;
+    bool operator==(const GameRecord &) const = default;
 };
 
-struct HostSettingsRecord {
-    FixedText<10> PlayerName;
-    std::int32_t Port = 0;
-    bool operator==(const HostSettingsRecord &) const = default;
+// One seat: a corner of the board and its player.
+struct SeatRecord {
+    bool inGame = false;   // the seat takes part; a seat out of play never gets a turn
+    FixedText<10> name;    // a guest's seat holds blanks until its player joins
+    Byte badge = 0;        // the badge picture, see Badge
+    bool finished = false; // all four pieces are home
+    bool present = false;  // network games: held by the host or a connected guest
+    Byte socketState = 0;  // network games: the seat connection's last state code 0..9
+
+    bool operator==(const SeatRecord &) const = default;
 };
 
-struct JoinSettingsRecord {
-    FixedText<63> HostAddress;
-    FixedText<10> PlayerName;
-    std::int32_t Port = 0;
-    bool operator==(const JoinSettingsRecord &) const = default;
+// What the host panel hands to the host's board.
+struct HostRecord {
+    FixedText<10> playerName;
+    std::int32_t port = 0;
+    bool operator==(const HostRecord &) const = default;
 };
 
-// Badge picture numbers.
+// What the join panel hands to the guest's board.
+struct JoinRecord {
+    FixedText<63> address; // name or address of the host, as typed
+    FixedText<10> playerName;
+    std::int32_t port = 0;
+    bool operator==(const JoinRecord &) const = default;
+};
+
+// Badge picture numbers: 1..4 count the pieces not yet home.
 enum BadgeNumber : Byte {
-    BadgeWinner = 6,      // finished first
     BadgeFinished = 5,    // finished, not first
+    BadgeWinner = 6,      // finished first
     BadgeGuest = 7,       // network guest's seat before its first move
     BadgeHost = 8,        // network host's seat before its first move
 };
 
-// One copy's records. The program holds exactly one (module1()); tests may
-// build several to stand for several copies in one process.
+// One copy's records: everything more than one window needs to know about the
+// game being set up or played. The application holds one; tests may build
+// several to stand for several copies in one process.
 struct Records {
-    GameStateRecord GameState;
-    std::array<PlayerRecord, 5> Players; // indexed by seat 1..4; [0] unused
-    HostSettingsRecord HostSettings;
-    JoinSettingsRecord JoinSettings;
-    QString AppTitle;
-
-    // What every board does when it closes without ending the program.
-    void resetGame();
-    // What the network boards clear in addition.
-    void resetLink();
-    void resetHostSettings();
-    void resetJoinSettings();
+    GameRecord game;
+    std::array<SeatRecord, 5> seats; // indexed by seat 1..4; [0] unused
+    HostRecord host;
+    JoinRecord join;
+    QString appTitle;
 
     bool operator==(const Records &) const = default;
 };
@@ -113,7 +120,5 @@ QString composeAppTitle();
 bool seatInGame(int count, int seat);
 // The seat of the k-th player (1-based) in a game of `count`.
 int seatOfPlayer(int count, int k);
-
-Records &module1();
 
 } // namespace tavrin

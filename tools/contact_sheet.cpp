@@ -4,6 +4,7 @@
 // the board window without playing.
 #include "board_picture.h"
 #include "board_window.h"
+#include "game_setup.h"
 #include "pictures.h"
 #include "records.h"
 #include "scheduler.h"
@@ -68,9 +69,9 @@ QImage contactSheet()
             row.push_back({e.label, loadPicture(e.path, e.size, 1), loadPicture(e.path, e.size, 2)});
         rows.push_back(row);
     }
-    const char *kinds[] = {"board (local)", "board (host)", "board (guest)"};
-    const BoardPictureKind kindValues[] = {BoardPictureKind::Local, BoardPictureKind::Host,
-                                           BoardPictureKind::Guest};
+    const char *kinds[] = {"board (hot-seat)", "board (host)", "board (guest)"};
+    const BoardKind kindValues[] = {BoardKind::HotSeat, BoardKind::Host,
+                                           BoardKind::Guest};
     for (int k = 0; k < 3; ++k)
         rows.push_back({{QString::fromLatin1(kinds[k]), boardPicture(kindValues[k], 1),
                          boardPicture(kindValues[k], 2)}});
@@ -125,20 +126,14 @@ QImage contactSheet()
 QImage boardInPlay()
 {
     Records records;
-    records.AppTitle = composeAppTitle();
-    records.GameState.PlayerCount = 4;
-    records.GameState.CurrentPlayer = 1;
-    const char16_t *names[5] = {u"", u"مريم", u"علي", u"سارا", u"كاوه"};
-    for (int s = 1; s <= 4; ++s) {
-        records.Players[s].InGame = true;
-        records.Players[s].Name.store(QString::fromUtf16(names[s]));
-        records.Players[s].Badge = 4;
-    }
+    records.appTitle = composeAppTitle();
+    setUpHotSeatGame(records, {QStringLiteral(u"مريم"), QStringLiteral(u"علي"), QStringLiteral(u"سارا"),
+                               QStringLiteral(u"كاوه")});
     VirtualScheduler clock;
-    BoardWindow window(records, clock, BoardRole{}, BoardPictureKind::Local);
-    window.SetPlayer();
+    BoardWindow window(records, clock, BoardRole{});
+    window.showSeats();
     Board &board = window.board();
-    board.StartGame();
+    board.startGame();
     const Action script[] = {
         {Action::Roll, 1, 0, 6}, {Action::Click, 1, 1, 0}, // seat 1 enters
         {Action::Roll, 1, 0, 5}, {Action::Click, 1, 1, 0}, // and moves to 6

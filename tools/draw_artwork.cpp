@@ -4,7 +4,7 @@
 // The SVG files it writes are committed and embedded; this program only has
 // to run again when the artwork changes:
 //   cmake --build <build> --target tavrin_draw_artwork
-//   QT_QPA_PLATFORM=offscreen <build>/assets/tavrin_draw_artwork <repo>/assets
+//   QT_QPA_PLATFORM=offscreen <build>/tools/tavrin_draw_artwork <repo>/assets
 // Every word is turned into outlines here (shaped by Qt's text engine), so
 // the embedded pictures need no font and look the same on every machine.
 // Words use the bundled Vazirmatn; the calligraphic lines use Amiri, which

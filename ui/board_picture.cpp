@@ -1,7 +1,7 @@
 // Drawing of the board windows' background picture.
 #include "board_picture.h"
 
-#include "geometry.h"
+#include "board_layout.h"
 #include "pictures.h"
 
 #include <QFont>
@@ -11,6 +11,8 @@
 #include <cmath>
 
 namespace tavrin {
+
+using namespace board_layout;
 
 namespace {
 
@@ -30,10 +32,7 @@ const QColor yardGround[5] = {
     {}, QColor(0xfb, 0xd9, 0xd9), QColor(0xd9, 0xf1, 0xd7), QColor(0xd9, 0xe6, 0xfb), QColor(0xfc, 0xf3, 0xc9),
 };
 
-// The seats' start squares on the circuit.
-constexpr int startSquares[5] = {0, 1, 13, 25, 37};
-
-QRectF spotRect(Cell c)
+QRectF spotArea(Cell c)
 {
     return QRectF(cellLeft(c), cellTop(c), SpotSize, SpotSize);
 }
@@ -49,7 +48,7 @@ void drawSpot(QPainter &p, Cell c, const QColor &colour)
 {
     p.setPen(QPen(spotOutline, 1.3));
     p.setBrush(colour);
-    p.drawEllipse(spotRect(c).adjusted(0.65, 0.65, -0.65, -0.65));
+    p.drawEllipse(spotArea(c).adjusted(0.65, 0.65, -0.65, -0.65));
 }
 
 // A double frame: navy outside, a thin gold line inside.
@@ -75,7 +74,7 @@ void drawText(QPainter &p, const QRectF &box, const QString &text, int pixels, c
 
 void paintBoard(QPainter &p)
 {
-    const BoardLayout &l = boardLayout();
+    const Grid &l = grid();
     // The frame keeps 11 px clear of the outermost spots, and so of the dice
     // areas and name frames, which reach the grid's edges.
     const qreal near = GridOrigin - 15;
@@ -101,7 +100,7 @@ void paintBoard(QPainter &p)
     for (int q = 1; q <= TrackLength; ++q) {
         QColor colour = trackSpot;
         for (int s = 1; s <= SeatCount; ++s)
-            if (startSquares[s] == q)
+            if (startSquare(s) == q)
                 colour = seatTint[s];
         drawSpot(p, l.track[q], colour);
     }
@@ -114,7 +113,7 @@ void paintBoard(QPainter &p)
     drawSpot(p, l.centre, centreSpot);
 }
 
-void paintSidePanel(QPainter &p, BoardPictureKind kind)
+void paintSidePanel(QPainter &p, BoardKind kind)
 {
     const QRectF panel(455, 9, 155, 439);
     drawFrame(p, panel, boardFill);
@@ -134,13 +133,13 @@ void paintSidePanel(QPainter &p, BoardPictureKind kind)
 
     QString caption;
     switch (kind) {
-    case BoardPictureKind::Local:
+    case BoardKind::HotSeat:
         caption = QStringLiteral(u"تاورين");
         break;
-    case BoardPictureKind::Host:
+    case BoardKind::Host:
         caption = QStringLiteral(u"ميزبان");
         break;
-    case BoardPictureKind::Guest:
+    case BoardKind::Guest:
         caption = QStringLiteral(u"ميهمان");
         break;
     }
@@ -153,21 +152,21 @@ void paintSidePanel(QPainter &p, BoardPictureKind kind)
 
 } // namespace
 
-void paintBoardPicture(QPainter &painter, BoardPictureKind kind)
+void paintBoardPicture(QPainter &painter, BoardKind kind)
 {
     registerBundledFonts();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.fillRect(QRectF(0, 0, BoardPictureWidth, BoardPictureHeight), ground);
+    painter.fillRect(QRectF(0, 0, Width, Height), ground);
     paintBoard(painter);
     paintSidePanel(painter, kind);
     painter.restore();
 }
 
-QPixmap boardPicture(BoardPictureKind kind, qreal dpr)
+QPixmap boardPicture(BoardKind kind, qreal dpr)
 {
-    QPixmap pixmap(int(std::lround(BoardPictureWidth * dpr)), int(std::lround(BoardPictureHeight * dpr)));
+    QPixmap pixmap(int(std::lround(Width * dpr)), int(std::lround(Height * dpr)));
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(ground);
     QPainter painter(&pixmap);

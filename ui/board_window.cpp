@@ -1,6 +1,10 @@
 // The board window shared by the three kinds of board.
 #include "board_window.h"
 
+#include "board_layout.h"
+#include "board_picture.h"
+#include "game_setup.h"
+
 #include "pictures.h"
 #include "window_services.h"
 
@@ -14,152 +18,17 @@
 
 namespace tavrin {
 
-// --- Pictures -------------------------------------------------------------
-
-QString piecePicture(int seat) { return QStringLiteral(":/pieces/piece%1.svg").arg(seat); }
-QString diePicture(int value) { return QStringLiteral(":/dice/die%1.svg").arg(value); }
-QString badgePicture(int badge) { return QStringLiteral(":/badges/badge%1.svg").arg(badge); }
-QString emblemPicture(int seat) { return QStringLiteral(":/emblems/emblem%1.svg").arg(seat); }
-
-PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent) {}
-
-void PictureWidget::setPicture(const QString &path)
-{
-    if (path == path_)
-        return;
-    path_ = path;
-    cache_ = QPixmap();
-    update();
-}
-
-void PictureWidget::resizeEvent(QResizeEvent *)
-{
-    cache_ = QPixmap();
-}
-
-void PictureWidget::paintEvent(QPaintEvent *)
-{
-    if (path_.isEmpty())
-        return;
-    const qreal dpr = devicePixelRatioF();
-    if (cache_.isNull() || cache_.devicePixelRatio() != dpr)
-        cache_ = loadPicture(path_, size(), dpr);
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, cache_);
-}
-
-PieceWidget::PieceWidget(int seat, int piece, QWidget *parent)
-    : PictureWidget(parent), seat_(seat), piece_(piece)
-{
-    setMouseTracking(true);
-    setPicture(piecePicture(seat));
-}
-
-void PieceWidget::mousePressEvent(QMouseEvent *event)
-{
-    pressed_ = event->button() == Qt::LeftButton;
-    event->accept();
-}
-
-// A click is a press and a release of the left button over the same piece.
-void PieceWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool click = pressed_ && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
-    pressed_ = false;
-    event->accept();
-    if (click)
-        emit clicked(seat_, piece_);
-}
-
-void PieceWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    event->accept();
-    emit hovered(seat_, piece_);
-}
-
-DottedFrame::DottedFrame(const QColor &colour, int lineWidth, QWidget *parent)
-    : QWidget(parent), colour_(colour), lineWidth_(lineWidth)
-{
-    // The pointer reaches the piece or the window beneath the outline.
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void DottedFrame::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    QPen pen(colour_, lineWidth_, Qt::DotLine);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    // The outline runs along the outermost pixels of the widget.
-    const qreal half = lineWidth_ / 2.0;
-    painter.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
-}
-
-// --- Layout ---------------------------------------------------------------
-
-namespace board_layout {
-namespace {
-// Top-left corners per seat: the two upper corners of the board carry seats
-// 1 and 2, the two lower ones seats 4 and 3.
-QRect place(int seat, const QPoint (&corners)[5], QSize size)
-{
-    return QRect(corners[seat >= 1 && seat <= 4 ? seat : 1], size);
-}
-} // namespace
-
-QRect diceArea(int seat)
-{
-    static const QPoint at[5] = {{}, {88, 24}, {288, 24}, {288, 376}, {88, 376}};
-    return place(seat, at, {81, 57});
-}
-QRect nameFrame(int seat)
-{
-    static const QPoint at[5] = {{}, {24, 88}, {288, 88}, {288, 336}, {24, 336}};
-    return place(seat, at, {145, 33});
-}
-QRect nameLabel(int seat)
-{
-    static const QPoint at[5] = {{}, {40, 96}, {296, 96}, {296, 344}, {40, 344}};
-    return place(seat, at, {121, 17});
-}
-QRect rollButton(int seat)
-{
-    static const QPoint at[5] = {{}, {104, 40}, {304, 40}, {304, 392}, {104, 392}};
-    return place(seat, at, {49, 25});
-}
-QRect stateLabel(int seat)
-{
-    static const QPoint at[5] = {{}, {24, 144}, {288, 144}, {288, 296}, {24, 296}};
-    return place(seat, at, {141, 14});
-}
-QRect centrePiece() { return {216, 216, SpotSize, SpotSize}; }
-QRect emblem() { return {464, 152, 137, 137}; }
-} // namespace board_layout
-
-namespace {
-
-QRect spotRect(Spot spot)
-{
-    return QRect(qRound(spot.left), qRound(spot.top), SpotSize, SpotSize);
-}
-
-const QString StateIdleText = QStringLiteral("غيرفعال");
-
-} // namespace
 
 // --- The window -----------------------------------------------------------
 
-BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
-                         BoardPictureKind kind, QWidget *parent)
+BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
                           | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role), pictureKind_(kind)
+      records_(records), board_(records, scheduler, role)
 {
     setFixedSize(board_layout::Width, board_layout::Height);
-    setWindowTitle(records.AppTitle);
+    setWindowTitle(records.appTitle);
     setWindowIcon(QIcon(QStringLiteral(":/icon/tavrin.svg")));
     setFont(interfaceFont(9));
     setMouseTracking(true);
@@ -174,11 +43,14 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     // the pieces above the board, and the target marker above the pieces.
     for (int s = 1; s <= SeatCount; ++s) {
         diceFrames_[s] = new DottedFrame(frameGrey, 1, this);
+        diceFrames_[s]->setObjectName(QStringLiteral("shpP%1_9").arg(s));
         diceFrames_[s]->setGeometry(board_layout::diceArea(s));
         nameFrames_[s] = new DottedFrame(frameGrey, 1, this);
+        nameFrames_[s]->setObjectName(QStringLiteral("shpP%1_10").arg(s));
         nameFrames_[s]->setGeometry(board_layout::nameFrame(s));
 
         QLabel *name = new QLabel(placeholderNames[s], this);
+        name->setObjectName(QStringLiteral("lblPlayer%1").arg(s));
         name->setGeometry(board_layout::nameLabel(s));
         name->setFont(bold);
         // Seats on the right-hand side of the board align their names to
@@ -189,11 +61,14 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
         names_[s] = name;
 
         badges_[s] = new PictureWidget(this);
+        badges_[s]->setObjectName(QStringLiteral("imgSerat%1").arg(s));
         badges_[s]->setGeometry(board_layout::diceArea(s));
         dieFaces_[s] = new PictureWidget(this);
+        dieFaces_[s]->setObjectName(QStringLiteral("imgDice%1").arg(s));
         dieFaces_[s]->setGeometry(board_layout::diceArea(s));
 
         QPushButton *button = new QPushButton(QStringLiteral("تاس"), this);
+        button->setObjectName(QStringLiteral("cmdDice%1").arg(s));
         button->setGeometry(board_layout::rollButton(s));
         button->setFont(bold);
         button->setAutoDefault(true); // Enter rolls as well as Space
@@ -202,14 +77,17 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     }
 
     centre_ = new PictureWidget(this);
+    centre_->setObjectName(QStringLiteral("fateh"));
     centre_->setGeometry(board_layout::centrePiece());
     emblem_ = new PictureWidget(this);
+    emblem_->setObjectName(QStringLiteral("bazikon"));
     emblem_->setGeometry(board_layout::emblem());
 
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = new PieceWidget(s, j, this);
-            piece->resize(SpotSize, SpotSize);
+            piece->setObjectName(QStringLiteral("imgP%1_%2").arg(s).arg(j));
+            piece->resize(board_layout::SpotSize, board_layout::SpotSize);
             connect(piece, &PieceWidget::clicked, this, &BoardWindow::pieceClicked);
             connect(piece, &PieceWidget::hovered, this, &BoardWindow::pieceHovered);
             pieces_[s][j] = piece;
@@ -218,7 +96,8 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     // The marker's line is drawn twice as thick as the frames' so that it
     // stands out against the spot's own dark outline.
     marker_ = new DottedFrame(Qt::black, 2, this);
-    marker_->resize(SpotSize, SpotSize);
+    marker_->setObjectName(QStringLiteral("shpPlace0"));
+    marker_->resize(board_layout::SpotSize, board_layout::SpotSize);
 
     board_.setObserver(this);
     syncPictures();
@@ -229,12 +108,12 @@ BoardWindow::~BoardWindow()
     board_.setObserver(nullptr);
 }
 
-void BoardWindow::SetPlayer()
+void BoardWindow::showSeats()
 {
     for (int s = 1; s <= SeatCount; ++s)
-        if (records_.Players[s].InGame)
-            names_[s]->setText(records_.Players[s].Name.trimmed());
-    board_.SetPlayer();
+        if (records_.seats[s].inGame)
+            names_[s]->setText(records_.seats[s].name.trimmed());
+    board_.showSeats();
 }
 
 void BoardWindow::setBaseEmblem(int seat)
@@ -248,19 +127,29 @@ QLabel *BoardWindow::addStateLabel(int seat)
     if (seat < 1 || seat > SeatCount)
         return nullptr;
     if (!states_[seat]) {
-        QLabel *label = new QLabel(StateIdleText, this);
+        QLabel *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("lblState%1").arg(seat));
         label->setGeometry(board_layout::stateLabel(seat));
         label->setFont(interfaceFont(9));
         label->setAlignment(Qt::AlignCenter);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, QColor(64, 64, 64));
-        label->setPalette(palette);
-        label->hide();
+        states_[seat] = label;
+        showLinkLabel(seat, idleLinkLabel(), false);
         // Keep the pieces and the marker above the label.
         label->stackUnder(pieces_[1][1]);
-        states_[seat] = label;
     }
     return states_[seat];
+}
+
+void BoardWindow::showLinkLabel(int seat, const LinkLabel &shown, bool visible)
+{
+    QLabel *label = seat >= 1 && seat <= SeatCount ? states_[seat] : nullptr;
+    if (!label)
+        return;
+    label->setText(shown.text);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, shown.colour);
+    label->setPalette(palette);
+    label->setVisible(visible);
 }
 
 void BoardWindow::picturesChanged()
@@ -286,14 +175,14 @@ void BoardWindow::syncPictures()
     const BoardTables &t = board_.tables();
     for (int s = 1; s <= SeatCount; ++s) {
         const SeatPictures &seat = p.seats[s];
-        // Seat 1's corner belongs to every layout, before SetPlayer too.
+        // Seat 1's corner belongs to every layout, before showSeats too.
         const bool shown = s == 1 || seat.shown;
         diceFrames_[s]->setVisible(shown);
         nameFrames_[s]->setVisible(shown);
         names_[s]->setVisible(shown);
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = pieces_[s][j];
-            piece->setGeometry(spotRect(t.spotOf(s, j, t.PiecePos[j][s])));
+            piece->setGeometry(board_layout::spotRect(t.placeOfPiece(s, j)));
             piece->setVisible(shown);
         }
         badges_[s]->setPicture(badgePicture(seat.badgePicture));
@@ -303,7 +192,7 @@ void BoardWindow::syncPictures()
         dieFaces_[s]->setVisible(seat.die != 0);
         rollButtons_[s]->setVisible(seat.button);
     }
-    marker_->move(spotRect(p.markerSpot).topLeft());
+    marker_->move(board_layout::spotRect(p.markerPlace).topLeft());
     marker_->setVisible(p.marker);
     centre_->setPicture(piecePicture(p.centreSeat));
     emblem_->setPicture(emblemPicture(p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_));
@@ -313,7 +202,7 @@ void BoardWindow::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
     if (background_.isNull() || background_.devicePixelRatio() != dpr)
-        background_ = boardPicture(pictureKind_, dpr);
+        background_ = boardPicture(board_.role().kind, dpr);
     QPainter painter(this);
     painter.drawPixmap(0, 0, background_);
 }
@@ -321,18 +210,18 @@ void BoardWindow::paintEvent(QPaintEvent *)
 void BoardWindow::mouseMoveEvent(QMouseEvent *event)
 {
     // The pointer is over the bare board: no piece is being pointed at.
-    board_.HideMarker();
+    board_.hideMarker();
     event->accept();
 }
 
 void BoardWindow::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (EndOnUnload) {
+    if (endsProgramOnClose_) {
         windowServices().endProgram();
         return;
     }
-    records_.resetGame();
+    clearGame(records_);
     unloadWithoutEnding();
 }
 

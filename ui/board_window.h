@@ -3,8 +3,9 @@
 // and pointer movements into signals. It never decides what is legal.
 #pragma once
 
-#include "board_picture.h"
-#include "rules.h"
+#include "board.h"
+#include "board_widgets.h"
+#include "link_labels.h"
 
 #include <QPixmap>
 #include <QString>
@@ -17,89 +18,12 @@ class QPushButton;
 
 namespace tavrin {
 
-// A picture from the embedded artwork, drawn at the size of the widget and
-// at the device pixel ratio it is shown on (re-rendered when that changes).
-class PictureWidget : public QWidget {
-    Q_OBJECT
-public:
-    explicit PictureWidget(QWidget *parent = nullptr);
-    // Shows the resource `path` (for example ":/pieces/piece1.svg").
-    void setPicture(const QString &path);
-    QString picture() const { return path_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    QString path_;
-    QPixmap cache_;
-};
-
-// One piece of one seat: a picture that reports clicks and pointer movements.
-class PieceWidget final : public PictureWidget {
-    Q_OBJECT
-public:
-    PieceWidget(int seat, int piece, QWidget *parent = nullptr);
-    int seat() const { return seat_; }
-    int piece() const { return piece_; }
-
-signals:
-    void clicked(int seat, int piece);
-    void hovered(int seat, int piece);
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
-private:
-    int seat_;
-    int piece_;
-    bool pressed_ = false;
-};
-
-// A dotted rectangle outline that lets the pointer through to what lies under it.
-class DottedFrame final : public QWidget {
-    Q_OBJECT
-public:
-    DottedFrame(const QColor &colour, int lineWidth, QWidget *parent = nullptr);
-    QColor colour() const { return colour_; }
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QColor colour_;
-    int lineWidth_;
-};
-
-// Where each control of the board sits, in window pixels.
-namespace board_layout {
-constexpr int Width = BoardPictureWidth;
-constexpr int Height = BoardPictureHeight;
-QRect diceArea(int seat);  // 81 x 57
-QRect nameFrame(int seat); // 145 x 33
-QRect nameLabel(int seat); // 121 x 17
-QRect rollButton(int seat); // 49 x 25
-QRect stateLabel(int seat); // 141 x 14
-QRect centrePiece();       // 25 x 25
-QRect emblem();            // 137 x 137
-} // namespace board_layout
-
-// The resource paths of the game's pictures.
-QString piecePicture(int seat);  // seat 0: the pale blue centre piece
-QString diePicture(int value);   // 1..6
-QString badgePicture(int badge); // 1..8
-QString emblemPicture(int seat); // seat 0: the grey emblem
-
 class BoardWindow : public QWidget, private BoardObserver {
     Q_OBJECT
 public:
-    // A board window for `role`, with the background picture `kind`. The
-    // window is not shown; the caller prepares it (SetPlayer) and shows it.
-    BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, BoardPictureKind kind,
-                QWidget *parent = nullptr);
+    // A board window for `role`, with the background picture of its kind.
+    // The window is not shown; the caller prepares it (showSeats) and shows it.
+    BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent = nullptr);
     ~BoardWindow() override;
 
     Board &board() { return board_; }
@@ -108,11 +32,13 @@ public:
 
     // Shows the seats in play with their names (trimmed), pieces, frames and
     // badges. Called once by the set-up before the window is shown.
-    void SetPlayer();
+    void showSeats();
 
-    // When true, closing the window ends the program at once; when false,
-    // closing it resets the game records and runs unloadWithoutEnding().
-    bool EndOnUnload = false;
+    // When set, closing the window ends the program at once; when clear,
+    // closing it clears the game records and runs unloadWithoutEnding().
+    // Set once the game has started.
+    void setEndsProgramOnClose(bool ends) { endsProgramOnClose_ = ends; }
+    bool endsProgramOnClose() const { return endsProgramOnClose_; }
 
     // The emblem shown in the side panel while no finisher's emblem replaces
     // it (0: the grey one). The host shows seat 1's, a guest its own seat's.
@@ -122,19 +48,24 @@ public:
     // centred, hidden) at its place beside the name frame, once; later calls
     // return the same label.
     QLabel *addStateLabel(int seat);
+    // Shows `label` in the connection-state label of `seat`.
+    void showLinkLabel(int seat, const LinkLabel &label, bool visible);
 
-    // The window's controls, by seat (1..4) and piece (1..4).
-    PieceWidget *imgP(int seat, int piece) const { return pieces_[seat][piece]; }
-    QPushButton *cmdDice(int seat) const { return rollButtons_[seat]; }
-    PictureWidget *imgDice(int seat) const { return dieFaces_[seat]; }
-    PictureWidget *imgSerat(int seat) const { return badges_[seat]; }
-    QLabel *lblPlayer(int seat) const { return names_[seat]; }
-    QLabel *lblState(int seat) const { return states_[seat]; }
-    DottedFrame *diceFrame(int seat) const { return diceFrames_[seat]; }  // item 9
-    DottedFrame *nameFrame(int seat) const { return nameFrames_[seat]; }  // item 10
-    DottedFrame *shpPlace0() const { return marker_; }                    // the target marker
-    PictureWidget *fateh() const { return centre_; }
-    PictureWidget *bazikon() const { return emblem_; }
+    // The window's controls, by seat (1..4) and piece (1..4). Their object
+    // names are those of the layout: "imgP<seat>_<piece>", "cmdDice<seat>",
+    // "imgDice<seat>", "imgSerat<seat>", "lblPlayer<seat>", "lblState<seat>",
+    // "shpPlace0" (the marker), "fateh" (centre piece), "bazikon" (emblem).
+    PieceWidget *piece(int seat, int piece) const { return pieces_[seat][piece]; }
+    QPushButton *rollButton(int seat) const { return rollButtons_[seat]; }
+    PictureWidget *dieFace(int seat) const { return dieFaces_[seat]; }
+    PictureWidget *badge(int seat) const { return badges_[seat]; }
+    QLabel *nameLabel(int seat) const { return names_[seat]; }
+    QLabel *stateLabel(int seat) const { return states_[seat]; }
+    DottedFrame *diceFrame(int seat) const { return diceFrames_[seat]; }
+    DottedFrame *nameFrame(int seat) const { return nameFrames_[seat]; }
+    DottedFrame *marker() const { return marker_; } // the target marker
+    PictureWidget *centrePiece() const { return centre_; }
+    PictureWidget *sideEmblem() const { return emblem_; }
 
 signals:
     // The roll button of `seat` was pressed (mouse, Space or Enter).
@@ -163,8 +94,8 @@ private:
 
     Records &records_;
     Board board_;
-    BoardPictureKind pictureKind_;
     QPixmap background_;
+    bool endsProgramOnClose_ = false;
     bool centred_ = false;
     int baseEmblem_ = 0;
 

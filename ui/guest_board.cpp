@@ -1,67 +1,96 @@
-// The guest's board window.
-#include "frm_join.h"
+// The guest's board window: wiring between the board, its labels and the session.
+#include "guest_board.h"
 
-#include "records.h"
+#include "game_setup.h"
+#include "window_services.h"
 
-#include <QLabel>
-#include <QPushButton>
+#include <QPointer>
 
 namespace tavrin {
 
-frmJoin::frmJoin(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::Guest, 0}, BoardPictureKind::Guest, parent),
+namespace {
+const QString LostText = QStringLiteral(".ارتباط با سرور قطع شد");
+} // namespace
+
+GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::Guest, 0}, parent),
       session_(records, scheduler, dice, board(), this)
 {
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
-    session_.setDialogParent(this);
-    syncLabels();
+    showLinks();
 
-    connect(&session_, &GuestSession::labelsChanged, this, &frmJoin::syncLabels);
-    connect(&session_, &GuestSession::ownSeatChanged, this, [this](int seat) { setBaseEmblem(seat); });
-    connect(&session_, &GuestSession::startRequested, this, &frmJoin::StartGame);
-    connect(&session_, &GuestSession::leaving, this, [this] { EndOnUnload = false; });
+    connect(&session_, &GuestSession::seatLinksChanged, this, &GuestBoard::showLinks);
+    connect(&session_, &GuestSession::seatAssigned, this, [this](int seat) {
+        setBaseEmblem(seat); // the side panel shows the guest's own colour
+        emit seatAssigned(seat);
+    });
+    connect(&session_, &GuestSession::startReceived, this, [this] {
+        emit starting();
+        startGame();
+    });
+    connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
+    connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
+        windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));
+    });
     connect(this, &BoardWindow::rollClicked, this, [this](int seat) {
-        if (seat == session_.OwnSeat())
+        if (seat == session_.ownSeat())
             session_.rollClicked();
     });
     connect(this, &BoardWindow::pieceClicked, &session_, &GuestSession::pieceClicked);
     connect(this, &BoardWindow::pieceHovered, &session_, &GuestSession::pieceHovered);
 }
 
-frmJoin::~frmJoin() = default;
+GuestBoard::~GuestBoard() = default;
 
-void frmJoin::SetPlayer()
+QString GuestBoard::errorTitle(int number)
 {
-    BoardWindow::SetPlayer();
-    session_.showStateLabels();
+    // A negative number's minus sign takes the place of the blank.
+    return number < 0 ? QStringLiteral("Error%1").arg(number) : QStringLiteral("Error %1").arg(number);
 }
 
-void frmJoin::StartGame()
+void GuestBoard::showSeats()
 {
-    EndOnUnload = true;
-    board().StartGame();
+    BoardWindow::showSeats();
+    session_.showSeats();
 }
 
-void frmJoin::unloadWithoutEnding()
+void GuestBoard::startGame()
+{
+    setEndsProgramOnClose(true);
+    board().startGame();
+}
+
+void GuestBoard::connectionLost(LinkPhase phase)
+{
+    if (phase == LinkPhase::Connecting) {
+        emit lostWhileConnecting();
+        return;
+    }
+    if (phase != LinkPhase::Activating && phase != LinkPhase::Started)
+        return;
+    const QString title = QStringLiteral("Disconnect ") + QChar(char(phase));
+    QPointer<GuestBoard> self(this);
+    windowServices().messageBox(this, LostText, WindowServices::Icon::Critical, title, [self] {
+        if (!self)
+            return;
+        self->setEndsProgramOnClose(false);
+        emit self->leftGame();
+    });
+}
+
+void GuestBoard::unloadWithoutEnding()
 {
     session_.disconnect();
-    records().resetLink();
-    records().resetJoinSettings();
+    clearLink(records());
+    clearJoinRecord(records());
 }
 
-void frmJoin::syncLabels()
+void GuestBoard::showLinks()
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        QLabel *label = lblState(s);
-        if (!label)
-            continue;
-        const SeatStateLabel &shown = session_.label(s);
-        label->setText(shown.text);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, shown.color);
-        label->setPalette(palette);
-        label->setVisible(session_.labelVisible(s));
+        const SeatLink &link = session_.seatLink(s);
+        showLinkLabel(s, linkLabel(link.code, link.present), session_.linkShown(s));
     }
 }
 

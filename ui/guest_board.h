@@ -1,5 +1,5 @@
-// The guest's board window: the shared board in the guest's role, the seats'
-// connection-state labels, and the guest connection that drives it.
+// The guest's board window: the shared board in the guest's role, the
+// seats' connection-state labels, and the guest session that drives it.
 #pragma once
 
 #include "board_window.h"
@@ -9,35 +9,48 @@
 
 namespace tavrin {
 
-class frmJoin : public BoardWindow {
+class GuestBoard : public BoardWindow {
     Q_OBJECT
 public:
     // A hidden guest board on `records`; `dice` draws the guest's rolls.
-    frmJoin(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
-    ~frmJoin() override;
+    GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
+    ~GuestBoard() override;
 
-    // Where the board reports to the menu: a provider that returns the menu,
-    // loading it first when it had closed itself.
-    void setMenu(std::function<JoinReports *()> menu) { session_.setReports(std::move(menu)); }
-
-    // Connects to the host of JoinSettings; `done(true)` once connected
+    // Connects to the host of the join record; `done(true)` once connected
     // within the four looks of about 3.8 s, `done(false)` otherwise. The
     // board introduces its player by itself once the connection stands.
-    void ConnectGame(std::function<void(bool)> done) { session_.ConnectGame(std::move(done)); }
+    void connectToHost(std::function<void(bool)> done) { session_.connectToHost(std::move(done)); }
     // Shows the seats as the host described them, with their state labels.
-    void SetPlayer();
+    void showSeats();
     // Play begins (the host's seat 1 rolls first): from now on closing the
     // board ends the program.
-    void StartGame();
+    void startGame();
 
     GuestSession &session() { return session_; }
-    int OwnSeat() const { return session_.OwnSeat(); }
+    int ownSeat() const { return session_.ownSeat(); }
+
+    // The title of a socket error's box: "Error 10061", "Error-5".
+    static QString errorTitle(int number);
+
+signals:
+    // The host gave this guest its seat.
+    void seatAssigned(int seat);
+    // The host closed the connection before it activated the guests: the
+    // join panel may try again.
+    void lostWhileConnecting();
+    // The host started the game; the board starts right after this signal.
+    void starting();
+    // The connection was lost after the activation and the player has seen
+    // the message: the board is to be closed without ending the program and
+    // the player taken back to the menu.
+    void leftGame();
 
 protected:
     void unloadWithoutEnding() override;
 
 private:
-    void syncLabels();
+    void showLinks();
+    void connectionLost(LinkPhase phase);
 
     GuestSession session_;
 };

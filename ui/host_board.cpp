@@ -1,22 +1,22 @@
 // The host's board window: wiring between the board, its labels and the session.
-#include "frm_host.h"
+#include "host_board.h"
 
-#include "records.h"
+#include "game_setup.h"
+#include "window_services.h"
 
 #include <QLabel>
 
 namespace tavrin {
 
-frmHost::frmHost(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, BoardPictureKind::Host, parent),
+HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent),
       session_(records, scheduler, dice, board())
 {
-    session_.setDialogParent(this);
     // Seat 1's emblem stays in the side panel for the whole game.
     setBaseEmblem(1);
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
-    showLabels();
+    showLinks();
 
     connect(this, &BoardWindow::rollClicked, &session_, [this](int seat) {
         if (seat == 1)
@@ -24,48 +24,45 @@ frmHost::frmHost(Records &records, Scheduler &scheduler, Dice &dice, QWidget *pa
     });
     connect(this, &BoardWindow::pieceClicked, &session_, &HostSession::pieceClicked);
     connect(this, &BoardWindow::pieceHovered, &session_, &HostSession::pieceHovered);
-    connect(&session_, &HostSession::labelsChanged, this, &frmHost::showLabels);
-    connect(&session_, &HostSession::nameChanged, this, &frmHost::showName);
+    connect(&session_, &HostSession::seatLinksChanged, this, &HostBoard::showLinks);
+    connect(&session_, &HostSession::nameChanged, this, [this](int seat, const QString &name) {
+        if (QLabel *label = nameLabel(seat))
+            label->setText(name);
+    });
     // From the start of play on, closing the window ends the program.
-    connect(&session_, &HostSession::gameStarted, this, [this] { EndOnUnload = true; });
+    connect(&session_, &HostSession::gameStarted, this, [this] { setEndsProgramOnClose(true); });
+    connect(&session_, &HostSession::socketError, this, [this](int socket, int number, const QString &text) {
+        windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number, socket));
+    });
 }
 
-frmHost::~frmHost() = default;
+HostBoard::~HostBoard() = default;
 
-void frmHost::ListenGame(std::function<void(bool)> done)
+QString HostBoard::errorTitle(int number, int socket)
 {
-    session_.ListenGame(std::move(done));
+    // The number takes the place of its sign: a blank when not negative.
+    const QString n = number < 0 ? QString::number(number) : QStringLiteral(" ") + QString::number(number);
+    return QStringLiteral("Error") + n + QStringLiteral(" from tcp") + QString::number(socket);
 }
 
-void frmHost::SetPlayer()
+void HostBoard::showSeats()
 {
-    BoardWindow::SetPlayer();
-    session_.SetPlayer();
+    BoardWindow::showSeats();
+    session_.showSeats();
 }
 
-void frmHost::showLabels()
+void HostBoard::showLinks()
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        QLabel *label = lblState(s);
-        const HostSession::Label &shown = session_.label(s);
-        label->setText(shown.text);
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, shown.color);
-        label->setPalette(palette);
-        label->setVisible(session_.labelVisible(s));
+        const SeatLink &link = session_.seatLink(s);
+        showLinkLabel(s, linkLabel(link.code, link.present), session_.linkShown(s));
     }
 }
 
-void frmHost::showName(int seat, const QString &name)
+void HostBoard::unloadWithoutEnding()
 {
-    if (QLabel *label = lblPlayer(seat))
-        label->setText(name);
-}
-
-void frmHost::unloadWithoutEnding()
-{
-    records().resetHostSettings();
-    records().resetLink();
+    clearHostRecord(records());
+    clearLink(records());
     session_.shutDown();
 }
 

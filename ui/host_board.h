@@ -12,21 +12,25 @@ namespace tavrin {
 
 class Dice;
 
-class frmHost : public BoardWindow {
+class HostBoard : public BoardWindow {
     Q_OBJECT
 public:
     // A hidden host board working on `records`; `dice` draws the host's rolls.
-    frmHost(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
-    ~frmHost() override;
+    HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
+    ~HostBoard() override;
 
-    // Opens the listening socket on HostSettings.Port and reports through
-    // `done` whether it listens (after at most four looks, 939 ms apart).
-    void ListenGame(std::function<void(bool)> done);
+    // Opens the listening socket on the host record's port and reports
+    // through `done` whether it listens (after at most four looks, 939 ms
+    // apart).
+    void listen(std::function<void(bool)> done) { session_.listen(std::move(done)); }
     // Shows the seats in play with their names, badges and state labels and
-    // asks for a refresh of the labels. Called once after ListenGame succeeded.
-    void SetPlayer();
+    // asks for a refresh of the labels. Called once after listen succeeded.
+    void showSeats();
 
     HostSession &session() { return session_; }
+
+    // The title of a socket error's message box: "Error 10053 from tcp2".
+    static QString errorTitle(int number, int socket);
 
 protected:
     // Closing before the game started: the network records are cleared too
@@ -34,8 +38,7 @@ protected:
     void unloadWithoutEnding() override;
 
 private:
-    void showLabels();
-    void showName(int seat, const QString &name);
+    void showLinks();
 
     HostSession session_;
 };

@@ -1,202 +1,125 @@
 // The host set-up panel and its Start flow.
 //
-// The flow is a chain of timed steps: a pause with the "under way" text; the
-// records and the host board, which starts its listening wait; the wait's
-// result; a pause with the "ready" text; the hand-over. Cancel can arrive
+// After the first pause the flow writes the records and loads the host
+// board, which starts its listening wait; when the board listens it is
+// prepared, and after the second pause handed over. Cancel can arrive
 // between any two steps and during the wait. Until the board is prepared it
-// stops the chain, closes the board (which clears the records) and resets
-// the panel; once the board listens and is prepared it is about to be shown,
-// and Cancel is ignored.
-#include "host_panel.h"
+// stops the flow, closes the board (which clears the records) and resets
+// the panel; once the board listens and is prepared it is about to be
+// shown, and Cancel is ignored.
+#include "host_setup_panel.h"
 
-#include "port_field.h"
-#include "records.h"
-#include "window_setup.h"
+#include "game_setup.h"
+#include "host_board.h"
+#include "window_look.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
 
 namespace tavrin {
 
 namespace {
-constexpr int NameLength = FixedText<10>::Length;
 const QString DefaultName = QStringLiteral("محمد");
 const QString EmptyNameText = QStringLiteral("ميزبان");
-const QString IdleText = QStringLiteral("غيرفعال");
 const QString BusyText = QStringLiteral("درحال برپايي بازي");
 const QString PortErrorText = QStringLiteral("خطاي درگاه");
 const QString ListenErrorText = QStringLiteral("خطاي اتصال");
 const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
-HostPanel::HostPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
+HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
+    : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)),
+      count_(this, u'H')
 {
-    lblHName = addTextLabel(QStringLiteral("lblHName"), QStringLiteral("بازيكن:"),
-                            twipRect(5865, 480, 585, 240));
+    addTextLabel(QStringLiteral("lblHName"), QStringLiteral("بازيكن:"), twipRect(5865, 480, 585, 240));
+    name_ = addNameBox(this, QStringLiteral("txtHName"), DefaultName, twipRect(2880, 440, 2895, 375));
+    port_ = addPortFields(this, u'H');
 
-    txtHName = new QLineEdit(DefaultName, this);
-    txtHName->setObjectName(QStringLiteral("txtHName"));
-    txtHName->setGeometry(twipRect(2880, 440, 2895, 375));
-    txtHName->setMaxLength(NameLength);
-    txtHName->setLayoutDirection(Qt::RightToLeft);
-    txtHName->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    addTextLabel(QStringLiteral("lblHHost"), QStringLiteral("ميزبان:"), twipRect(5865, 1080, 585, 240));
+    address_ = new QLabel(this);
+    address_->setObjectName(QStringLiteral("txtHHost"));
+    address_->setGeometry(twipRect(480, 1035, 5295, 375));
+    address_->setFrameShape(QFrame::Box);
+    address_->setAlignment(Qt::AlignCenter);
+    address_->setLayoutDirection(Qt::LeftToRight);
 
-    chkHPort = new QCheckBox(QStringLiteral("درگاه:"), this);
-    chkHPort->setObjectName(QStringLiteral("chkHPort"));
-    chkHPort->setGeometry(twipRect(1720, 480, 815, 255));
-    chkHPort->setLayoutDirection(Qt::RightToLeft);
-    chkHPort->setAutoFillBackground(true);
-    QPalette ground = chkHPort->palette();
-    ground.setColor(QPalette::Window, QColor(199, 226, 255));
-    chkHPort->setPalette(ground);
-    connect(chkHPort, &QCheckBox::clicked, this, &HostPanel::chkHPort_Click);
-
-    txtHPort = new QLineEdit(QString::number(DefaultPort), this);
-    txtHPort->setObjectName(QStringLiteral("txtHPort"));
-    txtHPort->setGeometry(twipRect(480, 440, 1215, 375));
-    txtHPort->setMaxLength(5);
-    txtHPort->setLayoutDirection(Qt::RightToLeft);
-    txtHPort->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-    txtHPort->setEnabled(false);
-
-    lblHHost = addTextLabel(QStringLiteral("lblHHost"), QStringLiteral("ميزبان:"),
-                            twipRect(5865, 1080, 585, 240));
-
-    txtHHost = new QLabel(this);
-    txtHHost->setObjectName(QStringLiteral("txtHHost"));
-    txtHHost->setGeometry(twipRect(480, 1035, 5295, 375));
-    txtHHost->setFrameShape(QFrame::Box);
-    txtHHost->setAlignment(Qt::AlignCenter);
-    txtHHost->setLayoutDirection(Qt::LeftToRight);
-
-    lblHCount = addTextLabel(QStringLiteral("lblHCount"), QStringLiteral("تعداد بازيكن:"),
-                             twipRect(5400, 1720, 1035, 240));
-
-    txtHCount = new QLineEdit(QStringLiteral("4"), this);
-    txtHCount->setObjectName(QStringLiteral("txtHCount"));
-    txtHCount->setGeometry(twipRect(4970, 1680, 325, 375));
-    txtHCount->setAlignment(Qt::AlignCenter);
-    txtHCount->setMaxLength(1);
-    txtHCount->setReadOnly(true);
-    txtHCount->setFocusPolicy(Qt::NoFocus);
-
-    vsbHCount = new QScrollBar(Qt::Vertical, this);
-    vsbHCount->setObjectName(QStringLiteral("vsbHCount"));
-    vsbHCount->setGeometry(twipRect(4740, 1680, 255, 375));
-    vsbHCount->setRange(-4, -2);
-    vsbHCount->setSingleStep(1);
-    vsbHCount->setPageStep(1);
-    vsbHCount->setValue(-4);
-    connect(vsbHCount, &QScrollBar::valueChanged, this,
-            [this](int value) { txtHCount->setText(QString::number(-value)); });
-
-    cmdHStart = addButton(QStringLiteral("cmdHStart"), QStringLiteral("شروع"), startButtonRect());
-    cmdHCancel = addButton(QStringLiteral("cmdHCancel"), QStringLiteral("انصراف"), cancelButtonRect());
-    connect(cmdHStart, &QPushButton::clicked, this, &HostPanel::cmdHStart_Click);
-    connect(cmdHCancel, &QPushButton::clicked, this, &HostPanel::cmdHCancel_Click);
-
-    lblHState = addStatusLabel(QStringLiteral("lblHState"), twipRect(2760, 1755, 1755, 240));
-    showStatus(lblHState, IdleText, StatusColour::Idle);
+    setTabChain({name_, port_.check, port_.box});
 }
 
-HostPanel::~HostPanel()
+HostSetupPanel::~HostSetupPanel()
 {
-    // The menu goes away without handing over (the program ends): no step
-    // may run on a dead panel, and a board never shown goes too.
-    menu().scheduler().cancel(step_);
+    // The menu goes away without handing over (the program ends): a board
+    // never shown goes too.
     if (board_)
         delete board_.data();
 }
 
-int HostPanel::playerCount() const
+void HostSetupPanel::showAddress(const QString &address)
 {
-    return -vsbHCount->value();
+    address_->setText(address);
 }
 
-void HostPanel::setPlayerCount(int count)
-{
-    vsbHCount->setValue(-count);
-}
-
-void HostPanel::chkHPort_Click()
-{
-    txtHPort->setEnabled(chkHPort->isChecked());
-}
-
-void HostPanel::cmdHStart_Click()
+void HostSetupPanel::start()
 {
     if (flow_ != Flow::Idle)
         return;
-    cmdHStart->setEnabled(false);
-    showStatus(lblHState, BusyText, StatusColour::Busy);
     flow_ = Flow::Pausing;
-    step_ = menu().scheduler().after(PauseMs, [this] { setUpGame(); });
+    beginStart(BusyText, [this] { setUpGame(); });
 }
 
-void HostPanel::setUpGame()
+void HostSetupPanel::setUpGame()
 {
-    step_ = 0;
-    Records &records = menu().records();
-    txtHName->setText(trimBlanks(txtHName->text()));
-    if (txtHName->text().isEmpty())
-        txtHName->setText(EmptyNameText);
-    records.HostSettings.PlayerName.store(txtHName->text());
+    Records &records = services().records();
+    name_->setText(trimBlanks(name_->text()));
+    if (name_->text().isEmpty())
+        name_->setText(EmptyNameText);
+    records.host.playerName.store(name_->text());
 
     // The port box's text counts whether the box is enabled or not.
-    const std::optional<int> port = readPort(txtHPort->text());
+    const std::optional<int> port = readPort(port_.box->text());
     if (!port) {
-        fail(PortErrorText);
+        failed(PortErrorText);
         return;
     }
-    setUpHostGame(records, playerCount(), txtHName->text(), *port);
+    setUpHostGame(records, playerCount(), name_->text(), *port);
 
     // After a failed listen the board is still loaded and is used again.
     if (!board_) {
-        board_ = new frmHost(records, menu().scheduler(), menu().dice());
+        board_ = new HostBoard(records, services().scheduler(), services().dice());
         board_->setAttribute(Qt::WA_DeleteOnClose);
     }
     flow_ = Flow::Listening;
-    QPointer<HostPanel> self(this);
-    board_->ListenGame([self](bool listening) {
+    QPointer<HostSetupPanel> self(this);
+    board_->listen([self](bool listening) {
         if (self)
             self->listened(listening);
     });
 }
 
-void HostPanel::listened(bool listening)
+void HostSetupPanel::listened(bool listening)
 {
     if (flow_ != Flow::Listening)
         return;
     if (!listening) {
-        fail(ListenErrorText); // the board stays loaded and hidden
+        failed(ListenErrorText); // the board stays loaded and hidden
         return;
     }
-    board_->SetPlayer();
+    board_->showSeats();
     flow_ = Flow::Ready;
-    showStatus(lblHState, ReadyText, StatusColour::Success);
-    step_ = menu().scheduler().after(PauseMs, [this] { showBoard(); });
+    handOverAfterPause(ReadyText, board_, [this] {
+        board_ = nullptr;
+        flow_ = Flow::Idle;
+    });
 }
 
-void HostPanel::showBoard()
-{
-    step_ = 0;
-    frmHost *board = board_;
-    board_ = nullptr;
-    flow_ = Flow::Idle;
-    menu().handOver(board); // closes the menu and with it this panel
-}
-
-void HostPanel::fail(const QString &text)
+void HostSetupPanel::failed(const QString &text)
 {
     flow_ = Flow::Idle;
-    showStatus(lblHState, text, StatusColour::Failure);
-    cmdHStart->setEnabled(true);
+    fail(text);
 }
 
-void HostPanel::dropBoard()
+void HostSetupPanel::dropBoard()
 {
     // Never started, so closing it clears the records instead of ending the
     // program; its listening wait ends with it.
@@ -205,20 +128,16 @@ void HostPanel::dropBoard()
     board_ = nullptr;
 }
 
-void HostPanel::cmdHCancel_Click()
+void HostSetupPanel::cancel()
 {
     if (flow_ == Flow::Ready)
         return; // the prepared board is about to be shown
-    menu().scheduler().cancel(step_);
-    step_ = 0;
+    stopFlow();
     flow_ = Flow::Idle;
-    txtHName->setText(DefaultName);
-    chkHPort->setChecked(false);
-    chkHPort_Click();
-    txtHPort->setText(QString::number(DefaultPort));
+    name_->setText(DefaultName);
+    port_.reset();
     setPlayerCount(4);
-    cmdHStart->setEnabled(true);
-    showStatus(lblHState, IdleText, StatusColour::Idle);
+    resetStatus();
     dropBoard();
     closeMe();
 }

@@ -1,47 +1,46 @@
 // The hot-seat board: every seat's input counts, and a roll is drawn here.
-#include "frm_kolvash.h"
+#include "hotseat_board.h"
 
 #include "dice.h"
 
 namespace tavrin {
 
-frmKolvash::frmKolvash(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::Local, 0}, BoardPictureKind::Local, parent),
-      dice_(dice)
+HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), dice_(dice)
 {
-    connect(this, &BoardWindow::rollClicked, this, &frmKolvash::roll);
-    connect(this, &BoardWindow::pieceClicked, this, &frmKolvash::pick);
-    connect(this, &BoardWindow::pieceHovered, this, &frmKolvash::point);
+    connect(this, &BoardWindow::rollClicked, this, &HotSeatBoard::roll);
+    connect(this, &BoardWindow::pieceClicked, this, &HotSeatBoard::pick);
+    connect(this, &BoardWindow::pieceHovered, this, &HotSeatBoard::point);
 }
 
-frmKolvash::~frmKolvash() = default;
+HotSeatBoard::~HotSeatBoard() = default;
 
-void frmKolvash::StartGame()
+void HotSeatBoard::startGame()
 {
-    EndOnUnload = true;
-    board().StartGame();
+    setEndsProgramOnClose(true);
+    board().startGame();
 }
 
 // No game input acts during a pause. A roll counts only from the button
 // that is on show, so a click or key press queued behind the one that hid
 // it cannot roll a second time.
-void frmKolvash::roll(int seat)
+void HotSeatBoard::roll(int seat)
 {
     if (!board().acceptsInput() || seat < 1 || seat > SeatCount || !board().pictures().seats[seat].button)
         return;
-    board().Roll(seat, dice_.draw());
+    board().roll(seat, dice_.draw());
 }
 
-void frmKolvash::pick(int seat, int piece)
+void HotSeatBoard::pick(int seat, int piece)
 {
     if (board().acceptsInput())
-        board().MovePiece(seat, piece);
+        board().movePiece(seat, piece);
 }
 
-void frmKolvash::point(int seat, int piece)
+void HotSeatBoard::point(int seat, int piece)
 {
     if (board().acceptsInput())
-        board().PreviewMove(seat, piece);
+        board().previewMove(seat, piece);
 }
 
 } // namespace tavrin

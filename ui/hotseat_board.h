@@ -1,4 +1,4 @@
-// The hot-seat board window: two to four players share one mouse.
+// The hot-seat board: two to four players share one mouse and keyboard.
 #pragma once
 
 #include "board_window.h"
@@ -7,17 +7,15 @@ namespace tavrin {
 
 class Dice;
 
-class frmKolvash : public BoardWindow {
+class HotSeatBoard : public BoardWindow {
     Q_OBJECT
 public:
     // A hot-seat board drawing its rolls from `dice`.
-    frmKolvash(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
-    ~frmKolvash() override;
-
-    // SetPlayer() and EndOnUnload come from BoardWindow.
+    HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
+    ~HotSeatBoard() override;
 
     // Gives seat 1 its roll button; from now on closing the board ends the program.
-    void StartGame();
+    void startGame();
 
 private:
     void roll(int seat);

@@ -2,7 +2,7 @@
 #include "info_panels.h"
 
 #include "window_services.h"
-#include "window_setup.h"
+#include "window_look.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -21,20 +21,19 @@ const QString Credits = QStringLiteral(
 
 AboutPanel::AboutPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
 {
-    lblAMessage = addTextLabel(QStringLiteral("lblAMessage"), Credits, twipRect(960, 480, 5490, 1440));
-    cmdAOk = addButton(QStringLiteral("cmdAOk"), QStringLiteral("قبول"), startButtonRect());
-    connect(cmdAOk, &QPushButton::clicked, this, [this] { closeMe(); });
+    addTextLabel(QStringLiteral("lblAMessage"), Credits, twipRect(960, 480, 5490, 1440));
+    QPushButton *ok = addButton(QStringLiteral("cmdAOk"), QStringLiteral("قبول"), startButtonRect());
+    connect(ok, &QPushButton::clicked, this, [this] { closeMe(); });
 }
 
 ExitPanel::ExitPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
 {
-    lblEMessage = addTextLabel(QStringLiteral("lblEMessage"),
-                               QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"),
-                               twipRect(3630, 480, 2820, 240));
-    cmdEOk = addButton(QStringLiteral("cmdEOk"), QStringLiteral("قبول"), startButtonRect());
-    cmdECancel = addButton(QStringLiteral("cmdECancel"), QStringLiteral("انصراف"), cancelButtonRect());
-    connect(cmdEOk, &QPushButton::clicked, this, [] { windowServices().endProgram(); });
-    connect(cmdECancel, &QPushButton::clicked, this, [this] { closeMe(); });
+    addTextLabel(QStringLiteral("lblEMessage"), QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"),
+                 twipRect(3630, 480, 2820, 240));
+    QPushButton *ok = addButton(QStringLiteral("cmdEOk"), QStringLiteral("قبول"), startButtonRect());
+    QPushButton *cancel = addButton(QStringLiteral("cmdECancel"), QStringLiteral("انصراف"), cancelButtonRect());
+    connect(ok, &QPushButton::clicked, this, [] { windowServices().endProgram(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { closeMe(); });
 }
 
 } // namespace tavrin

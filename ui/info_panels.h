@@ -4,9 +4,6 @@
 
 #include "menu_panel.h"
 
-class QLabel;
-class QPushButton;
-
 namespace tavrin {
 
 class AboutPanel : public MenuPanel {
@@ -14,10 +11,8 @@ class AboutPanel : public MenuPanel {
 public:
     static constexpr int Index = 4;
 
+    // The credits ("lblAMessage") and OK ("cmdAOk"), which closes the panel.
     AboutPanel(MenuLink &menu, QWidget *parent);
-
-    QLabel *lblAMessage = nullptr;
-    QPushButton *cmdAOk = nullptr;
 };
 
 class ExitPanel : public MenuPanel {
@@ -25,11 +20,9 @@ class ExitPanel : public MenuPanel {
 public:
     static constexpr int Index = 5;
 
+    // The question ("lblEMessage"), OK ("cmdEOk"), which ends the program at
+    // once, and Cancel ("cmdECancel"), back to the menu picture.
     ExitPanel(MenuLink &menu, QWidget *parent);
-
-    QLabel *lblEMessage = nullptr;
-    QPushButton *cmdEOk = nullptr;     // ends the program at once
-    QPushButton *cmdECancel = nullptr; // back to the menu picture
 };
 
 } // namespace tavrin

@@ -1,71 +1,57 @@
 // Panel 3 of the main menu: joining a network game as a guest. The panel
-// connects a hidden guest board and follows its reports until the host
+// connects the program's guest board and follows its reports until the host
 // starts the game, when it hands over to the board.
 #pragma once
 
-#include "menu_panel.h"
-#include "scheduler.h"
+#include "panel_fields.h"
+#include "setup_panel.h"
 
-#include <QPointer>
-
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tavrin {
 
-class frmJoin;
+class GuestBoard;
 
-class JoinPanel : public MenuPanel {
+class JoinSetupPanel : public SetupPanel {
     Q_OBJECT
 public:
     static constexpr int Index = 3;
-    static constexpr int PauseMs = 626; // the pauses before connecting and before the hand-over
-    static constexpr int DefaultPort = 31863;
 
-    JoinPanel(MenuLink &menu, QWidget *parent);
-    ~JoinPanel() override;
+    JoinSetupPanel(MenuLink &menu, QWidget *parent);
+    ~JoinSetupPanel() override;
 
-    QLabel *lblJName = nullptr;
-    QLineEdit *txtJName = nullptr;
-    QCheckBox *chkJPort = nullptr;
-    QLineEdit *txtJPort = nullptr;
-    QLabel *lblJHost = nullptr;
-    QLineEdit *txtJHost = nullptr;
-    QPushButton *cmdJStart = nullptr;
-    QPushButton *cmdJCancel = nullptr;
-    QLabel *lblJState = nullptr;
-
-    // Starts joining: connects the guest board to the host typed in.
-    void cmdJStart_Click();
-    // The guest board's reports, passed on by the menu's procedures of the
-    // same names.
-    void ConnectJoin(bool connected);
-    void StartJoin();
+    // Starts joining: after a pause, connects the guest board to the host
+    // typed in.
+    void start() override;
     // Resets and closes the panel and closes the guest board with its
     // connection. The Cancel button does this too, except during the last
     // pause before the hand-over, when the board is about to be shown.
-    void cmdJCancel_Click();
+    void cancel() override;
+
+    // What the guest board reports: with true once the host has given this
+    // guest a seat; with false when the host closed the connection before
+    // it activated the guests.
+    void connectJoin(bool connected);
+    // The host has started the game: the panel prepares the guest board and
+    // hands over to it after a pause.
+    void startJoin();
 
     // Where the Start flow stands.
     enum class Flow { Idle, Pausing, Connecting, Waiting, HandingOver };
     Flow flow() const { return flow_; }
 
-    // The guest board, loaded by a Start and kept (hidden) until Cancel or
-    // the hand-over; there is at most one in the program.
-    static frmJoin *guestBoard();
+protected:
+    bool cancelButtonActs() const override { return flow_ != Flow::HandingOver; }
 
 private:
-    void chkJPort_Click();
     void connectStep();
     void connectDone(bool connected);
-    void handOverStep();
-    void fail(const QString &text);
-    void setState(const QString &text, const QColor &colour);
+    void failed(const QString &text);
 
+    QLineEdit *name_ = nullptr;
+    PortFields port_;
+    QLineEdit *address_ = nullptr;
     Flow flow_ = Flow::Idle;
-    Scheduler::TaskId step_ = 0;
     bool answered_ = false; // the host's answer came while connecting
 };
 

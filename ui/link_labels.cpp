@@ -1,47 +1,38 @@
-#include "seat_state.h"
+// The connection-state texts and their colours.
+#include "link_labels.h"
 
 namespace tavrin {
 
-namespace {
-const QColor DarkGreen(0, 128, 0);
-const QColor DarkGrey(64, 64, 64);
-const QColor Blue(0, 0, 255);
-const QColor Magenta(255, 0, 255);
-const QColor Orange(255, 128, 0);
-const QColor Red(255, 0, 0);
-const QColor Black(0, 0, 0);
-} // namespace
-
-SeatStateLabel seatStateLabel(int socketState, bool present)
+LinkLabel linkLabel(int code, bool present)
 {
-    switch (socketState) {
+    const LinkLabel active{QStringLiteral("فعال شد"), StatusColour::Success};
+    switch (code) {
     case 0:
-        return present ? SeatStateLabel{QStringLiteral("فعال شد"), DarkGreen} : idleSeatLabel();
+        return present ? active : idleLinkLabel();
     case 1:
-        return {QStringLiteral("ارتباط باز شد"), Blue};
+        return {QStringLiteral("ارتباط باز شد"), StatusColour::Socket};
     case 2:
-        return {QStringLiteral("درحال فراخواني"), Magenta};
+        return {QStringLiteral("درحال فراخواني"), StatusColour::Busy};
     case 3:
-        return {QStringLiteral("ارتباط معلق شد"), Blue};
+        return {QStringLiteral("ارتباط معلق شد"), StatusColour::Socket};
     case 4:
-        return {QStringLiteral("درحال تصميم گيري"), Blue};
+        return {QStringLiteral("درحال تصميم گيري"), StatusColour::Socket};
     case 5:
-        return {QStringLiteral("تصميم گيري شد"), Blue};
+        return {QStringLiteral("تصميم گيري شد"), StatusColour::Socket};
     case 6:
-        return {QStringLiteral("درحال اتصال"), Magenta};
+        return {QStringLiteral("درحال اتصال"), StatusColour::Busy};
     case 7:
-        return present ? SeatStateLabel{QStringLiteral("فعال شد"), DarkGreen}
-                       : SeatStateLabel{QStringLiteral("متصل شد"), Orange};
+        return present ? active : LinkLabel{QStringLiteral("متصل شد"), StatusColour::Pending};
     case 9:
-        return {QStringLiteral("ارتباط خطا دارد"), Red};
+        return {QStringLiteral("ارتباط خطا دارد"), StatusColour::Failure};
     default:
-        return {QString(), Black};
+        return {QString(), StatusColour::Unknown};
     }
 }
 
-SeatStateLabel idleSeatLabel()
+LinkLabel idleLinkLabel()
 {
-    return {QStringLiteral("غيرفعال"), DarkGrey};
+    return {IdleText, StatusColour::Idle};
 }
 
 } // namespace tavrin

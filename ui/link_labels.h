@@ -1,5 +1,5 @@
-// What a seat's connection-state label shows, on the host's board and on
-// every guest's: a text and a colour for each socket state code.
+// The status texts' colours, and what a seat's connection-state label shows
+// for each socket state: one table for the host's board and every guest's.
 #pragma once
 
 #include <QColor>
@@ -7,16 +7,30 @@
 
 namespace tavrin {
 
-struct SeatStateLabel {
+// Colours of the status texts of the set-up panels and the state labels.
+namespace StatusColour {
+inline const QColor Idle(64, 64, 64);      // nothing under way; a seat nobody holds
+inline const QColor Busy(255, 0, 255);     // under way: setting up, listening, connecting
+inline const QColor Socket(0, 0, 255);     // an intermediate socket state
+inline const QColor Pending(255, 128, 0);  // connected, not yet accepted
+inline const QColor Success(0, 128, 0);
+inline const QColor Failure(255, 0, 0);
+inline const QColor Unknown(0, 0, 0);      // a state without a text
+} // namespace StatusColour
+
+// The text every status starts with, and returns to when nothing runs.
+inline const QString IdleText = QStringLiteral("غيرفعال");
+
+struct LinkLabel {
     QString text;
-    QColor color;
-    bool operator==(const SeatStateLabel &) const = default;
+    QColor colour;
+    bool operator==(const LinkLabel &) const = default;
 };
 
-// The label of a seat whose socket reads `socketState` (0..9); `present`
+// The label of a seat whose connection reads state `code` (0..9); `present`
 // tells a seat whose player has joined from one that is only connected.
-SeatStateLabel seatStateLabel(int socketState, bool present);
+LinkLabel linkLabel(int code, bool present);
 // The label every seat shows before its first state is known.
-SeatStateLabel idleSeatLabel();
+LinkLabel idleLinkLabel();
 
 } // namespace tavrin

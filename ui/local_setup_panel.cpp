@@ -1,34 +1,30 @@
 // The hot-seat set-up panel and its Start flow.
 //
-// The flow is a chain of timed steps: a pause with the "under way" text,
-// filling the records and loading the board, preparing it, starting it, a
-// pause with the "ready" text, and the hand-over. Cancel can arrive between
-// any two steps. Until the board is started it stops the chain, drops the
-// half-made board and resets the panel; once the board is started the game
-// is as good as handed over and Cancel is ignored, so the board that is
-// about to be shown is never closed.
-#include "local_panel.h"
+// After the first pause the flow fills the records and loads the board,
+// prepares it and starts it, one step each, then pauses with the "ready"
+// text and hands over. Until the board is started Cancel stops the flow and
+// drops the half-made board; once it is started the game is as good as
+// handed over and Cancel is ignored, so the board that is about to be shown
+// is never closed.
+#include "local_setup_panel.h"
 
-#include "frm_kolvash.h"
-#include "records.h"
-#include "window_setup.h"
+#include "game_setup.h"
+#include "hotseat_board.h"
+#include "link_labels.h"
+#include "window_look.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
 
 namespace tavrin {
 
 namespace {
-constexpr int NameLength = FixedText<10>::Length;
 const QString DefaultPlayerName = QStringLiteral("بازيكن");
-const QString IdleText = QStringLiteral("غيرفعال");
 const QString BusyText = QStringLiteral("درحال برپايي بازي");
 const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
-const QString LocalPanel::DefaultNames[5] = {
+const QString LocalSetupPanel::DefaultNames[5] = {
     QString(),
     QStringLiteral("محمد"),
     QStringLiteral("علي"),
@@ -36,7 +32,9 @@ const QString LocalPanel::DefaultNames[5] = {
     QStringLiteral("حسين"),
 };
 
-LocalPanel::LocalPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
+LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
+    : SetupPanel(Index, u'P', menu, parent, twipRect(2760, 1755, 1755, 240)),
+      count_(this, u'P', [this](int n) { enableNameBoxes(n); })
 {
     // Name labels and boxes: boxes 1 and 3 in the right column, 2 and 4 in
     // the left one.
@@ -51,179 +49,97 @@ LocalPanel::LocalPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu,
                                 twipRect(3600, 1040, 2055, 375),
                                 twipRect(480, 1040, 2055, 375)};
     for (int i = 1; i <= 4; ++i) {
-        lblPName[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
-                                   DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
-        auto *box = new QLineEdit(DefaultNames[i], this);
-        box->setObjectName(QStringLiteral("txtPName%1").arg(i));
-        box->setGeometry(boxPlaces[i]);
-        box->setMaxLength(NameLength);
-        box->setLayoutDirection(Qt::RightToLeft);
-        box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
-        txtPName[i] = box;
+        nameLabels_[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
+                                      DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
+        nameBoxes_[i] = addNameBox(this, QStringLiteral("txtPName%1").arg(i), DefaultNames[i], boxPlaces[i]);
     }
-
-    lblPCount = addTextLabel(QStringLiteral("lblPCount"), QStringLiteral("تعداد بازيكن:"),
-                             twipRect(5400, 1720, 1035, 240));
-
-    txtPCount = new QLineEdit(QStringLiteral("4"), this);
-    txtPCount->setObjectName(QStringLiteral("txtPCount"));
-    txtPCount->setGeometry(twipRect(4970, 1680, 325, 375));
-    txtPCount->setAlignment(Qt::AlignCenter);
-    txtPCount->setMaxLength(1);
-    txtPCount->setReadOnly(true);
-    txtPCount->setFocusPolicy(Qt::NoFocus);
-
-    vsbPCount = new QScrollBar(Qt::Vertical, this);
-    vsbPCount->setObjectName(QStringLiteral("vsbPCount"));
-    vsbPCount->setGeometry(twipRect(4740, 1680, 255, 375));
-    vsbPCount->setRange(-4, -2);
-    vsbPCount->setSingleStep(1);
-    vsbPCount->setPageStep(1);
-    vsbPCount->setValue(-4);
-    connect(vsbPCount, &QScrollBar::valueChanged, this, [this](int value) { vsbPCount_Change(-value); });
-
-    cmdPStart = addButton(QStringLiteral("cmdPStart"), QStringLiteral("شروع"), startButtonRect());
-    cmdPCancel = addButton(QStringLiteral("cmdPCancel"), QStringLiteral("انصراف"), cancelButtonRect());
-    connect(cmdPStart, &QPushButton::clicked, this, &LocalPanel::cmdPStart_Click);
-    connect(cmdPCancel, &QPushButton::clicked, this, &LocalPanel::cmdPCancel_Click);
-
-    lblPState = addStatusLabel(QStringLiteral("lblPState"), twipRect(2760, 1755, 1755, 240));
-    setState(IdleText, StatusColour::Idle);
+    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4]});
 }
 
-LocalPanel::~LocalPanel()
+LocalSetupPanel::~LocalSetupPanel()
 {
-    // The menu is going away without handing over (the program ends): no
-    // step may run on a dead panel, and a board never shown goes too.
-    menu().scheduler().cancel(step_);
+    // The menu is going away without handing over (the program ends): a
+    // board never shown goes too.
     if (board_ && flow_ != Flow::Idle)
         delete board_.data();
 }
 
-int LocalPanel::playerCount() const
-{
-    return -vsbPCount->value();
-}
-
-void LocalPanel::setPlayerCount(int count)
-{
-    vsbPCount->setValue(-count);
-}
-
-void LocalPanel::vsbPCount_Change(int value)
-{
-    txtPCount->setText(QString::number(value));
-    EnableNameBoxes(value);
-}
-
-void LocalPanel::EnableNameBoxes(int n)
+void LocalSetupPanel::enableNameBoxes(int n)
 {
     for (int i = 1; i <= 4; ++i) {
-        lblPName[i]->setEnabled(i <= n);
-        txtPName[i]->setEnabled(i <= n);
+        nameLabels_[i]->setEnabled(i <= n);
+        nameBoxes_[i]->setEnabled(i <= n);
     }
 }
 
-void LocalPanel::setState(const QString &text, const QColor &colour)
-{
-    showStatus(lblPState, text, colour);
-}
-
-void LocalPanel::cmdPStart_Click()
+void LocalSetupPanel::start()
 {
     if (flow_ != Flow::Idle)
         return;
-    cmdPStart->setEnabled(false);
-    setState(BusyText, StatusColour::Busy);
     flow_ = Flow::Pausing;
-    step_ = menu().scheduler().after(PauseMs, [this] { loadBoard(); });
+    beginStart(BusyText, [this] { loadBoard(); });
 }
 
-void LocalPanel::fillRecords()
+void LocalSetupPanel::loadBoard()
 {
-    Records &records = menu().records();
+    // Each box in play is trimmed in place and, when empty, named after its
+    // number (also when it feeds another seat).
     const int n = playerCount();
+    QStringList names;
     for (int i = 1; i <= n; ++i) {
-        QLineEdit *box = txtPName[i];
+        QLineEdit *box = nameBoxes_[i];
         box->setText(trimBlanks(box->text()));
         if (box->text().isEmpty())
             box->setText(DefaultPlayerName + u' ' + QString::number(i));
-        PlayerRecord &player = records.Players[seatOfPlayer(n, i)];
-        player.Name.store(box->text());
-        player.InGame = true;
-        player.Badge = 4;
-        player.Finished = false;
+        names << box->text();
     }
-    GameStateRecord &game = records.GameState;
-    game.PlayerCount = static_cast<Byte>(n);
-    game.DiceValue = 0;
-    game.Winner = 0;
-    game.WaitingForRoll = false;
-    game.CurrentPlayer = 1;
-    game.FinishedCount = 0;
-}
-
-void LocalPanel::loadBoard()
-{
-    step_ = 0;
-    fillRecords();
-    board_ = new frmKolvash(menu().records(), menu().scheduler(), menu().dice());
+    Records &records = services().records();
+    setUpHotSeatGame(records, names);
+    board_ = new HotSeatBoard(records, services().scheduler(), services().dice());
     board_->setAttribute(Qt::WA_DeleteOnClose);
     flow_ = Flow::BoardLoaded;
-    step_ = menu().scheduler().after(0, [this] { prepareBoard(); });
+    after(0, [this] { prepareBoard(); });
 }
 
-void LocalPanel::prepareBoard()
+void LocalSetupPanel::prepareBoard()
 {
-    step_ = 0;
-    board_->SetPlayer();
+    board_->showSeats();
     flow_ = Flow::BoardPrepared;
-    step_ = menu().scheduler().after(0, [this] { startBoard(); });
+    after(0, [this] { startBoard(); });
 }
 
-void LocalPanel::startBoard()
+void LocalSetupPanel::startBoard()
 {
-    step_ = 0;
-    board_->StartGame();
+    board_->startGame();
     flow_ = Flow::BoardStarted;
-    setState(ReadyText, StatusColour::Success);
-    step_ = menu().scheduler().after(PauseMs, [this] { showBoard(); });
-}
-
-void LocalPanel::showBoard()
-{
-    step_ = 0;
-    frmKolvash *board = board_;
-    board_ = nullptr;
-    flow_ = Flow::Idle;
-    menu().handOver(board); // closes the menu and with it this panel
-}
-
-void LocalPanel::stopFlow()
-{
-    menu().scheduler().cancel(step_);
-    step_ = 0;
-    if (flow_ != Flow::Pausing && flow_ != Flow::Idle) {
-        // The records were written and a board was loaded: drop both. The
-        // board was never started, so closing it does not end the program.
-        if (board_)
-            board_->close();
+    handOverAfterPause(ReadyText, board_, [this] {
         board_ = nullptr;
-        menu().records().resetGame();
-    }
-    flow_ = Flow::Idle;
+        flow_ = Flow::Idle;
+    });
 }
 
-void LocalPanel::cmdPCancel_Click()
+void LocalSetupPanel::dropBoard()
+{
+    // The records were written and a board was loaded: drop both. The
+    // board was never started, so closing it does not end the program.
+    if (board_)
+        board_->close();
+    board_ = nullptr;
+    clearGame(services().records());
+}
+
+void LocalSetupPanel::cancel()
 {
     if (flow_ == Flow::BoardStarted)
         return; // the started board is about to be shown
     stopFlow();
+    if (flow_ != Flow::Pausing && flow_ != Flow::Idle)
+        dropBoard();
+    flow_ = Flow::Idle;
     setPlayerCount(4);
     for (int i = 1; i <= 4; ++i)
-        txtPName[i]->setText(DefaultNames[i]);
-    cmdPStart->setEnabled(true);
-    setState(IdleText, StatusColour::Idle);
+        nameBoxes_[i]->setText(DefaultNames[i]);
+    resetStatus();
     closeMe();
 }
 

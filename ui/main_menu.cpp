@@ -1,15 +1,15 @@
 // The main menu window: hot areas, tint, panels and the hand-over.
-#include "frm_menu.h"
+#include "main_menu.h"
 
-#include "host_panel.h"
+#include "host_setup_panel.h"
 #include "info_panels.h"
-#include "join_panel.h"
-#include "local_panel.h"
+#include "join_setup_panel.h"
+#include "local_setup_panel.h"
 #include "pictures.h"
 #include "records.h"
-#include "socket_control.h"
+#include "socket_link.h"
 #include "window_services.h"
-#include "window_setup.h"
+#include "window_look.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -24,7 +24,7 @@ constexpr QSize MenuSize(520, 320);
 const QColor TintColour(0, 255, 255);
 
 // shpMenu(1..5): left, top, width, height in twips.
-constexpr int EntryTwips[frmMenu::EntryCount + 1][4] = {
+constexpr int EntryTwips[MainMenu::EntryCount + 1][4] = {
     {0, 0, 0, 0},
     {5280, 1920, 1815, 375}, // play locally
     {3000, 1920, 1815, 375}, // create a host
@@ -41,105 +41,100 @@ bool strictlyInside(const QRect &area, QPoint p)
 
 } // namespace
 
-frmMenu::frmMenu(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : QWidget(parent), records_(records), scheduler_(scheduler), dice_(dice)
+MainMenu::MainMenu(MenuServices &services, QWidget *parent) : QWidget(parent), services_(services)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    prepareWindow(this, MenuSize, records_.AppTitle);
+    prepareWindow(this, MenuSize, services_.records().appTitle);
     setMouseTracking(true);
 
-    fraStart[LocalPanel::Index] = new LocalPanel(*this, this);
-    fraStart[HostPanel::Index] = new HostPanel(*this, this);
-    fraStart[JoinPanel::Index] = new JoinPanel(*this, this);
-    fraStart[AboutPanel::Index] = new AboutPanel(*this, this);
-    fraStart[ExitPanel::Index] = new ExitPanel(*this, this);
+    panels_[LocalSetupPanel::Index] = new LocalSetupPanel(*this, this);
+    panels_[HostSetupPanel::Index] = new HostSetupPanel(*this, this);
+    panels_[JoinSetupPanel::Index] = new JoinSetupPanel(*this, this);
+    panels_[AboutPanel::Index] = new AboutPanel(*this, this);
+    panels_[ExitPanel::Index] = new ExitPanel(*this, this);
 }
 
-frmMenu::~frmMenu()
+MainMenu::~MainMenu()
 {
     // The panels reach the menu (its clock) from their destructors, so they
     // go while the menu is still whole rather than with QWidget's children.
-    for (MenuPanel *&panel : fraStart) {
+    for (MenuPanel *&panel : panels_) {
         delete panel;
         panel = nullptr;
     }
 }
 
-void frmMenu::Load()
+void MainMenu::load()
 {
     show();
-    EndOnUnload = true;
-    hostPanel()->txtHHost->setText(SocketControl::LocalIP());
+    endsProgramOnClose_ = true;
+    hostPanel()->showAddress(SocketLink::localAddress());
 }
 
-QRect frmMenu::entryArea(int i)
+QRect MainMenu::entryArea(int i)
 {
     const auto &t = EntryTwips[i];
     return twipRect(t[0], t[1], t[2], t[3]);
 }
 
-LocalPanel *frmMenu::localPanel() const { return static_cast<LocalPanel *>(fraStart[LocalPanel::Index]); }
-HostPanel *frmMenu::hostPanel() const { return static_cast<HostPanel *>(fraStart[HostPanel::Index]); }
-JoinPanel *frmMenu::joinPanel() const { return static_cast<JoinPanel *>(fraStart[JoinPanel::Index]); }
-AboutPanel *frmMenu::aboutPanel() const { return static_cast<AboutPanel *>(fraStart[AboutPanel::Index]); }
-ExitPanel *frmMenu::exitPanel() const { return static_cast<ExitPanel *>(fraStart[ExitPanel::Index]); }
+LocalSetupPanel *MainMenu::localPanel() const { return static_cast<LocalSetupPanel *>(panels_[LocalSetupPanel::Index]); }
+HostSetupPanel *MainMenu::hostPanel() const { return static_cast<HostSetupPanel *>(panels_[HostSetupPanel::Index]); }
+JoinSetupPanel *MainMenu::joinPanel() const { return static_cast<JoinSetupPanel *>(panels_[JoinSetupPanel::Index]); }
+AboutPanel *MainMenu::aboutPanel() const { return static_cast<AboutPanel *>(panels_[AboutPanel::Index]); }
+ExitPanel *MainMenu::exitPanel() const { return static_cast<ExitPanel *>(panels_[ExitPanel::Index]); }
 
-void frmMenu::ConnectJoin(bool connected) { joinPanel()->ConnectJoin(connected); }
-void frmMenu::StartJoin() { joinPanel()->StartJoin(); }
-void frmMenu::cmdJCancel_Click() { joinPanel()->cmdJCancel_Click(); }
-
-void frmMenu::closePanel(int index)
+void MainMenu::closePanel(int index)
 {
-    PanelOpen = false;
-    fraStart[index]->hide();
+    panelOpen_ = false;
+    panels_[index]->hide();
 }
 
-void frmMenu::handOver(QWidget *board)
+void MainMenu::handOver(QWidget *board)
 {
     board->show();
-    EndOnUnload = false;
+    endsProgramOnClose_ = false;
     close();
 }
 
-void frmMenu::showTint(int i, bool shown)
+void MainMenu::showTint(int i, bool shown)
 {
-    if (shpMenu[i] == shown)
+    if (tinted_[i] == shown)
         return;
-    shpMenu[i] = shown;
+    tinted_[i] = shown;
     update(entryArea(i));
 }
 
-void frmMenu::mouseMoveEvent(QMouseEvent *event)
+void MainMenu::mouseMoveEvent(QMouseEvent *event)
 {
-    if (PanelOpen)
+    if (panelOpen_)
         return;
     const QPoint p = event->position().toPoint();
-    HotItem = 0;
+    hotItem_ = 0;
     for (int i = 1; i <= EntryCount; ++i) {
         const bool inside = strictlyInside(entryArea(i), p);
         showTint(i, inside);
         if (inside)
-            HotItem = i;
+            hotItem_ = i;
     }
 }
 
-void frmMenu::mousePressEvent(QMouseEvent *)
+void MainMenu::mousePressEvent(QMouseEvent *)
 {
     // The tint goes off at the press; the next move brings it back.
-    if (!PanelOpen && HotItem != 0)
-        showTint(HotItem, false);
+    if (!panelOpen_ && hotItem_ != 0)
+        showTint(hotItem_, false);
 }
 
-void frmMenu::mouseReleaseEvent(QMouseEvent *)
+void MainMenu::mouseReleaseEvent(QMouseEvent *)
 {
-    if (PanelOpen || HotItem == 0)
+    if (panelOpen_ || hotItem_ == 0)
         return;
-    fraStart[HotItem]->show();
-    PanelOpen = true;
-    HotItem = 0;
+    panels_[hotItem_]->show();
+    panelOpen_ = true;
+    hotItem_ = 0;
 }
 
-const QPixmap &frmMenu::picture()
+const QPixmap &MainMenu::picture()
 {
     const qreal dpr = devicePixelRatioF();
     if (picture_.isNull() || picture_.devicePixelRatio() != dpr)
@@ -147,7 +142,7 @@ const QPixmap &frmMenu::picture()
     return picture_;
 }
 
-void frmMenu::paintEvent(QPaintEvent *)
+void MainMenu::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(rect(), picture());
@@ -155,15 +150,15 @@ void frmMenu::paintEvent(QPaintEvent *)
     // pixel becomes the bitwise AND of its colour and cyan.
     painter.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     for (int i = 1; i <= EntryCount; ++i) {
-        if (shpMenu[i])
+        if (tinted_[i])
             painter.fillRect(entryArea(i), TintColour);
     }
 }
 
-void frmMenu::closeEvent(QCloseEvent *event)
+void MainMenu::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    if (EndOnUnload)
+    if (endsProgramOnClose_)
         windowServices().endProgram();
 }
 

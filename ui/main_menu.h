@@ -13,53 +13,48 @@
 
 namespace tavrin {
 
-class LocalPanel;
-class HostPanel;
-class JoinPanel;
+class LocalSetupPanel;
+class HostSetupPanel;
+class JoinSetupPanel;
 class AboutPanel;
 class ExitPanel;
 
-class frmMenu : public QWidget, public MenuLink {
+class MainMenu : public QWidget, public MenuLink {
     Q_OBJECT
 public:
     static constexpr int EntryCount = 5;
 
-    frmMenu(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
-    ~frmMenu() override;
+    explicit MainMenu(MenuServices &services, QWidget *parent = nullptr);
+    ~MainMenu() override;
 
-    // Shows the menu, arms EndOnUnload and writes the machine's address
-    // into the host panel.
-    void Load();
+    // Shows the menu, arms the end-on-close flag and writes the machine's
+    // address into the host panel.
+    void load();
 
     // The hot area of entry i (1..5) in pixels; the pointer is inside when
     // it lies strictly between its edges.
     static QRect entryArea(int i);
     // Whether the tint of entry i is shown.
-    bool tintShown(int i) const { return shpMenu[i]; }
-    // Panel i (1..5).
-    MenuPanel *panel(int i) const { return fraStart[i]; }
+    bool tintShown(int i) const { return tinted_[i]; }
+    // The entry under the pointer as last seen, 0 for none.
+    int hotItem() const { return hotItem_; }
+    // A panel is shown and the picture is inert.
+    bool panelOpen() const { return panelOpen_; }
+    // Closing the menu ends the program (not after a hand-over).
+    bool endsProgramOnClose() const { return endsProgramOnClose_; }
 
-    LocalPanel *localPanel() const;
-    HostPanel *hostPanel() const;
-    JoinPanel *joinPanel() const;
+    // Panel i (1..5).
+    MenuPanel *panel(int i) const { return panels_[i]; }
+    LocalSetupPanel *localPanel() const;
+    HostSetupPanel *hostPanel() const;
+    JoinSetupPanel *joinPanel() const;
     AboutPanel *aboutPanel() const;
     ExitPanel *exitPanel() const;
 
-    // Reports of a waiting guest board, handled by the join panel.
-    void ConnectJoin(bool connected);
-    void StartJoin();
-    void cmdJCancel_Click();
-
     // MenuLink
-    Records &records() override { return records_; }
-    Scheduler &scheduler() override { return scheduler_; }
-    Dice &dice() override { return dice_; }
+    MenuServices &services() override { return services_; }
     void closePanel(int index) override;
     void handOver(QWidget *board) override;
-
-    bool EndOnUnload = false;
-    int HotItem = 0;        // entry under the pointer as last seen, 0 for none
-    bool PanelOpen = false; // a panel is shown and the picture is inert
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -72,12 +67,13 @@ private:
     void showTint(int i, bool shown);
     const QPixmap &picture();
 
-    Records &records_;
-    Scheduler &scheduler_;
-    Dice &dice_;
-    std::array<bool, EntryCount + 1> shpMenu{};          // tint shown, [1..5]
-    std::array<MenuPanel *, EntryCount + 1> fraStart{}; // [1..5]
+    MenuServices &services_;
+    std::array<bool, EntryCount + 1> tinted_{};           // [1..5]
+    std::array<MenuPanel *, EntryCount + 1> panels_{};    // [1..5]
     QPixmap picture_;
+    bool endsProgramOnClose_ = false;
+    int hotItem_ = 0;
+    bool panelOpen_ = false;
 };
 
 } // namespace tavrin

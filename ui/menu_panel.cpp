@@ -1,7 +1,7 @@
 // The common frame of the main menu's panels.
 #include "menu_panel.h"
 
-#include "window_setup.h"
+#include "window_look.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -9,8 +9,9 @@
 
 namespace tavrin {
 
+const QColor MenuPanel::Ground(199, 226, 255);
+
 namespace {
-const QColor PanelGround(199, 226, 255);
 const QColor FrameColour(128, 128, 128);
 const QRect FrameRect = twipRect(120, 120, 6615, 2175); // shpStart, inside the panel
 constexpr int FrameCorner = 8;
@@ -24,7 +25,7 @@ MenuPanel::MenuPanel(int index, MenuLink &menu, QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(true);
     QPalette ground = palette();
-    ground.setColor(QPalette::Window, PanelGround);
+    ground.setColor(QPalette::Window, Ground);
     setPalette(ground);
     hide();
 }
@@ -41,9 +42,9 @@ QPushButton *MenuPanel::addButton(const QString &name, const QString &text, QRec
     return button;
 }
 
-QLabel *MenuPanel::addTextLabel(const QString &name, const QString &text, QRect place)
+QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QRect place)
 {
-    auto *label = new QLabel(text, this);
+    auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setLayoutDirection(Qt::RightToLeft);
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);

@@ -1,8 +1,8 @@
-// What the main menu's panels share: the menu services a panel may use, and
-// the common panel frame with its place, colour and dotted rounded border.
+// What the main menu's panels share: what a panel may ask of the menu and of
+// the application behind it, and the common panel frame with its place,
+// colour and dotted rounded border.
 #pragma once
 
-#include <QColor>
 #include <QFrame>
 
 class QLabel;
@@ -13,34 +13,44 @@ namespace tavrin {
 struct Records;
 class Scheduler;
 class Dice;
+class GuestBoard;
+
+// What the menu needs from the application that runs it.
+class MenuServices {
+public:
+    virtual ~MenuServices() = default;
+    virtual Records &records() = 0;
+    virtual Scheduler &scheduler() = 0;
+    virtual Dice &dice() = 0;
+    // The program's one guest board, made hidden on first use. It outlives
+    // the menu: it is handed over to, or it brings the player back to a
+    // menu when its connection is lost.
+    virtual GuestBoard &guestBoard() = 0;
+    // The guest board if there is one, else nullptr.
+    virtual GuestBoard *currentGuestBoard() = 0;
+    // Closes the guest board, if any, and forgets it at once.
+    virtual void dropGuestBoard() = 0;
+};
 
 // The menu as its panels see it. A panel that sets up a game writes the
 // records, prepares its board window and then hands over to it.
 class MenuLink {
 public:
     virtual ~MenuLink() = default;
-    virtual Records &records() = 0;
-    virtual Scheduler &scheduler() = 0;
-    virtual Dice &dice() = 0;
+    virtual MenuServices &services() = 0;
     // Hides panel `index` (1..5) and lets the menu picture react again.
     virtual void closePanel(int index) = 0;
-    // Shows `board`, clears the menu's EndOnUnload and closes the menu, so
-    // the program lives on in the board window.
+    // Shows `board`, clears the menu's end-on-close flag and closes the
+    // menu, so the program lives on in the board window.
     virtual void handOver(QWidget *board) = 0;
 };
 
-// Colours of the panels' status texts.
-namespace StatusColour {
-inline const QColor Idle(64, 64, 64);      // nothing under way
-inline const QColor Busy(255, 0, 255);     // a set-up is under way
-inline const QColor Socket(0, 0, 255);     // an intermediate socket state
-inline const QColor Pending(255, 128, 0);  // connected, not yet accepted
-inline const QColor Success(0, 128, 0);
-inline const QColor Failure(255, 0, 0);
-} // namespace StatusColour
-
 // Puts `text` in `colour` into a status label.
 void showStatus(QLabel *label, const QString &text, const QColor &colour);
+
+// A right-to-left caption of `parent` named `name` that keeps the right edge
+// and the top of `place` and takes the size its text needs.
+QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QRect place);
 
 // One of the five panels fraStart(1..5): all stand at the same place over
 // the menu picture, on a pale blue ground inside a dotted grey rounded
@@ -57,16 +67,20 @@ public:
     // The places of a panel's two command buttons (Start or OK, and Cancel).
     static QRect startButtonRect();
     static QRect cancelButtonRect();
+    // The panels' ground colour, which their check boxes share.
+    static const QColor Ground;
 
 protected:
     MenuLink &menu() const { return menu_; }
+    MenuServices &services() const { return menu_.services(); }
     // Hides this panel through the menu.
     void closeMe() { menu_.closePanel(index_); }
-    // A command button with `text` at `place`.
+    // A command button named `name` with `text` at `place`.
     QPushButton *addButton(const QString &name, const QString &text, QRect place);
-    // A right-to-left caption that keeps the right edge and the top of
-    // `place` and takes the size its text needs.
-    QLabel *addTextLabel(const QString &name, const QString &text, QRect place);
+    QLabel *addTextLabel(const QString &name, const QString &text, QRect place)
+    {
+        return addCaption(this, name, text, place);
+    }
     // A right-to-left status label of the fixed size `place`, text centred.
     QLabel *addStatusLabel(const QString &name, QRect place);
 

@@ -1,5 +1,14 @@
-// Reading a port box's text, exactly in decimal (no floating-point rounding).
-#include "port_field.h"
+// The set-up panels' shared fields, and reading a port box's text exactly in
+// decimal (no floating-point rounding).
+#include "panel_fields.h"
+
+#include "menu_panel.h"
+#include "window_look.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
 
 namespace tavrin {
 
@@ -45,6 +54,88 @@ std::optional<int> readPort(const QString &text)
             ++port;
     }
     return port;
+}
+
+QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, QRect place)
+{
+    auto *box = new QLineEdit(text, panel);
+    box->setObjectName(name);
+    box->setGeometry(place);
+    box->setMaxLength(10);
+    box->setLayoutDirection(Qt::RightToLeft);
+    box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return box;
+}
+
+PortFields addPortFields(QWidget *panel, QChar letter)
+{
+    PortFields fields;
+    fields.check = new QCheckBox(QStringLiteral("درگاه:"), panel);
+    fields.check->setObjectName(QStringLiteral("chk%1Port").arg(letter));
+    fields.check->setGeometry(twipRect(1720, 480, 815, 255));
+    fields.check->setLayoutDirection(Qt::RightToLeft);
+    fields.check->setAutoFillBackground(true);
+    QPalette ground = fields.check->palette();
+    ground.setColor(QPalette::Window, MenuPanel::Ground);
+    fields.check->setPalette(ground);
+
+    fields.box = new QLineEdit(QString::number(DefaultPort), panel);
+    fields.box->setObjectName(QStringLiteral("txt%1Port").arg(letter));
+    fields.box->setGeometry(twipRect(480, 440, 1215, 375));
+    fields.box->setMaxLength(5);
+    fields.box->setLayoutDirection(Qt::RightToLeft);
+    fields.box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    fields.box->setEnabled(false);
+
+    QLineEdit *box = fields.box;
+    QCheckBox *check = fields.check;
+    QObject::connect(check, &QCheckBox::clicked, box, [box, check] { box->setEnabled(check->isChecked()); });
+    return fields;
+}
+
+void PortFields::reset()
+{
+    check->setChecked(false);
+    box->setEnabled(false);
+    box->setText(QString::number(DefaultPort));
+}
+
+CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)> changed)
+{
+    caption_ = addCaption(panel, QStringLiteral("lbl%1Count").arg(letter), QStringLiteral("تعداد بازيكن:"),
+                          twipRect(5400, 1720, 1035, 240));
+
+    count_ = new QLineEdit(QStringLiteral("4"), panel);
+    count_->setObjectName(QStringLiteral("txt%1Count").arg(letter));
+    count_->setGeometry(twipRect(4970, 1680, 325, 375));
+    count_->setAlignment(Qt::AlignCenter);
+    count_->setMaxLength(1);
+    count_->setReadOnly(true);
+    count_->setFocusPolicy(Qt::NoFocus);
+
+    bar_ = new QScrollBar(Qt::Vertical, panel);
+    bar_->setObjectName(QStringLiteral("vsb%1Count").arg(letter));
+    bar_->setGeometry(twipRect(4740, 1680, 255, 375));
+    bar_->setRange(-4, -2);
+    bar_->setSingleStep(1);
+    bar_->setPageStep(1);
+    bar_->setValue(-4);
+    QLineEdit *count = count_;
+    QObject::connect(bar_, &QScrollBar::valueChanged, count_, [count, changed = std::move(changed)](int value) {
+        count->setText(QString::number(-value));
+        if (changed)
+            changed(-value);
+    });
+}
+
+int CountSpinner::value() const
+{
+    return -bar_->value();
+}
+
+void CountSpinner::setValue(int count)
+{
+    bar_->setValue(-count);
 }
 
 } // namespace tavrin

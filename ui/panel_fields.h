@@ -1,12 +1,24 @@
-// The port typed into a set-up panel's port box, read the way both the host
-// and the join panel read it.
+// The fields that the set-up panels share: a player's name box, the port
+// check box with its port box, and the player-count spinner; and the rule by
+// which a port box's text is read.
 #pragma once
 
+#include <QRect>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QWidget;
+
 namespace tavrin {
+
+// The port a host listens on and a guest connects to unless told otherwise.
+constexpr int DefaultPort = 31863;
 
 // The port the text stands for, or nothing when it is refused. The number is
 // read from the front of the text: leading blanks are skipped, then digits
@@ -15,5 +27,40 @@ namespace tavrin {
 // value from 1 to 65535 is accepted and rounded to the nearest whole number,
 // a half to the even neighbour ("12abc" gives 12, "1.5" gives 2, "2.5" 2).
 std::optional<int> readPort(const QString &text);
+
+// A player's name box named `name` at `place`, holding `text`: at most ten
+// characters, right-aligned, read right to left.
+QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, QRect place);
+
+// The port check box ("chk<L>Port", "درگاه:") and the port box ("txt<L>Port")
+// of the host (L = H) and join (L = J) panels. The box starts disabled with
+// the default port; checking the box enables it, and its text counts whether
+// it is enabled or not.
+struct PortFields {
+    QCheckBox *check = nullptr;
+    QLineEdit *box = nullptr;
+    // Back to the start: unchecked, disabled, the default port.
+    void reset();
+};
+PortFields addPortFields(QWidget *panel, QChar letter);
+
+// The player-count spinner of the local (L = P) and host (L = H) panels: its
+// caption "lbl<L>Count", the read-only count "txt<L>Count" and the vertical
+// bar "vsb<L>Count", whose top end is 4 and bottom end 2, so that the upper
+// arrow raises the count. The bar's own value is the count negated, which
+// puts 4 at the top of a standard vertical bar.
+class CountSpinner {
+public:
+    // `changed` runs after the shown count has followed a new value.
+    CountSpinner(QWidget *panel, QChar letter, std::function<void(int)> changed = {});
+    int value() const;
+    // Sets the count (clamped to 2..4), as the arrows would.
+    void setValue(int count);
+
+private:
+    QLabel *caption_;
+    QLineEdit *count_;
+    QScrollBar *bar_;
+};
 
 } // namespace tavrin

@@ -1,11 +1,9 @@
 // The splash window and its hand-over to the main menu.
-#include "frm_start.h"
+#include "splash.h"
 
-#include "frm_menu.h"
 #include "pictures.h"
-#include "records.h"
+#include "window_look.h"
 #include "window_services.h"
-#include "window_setup.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -17,59 +15,59 @@ namespace {
 constexpr QSize SplashSize(388, 223);
 }
 
-frmStart::frmStart(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : QWidget(parent), records_(records), scheduler_(scheduler), dice_(dice)
+Splash::Splash(const QString &caption, Scheduler &scheduler, QWidget *parent)
+    : QWidget(parent), scheduler_(scheduler)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    prepareWindow(this, SplashSize, records_.AppTitle);
+    prepareWindow(this, SplashSize, caption);
     const qreal dpr = devicePixelRatioF();
     title_ = loadPicture(QStringLiteral(":/splash/title.svg"), SplashSize, dpr);
 
-    imgBesmellah = new QLabel(this);
-    imgBesmellah->setObjectName(QStringLiteral("imgBesmellah"));
-    imgBesmellah->setGeometry(twipRect(0, 0, 5820, 3345));
-    imgBesmellah->setPixmap(loadPicture(QStringLiteral(":/splash/opening.svg"), SplashSize, dpr));
+    opening_ = new QLabel(this);
+    opening_->setObjectName(QStringLiteral("imgBesmellah"));
+    opening_->setGeometry(twipRect(0, 0, 5820, 3345));
+    opening_->setPixmap(loadPicture(QStringLiteral(":/splash/opening.svg"), SplashSize, dpr));
 }
 
-frmStart::~frmStart()
+Splash::~Splash()
 {
     scheduler_.cancel(tick_);
 }
 
-void frmStart::Load()
+void Splash::load()
 {
     show();
-    EndOnUnload = true;
-    tick_ = scheduler_.after(TickMs, [this] { tmrStart_Timer(); });
+    endsProgramOnClose_ = true;
+    tick_ = scheduler_.after(TickMs, [this] { tick(); });
 }
 
-void frmStart::tmrStart_Timer()
+void Splash::tick()
 {
     tick_ = 0;
-    if (!imgBesmellah->isHidden()) {
-        imgBesmellah->hide();
-        tick_ = scheduler_.after(TickMs, [this] { tmrStart_Timer(); });
+    if (!opening_->isHidden()) {
+        // The first tick only uncovers the title picture.
+        opening_->hide();
+        tick_ = scheduler_.after(TickMs, [this] { tick(); });
         return;
     }
-    menu_ = new frmMenu(records_, scheduler_, dice_);
-    menu_->Load();
-    EndOnUnload = false;
+    emit finished();
+    endsProgramOnClose_ = false;
     close();
 }
 
-void frmStart::paintEvent(QPaintEvent *)
+void Splash::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawPixmap(rect(), title_);
 }
 
-void frmStart::closeEvent(QCloseEvent *event)
+void Splash::closeEvent(QCloseEvent *event)
 {
     // No tick may open the menu once the splash is going away.
     scheduler_.cancel(tick_);
     tick_ = 0;
     event->accept();
-    if (EndOnUnload)
+    if (endsProgramOnClose_)
         windowServices().endProgram();
 }
 

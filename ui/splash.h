@@ -11,43 +11,37 @@ class QLabel;
 
 namespace tavrin {
 
-struct Records;
-class Dice;
-class frmMenu;
-
-class frmStart : public QWidget {
+class Splash : public QWidget {
     Q_OBJECT
 public:
     static constexpr int TickMs = 3000;
 
-    frmStart(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
-    ~frmStart() override;
+    // A hidden splash with `caption`, ticking on `scheduler`.
+    Splash(const QString &caption, Scheduler &scheduler, QWidget *parent = nullptr);
+    ~Splash() override;
 
-    // Shows the window with the opening picture and starts the ticks.
-    void Load();
+    // Shows the window with the opening picture ("imgBesmellah") and starts
+    // the ticks. From now until the hand-over, closing the splash ends the
+    // program.
+    void load();
 
-    // Set while the splash is the program's only window: closing it then
-    // ends the program. Cleared just before it hands over to the menu.
-    bool EndOnUnload = false;
-
-    QLabel *imgBesmellah = nullptr;
-
-    // The menu this splash opened, or nullptr before the hand-over.
-    frmMenu *menu() const { return menu_; }
+signals:
+    // The second tick: the menu is to open now. The splash closes itself
+    // right after, without ending the program.
+    void finished();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void tmrStart_Timer();
+    void tick();
 
-    Records &records_;
     Scheduler &scheduler_;
-    Dice &dice_;
     Scheduler::TaskId tick_ = 0;
+    QLabel *opening_ = nullptr;
     QPixmap title_;
-    frmMenu *menu_ = nullptr;
+    bool endsProgramOnClose_ = false;
 };
 
 } // namespace tavrin

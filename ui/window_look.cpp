@@ -1,5 +1,5 @@
 // The common look of the shell's windows.
-#include "window_setup.h"
+#include "window_look.h"
 
 #include "pictures.h"
 #include "window_services.h"

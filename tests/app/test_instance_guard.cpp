@@ -1,7 +1,7 @@
 // One copy of the program per user: a second copy started while one runs
 // refuses with its message and ends; separate runtime directories do not
 // meet; a lock left by a killed copy does not block the next start.
-#include "module1.h"
+#include "instance_guard.h"
 
 #include <QFile>
 #include <QProcess>

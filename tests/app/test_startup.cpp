@@ -2,10 +2,10 @@
 // hot-seat game, on the virtual clock; and the common look of the windows.
 #include "menu_fixture.h"
 
-#include "frm_kolvash.h"
-#include "frm_start.h"
-#include "local_panel.h"
-#include "module1.h"
+#include "hotseat_board.h"
+#include "splash.h"
+#include "local_setup_panel.h"
+#include "application.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,23 +36,24 @@ Window *firstWindow()
 }
 
 struct StartFixture {
-    Records records;
     VirtualScheduler scheduler;
     ScriptedDice dice;
     RecordingWindowServices services;
-    QPointer<frmStart> splash;
+    Application app{scheduler, dice};
+    Records &records = app.records();
+    QPointer<Splash> splash;
 
     StartFixture()
     {
         setWindowServices(&services);
-        splash = startProgram(records, scheduler, dice);
+        splash = app.start();
     }
     ~StartFixture()
     {
         flushDeletes();
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *board = qobject_cast<frmKolvash *>(w))
-                board->EndOnUnload = false;
+            if (auto *board = qobject_cast<HotSeatBoard *>(w))
+                board->setEndsProgramOnClose(false);
         }
         qDeleteAll(QApplication::topLevelWidgets());
         setWindowServices(nullptr);
@@ -95,30 +96,31 @@ void TestStartup::splashThenMenuAtSixSeconds()
 {
     StartFixture f;
     QVERIFY(f.splash);
-    QCOMPARE(f.records.AppTitle, composeAppTitle());
+    QCOMPARE(f.records.appTitle, composeAppTitle());
     QVERIFY(f.splash->isVisible());
-    QVERIFY(f.splash->imgBesmellah->isVisible());
-    QCOMPARE(f.splash->imgBesmellah->geometry(), QRect(0, 0, 388, 223));
+    QVERIFY(named<QLabel>(f.splash, "imgBesmellah")->isVisible());
+    QCOMPARE(named<QLabel>(f.splash, "imgBesmellah")->geometry(), QRect(0, 0, 388, 223));
     checkWindowLook(f.splash, QSize(388, 223), composeAppTitle());
     if (QTest::currentTestFailed())
         return;
 
     f.scheduler.advance(2999);
-    QVERIFY(f.splash->imgBesmellah->isVisible());
+    QVERIFY(named<QLabel>(f.splash, "imgBesmellah")->isVisible());
     f.scheduler.advance(1);
     // The first tick only uncovers the title picture.
-    QVERIFY(!f.splash->imgBesmellah->isVisible());
+    QVERIFY(!named<QLabel>(f.splash, "imgBesmellah")->isVisible());
     QVERIFY(f.splash->isVisible());
-    QCOMPARE(windowsOf<frmMenu>(), 0);
+    QCOMPARE(windowsOf<MainMenu>(), 0);
 
     f.scheduler.advance(2999);
-    QCOMPARE(windowsOf<frmMenu>(), 0);
+    QCOMPARE(windowsOf<MainMenu>(), 0);
     f.scheduler.advance(1);
     flushDeletes();
     QVERIFY(f.splash.isNull());
-    QCOMPARE(windowsOf<frmMenu>(), 1);
-    frmMenu *menu = firstWindow<frmMenu>();
-    QVERIFY(menu->EndOnUnload);
+    QCOMPARE(windowsOf<MainMenu>(), 1);
+    MainMenu *menu = firstWindow<MainMenu>();
+    QCOMPARE(f.app.menu(), menu);
+    QVERIFY(menu->endsProgramOnClose());
     QCOMPARE(f.services.endRequests, 0);
     checkWindowLook(menu, QSize(520, 320), composeAppTitle());
     QVERIFY(f.scheduler.idle());
@@ -144,7 +146,7 @@ void TestStartup::closingSplashEndsProgram()
     QVERIFY(f.scheduler.idle());
     f.scheduler.advance(60000);
     flushDeletes();
-    QCOMPARE(windowsOf<frmMenu>(), 0);
+    QCOMPARE(windowsOf<MainMenu>(), 0);
     QVERIFY(f.splash.isNull());
 }
 
@@ -153,31 +155,31 @@ void TestStartup::fromStartToLocalGame()
     StartFixture f;
     f.scheduler.advance(6000);
     flushDeletes();
-    QPointer<frmMenu> menu = firstWindow<frmMenu>();
+    QPointer<MainMenu> menu = firstWindow<MainMenu>();
     QVERIFY(menu);
     QVERIFY(QTest::qWaitForWindowExposed(menu));
 
     // A player opens the local panel, picks two players and starts.
-    const QPoint entry = frmMenu::entryArea(LocalPanel::Index).center();
+    const QPoint entry = MainMenu::entryArea(LocalSetupPanel::Index).center();
     QTest::mouseMove(menu->windowHandle(), entry + QPoint(1, 0));
     QTest::mouseMove(menu->windowHandle(), entry);
     QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {}, entry);
-    LocalPanel *panel = menu->localPanel();
+    LocalSetupPanel *panel = menu->localPanel();
     QVERIFY(panel->isVisible());
     panel->setPlayerCount(2);
-    QTest::mouseClick(panel->cmdPStart, Qt::LeftButton);
+    QTest::mouseClick(named<QPushButton>(panel, "cmdPStart"), Qt::LeftButton);
     QVERIFY(f.scheduler.runUntilIdle());
     flushDeletes();
 
     QVERIFY(menu.isNull());
-    frmKolvash *board = firstWindow<frmKolvash>();
+    HotSeatBoard *board = firstWindow<HotSeatBoard>();
     QVERIFY(board);
     QVERIFY(board->isVisible());
     QCOMPARE(board->windowTitle(), composeAppTitle());
-    QVERIFY(board->EndOnUnload);
-    QVERIFY(board->cmdDice(1)->isVisible());
-    QCOMPARE(board->lblPlayer(3)->text(), LocalPanel::DefaultNames[2]);
-    QVERIFY(!f.records.Players[2].InGame);
+    QVERIFY(board->endsProgramOnClose());
+    QVERIFY(board->rollButton(1)->isVisible());
+    QCOMPARE(board->nameLabel(3)->text(), LocalSetupPanel::DefaultNames[2]);
+    QVERIFY(!f.records.seats[2].inGame);
     QCOMPARE(f.services.endRequests, 0);
     QCOMPARE(QApplication::topLevelWidgets().size(), 1);
 

@@ -4,13 +4,15 @@
 // every action both copies must hold the same game.
 #include "menu_fixture.h"
 
-#include "frm_host.h"
-#include "frm_join.h"
+#include "application.h"
+#include "free_port.h"
+#include "host_board.h"
+#include "guest_board.h"
 #include "geometry.h"
 #include "guest_session.h"
-#include "host_panel.h"
+#include "host_setup_panel.h"
 #include "host_session.h"
-#include "join_panel.h"
+#include "join_setup_panel.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -54,32 +56,21 @@ public:
     int endRequests = 0;
 };
 
-// A port nobody listens on at the moment.
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const int port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 // One copy of the program. Each copy has its own virtual clock, as two
 // processes each have their own timers: the test moves one copy's clock
 // without the other's, so nothing can lean on both copies' pauses ending
 // together, and a pause of one copy never runs inside a wait of the other.
 struct ProgramCopy {
-    Records records;
     VirtualScheduler clock;
     ScriptedDice dice;
-    QPointer<frmMenu> menu;
+    Application app{clock, dice};
+    Records &records = app.records();
+    QPointer<MainMenu> menu;
     int rolls = 0;
 
     ProgramCopy()
     {
-        records.AppTitle = composeAppTitle();
-        menu = new frmMenu(records, clock, dice);
-        menu->Load();
+        menu = app.openMenu();
         QVERIFY(QTest::qWaitForWindowExposed(menu));
         moveTo(QPoint(1, 1));
         moveTo(QPoint(2, 2));
@@ -107,7 +98,7 @@ struct ProgramCopy {
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
     }
-    void openPanel(int i) { click(frmMenu::entryArea(i).center()); }
+    void openPanel(int i) { click(MainMenu::entryArea(i).center()); }
 };
 
 // Remembers each new text a status label shows, as far as a poller sees it.
@@ -125,39 +116,39 @@ struct StatusLog {
 // the board tables.
 QString gameOf(const Records &r, const Board &b)
 {
-    const GameStateRecord &g = r.GameState;
+    const GameRecord &g = r.game;
     QString out = QStringLiteral("count %1 dice %2 winner %3 waiting %4 current %5 finished %6\n")
-                      .arg(g.PlayerCount).arg(g.DiceValue).arg(g.Winner).arg(g.WaitingForRoll)
-                      .arg(g.CurrentPlayer).arg(g.FinishedCount);
+                      .arg(g.playerCount).arg(g.diceValue).arg(g.winner).arg(g.waitingForRoll)
+                      .arg(g.currentPlayer).arg(g.finishedCount);
     for (int s = 1; s <= SeatCount; ++s) {
-        const PlayerRecord &p = r.Players[s];
+        const SeatRecord &p = r.seats[s];
         out += QStringLiteral("seat %1: in %2 present %3 name [%4] badge %5 finished %6\n")
-                   .arg(s).arg(p.InGame).arg(p.Present).arg(p.Name.value()).arg(p.Badge).arg(p.Finished);
+                   .arg(s).arg(p.inGame).arg(p.present).arg(p.name.value()).arg(p.badge).arg(p.finished);
     }
     const BoardTables &t = b.tables();
     for (int s = 1; s <= SeatCount; ++s) {
         out += QStringLiteral("pieces %1:").arg(s);
         for (int j = 1; j <= PieceCount; ++j)
-            out += QStringLiteral(" %1").arg(t.PiecePos[j][s]);
+            out += QStringLiteral(" %1").arg(t.position[s][j]);
         out += QStringLiteral(" home:");
         for (int k = 1; k <= HomeSlots; ++k)
-            out += t.HomeTaken[k][s] ? QStringLiteral(" x") : QStringLiteral(" .");
+            out += t.homeTaken[s][k] ? QStringLiteral(" x") : QStringLiteral(" .");
         out += u'\n';
     }
     out += QStringLiteral("taken:");
     for (int q = 1; q <= TrackLength; ++q)
-        if (t.SquareTaken[q])
+        if (t.squareTaken[q])
             out += QStringLiteral(" %1").arg(q);
     return out;
 }
 
 // Steps piece j of `seat` has come from its start square (a home slot k
 // counts 47 + k); the piece is out of its yard.
-int progress(const BoardTables &t, int seat, int pos)
+int progress(int seat, int pos)
 {
     if (pos > TrackLength)
         return TrackLength - 1 + (pos - TrackLength);
-    return (pos - t.StartSquare[seat] + TrackLength) % TrackLength;
+    return (pos - startSquare(seat) + TrackLength) % TrackLength;
 }
 
 // The die to load for `seat` and the piece to move with it. One piece at a
@@ -173,22 +164,22 @@ Plan planRoll(const Board &b, int seat)
 {
     const BoardTables &t = b.tables();
     int deepest = HomeSlots;
-    while (deepest > 0 && t.HomeTaken[deepest][seat])
+    while (deepest > 0 && t.homeTaken[seat][deepest])
         --deepest;
     const int goal = TrackLength - 1 + deepest;
     int lead = 0, best = -1;
     for (int j = 1; j <= PieceCount; ++j) {
-        const int pos = t.PiecePos[j][seat];
+        const int pos = t.position[seat][j];
         if (pos == 0 || pos > TrackLength + deepest)
             continue; // in the yard, or already settled at the bottom of the column
-        if (const int p = progress(t, seat, pos); p > best) {
+        if (const int p = progress(seat, pos); p > best) {
             best = p;
             lead = j;
         }
     }
     if (lead == 0) {
         for (int j = 1; j <= PieceCount; ++j)
-            if (t.PiecePos[j][seat] == 0)
+            if (t.position[seat][j] == 0)
                 return {6, j};
         return {};
     }
@@ -200,14 +191,13 @@ Plan planRoll(const Board &b, int seat)
 // The position code piece j of `seat` reaches with `value`.
 int landing(const Board &b, int seat, int piece, int value)
 {
-    const Target target = b.tables().targetOf(seat, piece, value);
-    return target.home ? TrackLength + target.value : target.value;
+    return positionOf(b.tables().targetOf(seat, piece, value));
 }
 
 // The middle of piece j of `seat` on `board`, in window pixels.
 QPoint pieceCentre(BoardWindow *board, int seat, int piece)
 {
-    return board->imgP(seat, piece)->geometry().center();
+    return board->piece(seat, piece)->geometry().center();
 }
 
 } // namespace
@@ -249,58 +239,58 @@ private slots:
         QVERIFY(port > 0);
 
         // --- The host's menu: a game of two on the free port.
-        host.openPanel(HostPanel::Index);
-        HostPanel *hp = host.menu->hostPanel();
+        host.openPanel(HostSetupPanel::Index);
+        HostSetupPanel *hp = host.menu->hostPanel();
         QVERIFY(hp->isVisible());
-        StatusLog hostStatus{hp->lblHState, {}};
+        StatusLog hostStatus{named<QLabel>(hp, "lblHState"), {}};
         // Two clicks on the lower arrow of the count spinner: 4, 3, 2.
-        const QPoint lowerArrow(hp->vsbHCount->width() / 2, hp->vsbHCount->height() - 2);
-        host.click(hp->vsbHCount, lowerArrow);
-        QCOMPARE(hp->txtHCount->text(), QStringLiteral("3"));
-        host.click(hp->vsbHCount, lowerArrow);
-        QCOMPARE(hp->txtHCount->text(), QStringLiteral("2"));
-        host.click(hp->chkHPort);
-        QVERIFY(hp->txtHPort->isEnabled());
-        host.type(hp->txtHPort, QString::number(port));
-        QCOMPARE(hp->txtHPort->text(), QString::number(port));
+        const QPoint lowerArrow(named<QScrollBar>(hp, "vsbHCount")->width() / 2, named<QScrollBar>(hp, "vsbHCount")->height() - 2);
+        host.click(named<QScrollBar>(hp, "vsbHCount"), lowerArrow);
+        QCOMPARE(named<QLineEdit>(hp, "txtHCount")->text(), QStringLiteral("3"));
+        host.click(named<QScrollBar>(hp, "vsbHCount"), lowerArrow);
+        QCOMPARE(named<QLineEdit>(hp, "txtHCount")->text(), QStringLiteral("2"));
+        host.click(named<QCheckBox>(hp, "chkHPort"));
+        QVERIFY(named<QLineEdit>(hp, "txtHPort")->isEnabled());
+        host.type(named<QLineEdit>(hp, "txtHPort"), QString::number(port));
+        QCOMPARE(named<QLineEdit>(hp, "txtHPort")->text(), QString::number(port));
 
-        host.click(hp->cmdHStart);
+        host.click(named<QPushButton>(hp, "cmdHStart"));
         hostStatus.look();
-        QVERIFY(!hp->cmdHStart->isEnabled());
-        host.clock.advance(HostPanel::PauseMs);
-        QPointer<frmHost> hostBoard = hp->board();
+        QVERIFY(!named<QPushButton>(hp, "cmdHStart")->isEnabled());
+        host.clock.advance(HostSetupPanel::PauseMs);
+        QPointer<HostBoard> hostBoard = hp->board();
         QVERIFY(hostBoard);
         QVERIFY(hostBoard->isHidden());
         host.clock.advance(ListenPollMs);
         hostStatus.look();
-        host.clock.advance(HostPanel::PauseMs);
+        host.clock.advance(HostSetupPanel::PauseMs);
         QCOMPARE(hostStatus.seen, QStringList({QStringLiteral("درحال برپايي بازي"), QStringLiteral("بازي برپا شد")}));
         flushDeletes();
         QVERIFY(!host.menu); // handed over
         QVERIFY(hostBoard->isVisible());
-        QCOMPARE(host.records.HostSettings.Port, port);
-        QCOMPARE(int(host.records.GameState.PlayerCount), 2);
+        QCOMPARE(host.records.host.port, port);
+        QCOMPARE(int(host.records.game.playerCount), 2);
 
         // --- The guest's menu: join 127.0.0.1 on that port.
-        guest.openPanel(JoinPanel::Index);
-        JoinPanel *jp = guest.menu->joinPanel();
+        guest.openPanel(JoinSetupPanel::Index);
+        JoinSetupPanel *jp = guest.menu->joinPanel();
         QVERIFY(jp->isVisible());
-        StatusLog guestStatus{jp->lblJState, {}};
-        guest.type(jp->txtJHost, QStringLiteral("127.0.0.1"));
-        guest.click(jp->chkJPort);
-        QVERIFY(jp->txtJPort->isEnabled());
-        guest.type(jp->txtJPort, QString::number(port));
+        StatusLog guestStatus{named<QLabel>(jp, "lblJState"), {}};
+        guest.type(named<QLineEdit>(jp, "txtJHost"), QStringLiteral("127.0.0.1"));
+        guest.click(named<QCheckBox>(jp, "chkJPort"));
+        QVERIFY(named<QLineEdit>(jp, "txtJPort")->isEnabled());
+        guest.type(named<QLineEdit>(jp, "txtJPort"), QString::number(port));
 
-        guest.click(jp->cmdJStart);
+        guest.click(named<QPushButton>(jp, "cmdJStart"));
         guestStatus.look();
-        QVERIFY(!jp->cmdJStart->isEnabled());
-        guest.clock.advance(JoinPanel::PauseMs);
-        QPointer<frmJoin> guestBoard = JoinPanel::guestBoard();
+        QVERIFY(!named<QPushButton>(jp, "cmdJStart")->isEnabled());
+        guest.clock.advance(JoinSetupPanel::PauseMs);
+        QPointer<GuestBoard> guestBoard = guest.app.currentGuestBoard();
         QVERIFY(guestBoard);
         QVERIFY(guestBoard->isHidden());
         QVERIFY(QTest::qWaitFor([&] {
             guestStatus.look();
-            return guestBoard->session().socket().State() == SocketControl::StateConnected;
+            return guestBoard->session().socket().state() == SocketLink::StateConnected;
         }));
         guest.clock.advance(ConnectPollMs); // the connection wait's first look finds it
         guestStatus.look();
@@ -309,10 +299,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] {
             host.clock.runUntilIdle(1000); // the host's deferred label refreshes
             guestStatus.look();
-            return jp->lblJState->text() == QStringLiteral("شروع بازي");
+            return named<QLabel>(jp, "lblJState")->text() == QStringLiteral("شروع بازي");
         }));
         QVERIFY(guestBoard->isHidden());
-        guest.clock.advance(JoinPanel::PauseMs);
+        guest.clock.advance(JoinSetupPanel::PauseMs);
         flushDeletes();
         QVERIFY(!guest.menu); // handed over
         QVERIFY(guestBoard->isVisible());
@@ -327,15 +317,15 @@ private slots:
                      qPrintable(guestStatus.seen.join(QStringLiteral(" / "))));
 
         // --- Both boards stand ready: seat 1 (host) and seat 3 (guest).
-        QCOMPARE(guestBoard->OwnSeat(), 3);
-        QVERIFY(settle(host, guest, [&] { return hostBoard->cmdDice(1)->isVisible(); }));
-        QCOMPARE(host.records.GameState.LinkState.value(), QStringLiteral("s"));
-        QCOMPARE(guest.records.GameState.LinkState.value(), QStringLiteral("s"));
-        QCOMPARE(host.records.Players[1].Name.trimmed(), QStringLiteral("محمد"));
-        QCOMPARE(host.records.Players[3].Name.trimmed(), QStringLiteral("علي"));
+        QCOMPARE(guestBoard->ownSeat(), 3);
+        QVERIFY(settle(host, guest, [&] { return hostBoard->rollButton(1)->isVisible(); }));
+        QCOMPARE(host.records.game.linkPhase, LinkPhase::Started);
+        QCOMPARE(guest.records.game.linkPhase, LinkPhase::Started);
+        QCOMPARE(host.records.seats[1].name.trimmed(), QStringLiteral("محمد"));
+        QCOMPARE(host.records.seats[3].name.trimmed(), QStringLiteral("علي"));
         QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
-        QVERIFY(hostBoard->EndOnUnload);
-        QVERIFY(guestBoard->EndOnUnload);
+        QVERIFY(hostBoard->endsProgramOnClose());
+        QVERIFY(guestBoard->endsProgramOnClose());
 
         // --- The game, every action a mouse click on the copy on turn.
         ProgramCopy *copyOf[5] = {nullptr, &host, nullptr, &guest, nullptr};
@@ -348,19 +338,19 @@ private slots:
                 int shown = 0;
                 for (int s : {1, 3})
                     for (BoardWindow *w : {boardOf[1], boardOf[3]})
-                        shown += w->cmdDice(s)->isVisible() ? 1 : 0;
+                        shown += w->rollButton(s)->isVisible() ? 1 : 0;
                 return shown == 1 || (hostBoard->board().over() && guestBoard->board().over());
             }));
             QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
             if (hostBoard->board().over())
                 break;
-            const int seat = host.records.GameState.CurrentPlayer;
+            const int seat = host.records.game.currentPlayer;
             QVERIFY(seat == 1 || seat == 3);
             const int other = 4 - seat;
             ProgramCopy &actor = *copyOf[seat];
             BoardWindow *board = boardOf[seat];
-            QVERIFY(board->cmdDice(seat)->isVisible());
-            QVERIFY(!boardOf[other]->cmdDice(seat)->isVisible());
+            QVERIFY(board->rollButton(seat)->isVisible());
+            QVERIFY(!boardOf[other]->rollButton(seat)->isVisible());
             if (seat != lastSeat)
                 ++turnChanges;
             lastSeat = seat;
@@ -369,47 +359,47 @@ private slots:
             const Plan plan = planRoll(board->board(), seat);
             QVERIFY(plan.piece != 0);
             actor.dice.push(plan.value);
-            QTest::mouseClick(board->cmdDice(seat), Qt::LeftButton);
+            QTest::mouseClick(board->rollButton(seat), Qt::LeftButton);
             ++actor.rolls;
             QCOMPARE(actor.dice.remaining(), std::size_t(0));
             QVERIFY(settle(host, guest, [&] {
                 for (BoardWindow *w : {boardOf[1], boardOf[3]}) {
                     const Board &b = w->board();
-                    if (b.records().GameState.DiceValue != plan.value || b.records().GameState.WaitingForRoll
-                        || b.pictures().seats[seat].die != plan.value || !b.tables().Movable[plan.piece][seat])
+                    if (b.records().game.diceValue != plan.value || b.records().game.waitingForRoll
+                        || b.pictures().seats[seat].die != plan.value || !b.tables().movable[seat][plan.piece])
                         return false;
                 }
                 return true;
             }));
-            QVERIFY(!board->cmdDice(seat)->isVisible());
+            QVERIFY(!board->rollButton(seat)->isVisible());
             QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
 
             // The pointer over the piece: both boards mark where it would go.
             const int to = landing(board->board(), seat, plan.piece, plan.value);
-            const Spot target = board->board().tables().spotOf(seat, plan.piece, to);
+            const Place target = placeOf(seat, plan.piece, to);
             QTest::mouseMove(board->windowHandle(), QPoint(2, 2)); // the bare board first
             const QPoint at = pieceCentre(board, seat, plan.piece);
             QTest::mouseMove(board->windowHandle(), at);
             QVERIFY(settle(host, guest, [&] {
                 for (BoardWindow *w : {boardOf[1], boardOf[3]})
-                    if (!w->board().pictures().marker || !(w->board().pictures().markerSpot == target))
+                    if (!w->board().pictures().marker || !(w->board().pictures().markerPlace == target))
                         return false;
                 return true;
             }));
-            QVERIFY(boardOf[other]->shpPlace0()->isVisible());
+            QVERIFY(boardOf[other]->marker()->isVisible());
 
             // The click on the piece: it lands on both boards, capturing
             // whatever of the other seat stood there.
             const int victims = [&] {
                 int n = 0;
                 for (int j = 1; j <= PieceCount; ++j)
-                    n += to <= TrackLength && board->board().tables().PiecePos[j][other] == to ? 1 : 0;
+                    n += to <= TrackLength && board->board().tables().position[other][j] == to ? 1 : 0;
                 return n;
             }();
             QTest::mouseClick(board->windowHandle(), Qt::LeftButton, {}, at);
             QVERIFY(settle(host, guest, [&] {
                 for (BoardWindow *w : {boardOf[1], boardOf[3]})
-                    if (w->board().tables().PiecePos[plan.piece][seat] != to)
+                    if (w->board().tables().position[seat][plan.piece] != to)
                         return false;
                 return true;
             }));
@@ -417,7 +407,7 @@ private slots:
             if (to <= TrackLength)
                 for (BoardWindow *w : {boardOf[1], boardOf[3]})
                     for (int j = 1; j <= PieceCount; ++j)
-                        QVERIFY2(w->board().tables().PiecePos[j][other] != to, "a captured piece stayed");
+                        QVERIFY2(w->board().tables().position[other][j] != to, "a captured piece stayed");
             QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
             QCOMPARE(pieceCentre(boardOf[other], seat, plan.piece), pieceCentre(board, seat, plan.piece));
         }
@@ -425,15 +415,15 @@ private slots:
         // --- The end: both boards over, the same winner, one message each.
         QVERIFY(settle(host, guest, [&] { return services.messages.size() >= 2; }));
         QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
-        QCOMPARE(int(host.records.GameState.FinishedCount), 2);
-        QVERIFY(host.records.GameState.Winner == 1 || host.records.GameState.Winner == 3);
+        QCOMPARE(int(host.records.game.finishedCount), 2);
+        QVERIFY(host.records.game.winner == 1 || host.records.game.winner == 3);
         QCOMPARE(int(services.messages.size()), 2);
         QCOMPARE(services.count(hostBoard.data(), EndText), 1);
         QCOMPARE(services.count(guestBoard.data(), EndText), 1);
         QCOMPARE(services.endRequests, 0);
         for (BoardWindow *w : {boardOf[1], boardOf[3]})
             for (int s = 1; s <= SeatCount; ++s)
-                QVERIFY(!w->cmdDice(s)->isVisible());
+                QVERIFY(!w->rollButton(s)->isVisible());
         // Both seats rolled on their own copy, and the turn changed hands.
         QVERIFY(host.rolls > 0 && guest.rolls > 0);
         QVERIFY(turnChanges >= 2);
@@ -442,9 +432,9 @@ private slots:
 
         // Put the boards away without ending the program: the guest first,
         // so that the host's loss of its guest comes after the checks.
-        guestBoard->EndOnUnload = false;
+        guestBoard->setEndsProgramOnClose(false);
         guestBoard->close();
-        hostBoard->EndOnUnload = false;
+        hostBoard->setEndsProgramOnClose(false);
         hostBoard->close();
         flushDeletes();
         QVERIFY(!guestBoard && !hostBoard);

@@ -11,11 +11,12 @@
 // where target % 4 is 0 for the guest and 1..3 for the host's seats 2..4,
 // and clock is how far the virtual clock moves after the chunk (x 16 ms).
 #include "dice.h"
+#include "game_setup.h"
 #include "guest_session.h"
 #include "host_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
 
 #include <QCoreApplication>
@@ -34,12 +35,6 @@ void check(bool condition)
         std::abort();
 }
 
-struct NoMenu final : JoinReports {
-    void ConnectJoin(bool) override {}
-    void StartJoin() override {}
-    void cmdJCancel_Click() override {}
-};
-
 // The board's occupancy tables agree with the pieces' positions.
 void checkBoard(const Board &board)
 {
@@ -48,39 +43,39 @@ void checkBoard(const Board &board)
         int on = 0;
         for (int s = 1; s <= SeatCount; ++s)
             for (int j = 1; j <= PieceCount; ++j)
-                on += t.PiecePos[j][s] == q;
-        check(on <= 1 && t.SquareTaken[q] == (on == 1));
+                on += t.position[s][j] == q;
+        check(on <= 1 && t.squareTaken[q] == (on == 1));
     }
     for (int s = 1; s <= SeatCount; ++s)
         for (int k = 1; k <= HomeSlots; ++k) {
             int on = 0;
             for (int j = 1; j <= PieceCount; ++j) {
-                check(t.PiecePos[j][s] <= TrackLength + HomeSlots);
-                on += t.PiecePos[j][s] == TrackLength + k;
+                check(t.position[s][j] <= TrackLength + HomeSlots);
+                on += t.position[s][j] == TrackLength + k;
             }
-            check(on <= 1 && t.HomeTaken[k][s] == (on == 1));
+            check(on <= 1 && t.homeTaken[s][k] == (on == 1));
         }
-    const GameStateRecord &g = board.records().GameState;
-    check(g.CurrentPlayer <= SeatCount && g.DiceValue <= 6 && g.FinishedCount <= SeatCount);
+    const GameRecord &g = board.records().game;
+    check(g.currentPlayer <= SeatCount && g.diceValue <= 6 && g.finishedCount <= SeatCount);
 }
 
 // Puts both copies straight into play, as if every guest had confirmed.
 void startPlay(Records &records, Board &board, int count)
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        PlayerRecord &p = records.Players[s];
-        p = PlayerRecord{};
-        p.InGame = seatInGame(count, s);
-        p.Present = p.InGame;
-        p.Badge = p.InGame ? 4 : 0;
+        SeatRecord &p = records.seats[s];
+        p = SeatRecord{};
+        p.inGame = seatInGame(count, s);
+        p.present = p.inGame;
+        p.badge = p.inGame ? 4 : 0;
     }
-    GameStateRecord &g = records.GameState;
-    g.PlayerCount = Byte(count);
-    g.CurrentPlayer = 1;
-    g.LinkState.store(QStringLiteral("s"));
-    g.ConnectedCount = g.ActiveCount = Byte(count);
-    board.SetPlayer();
-    board.StartGame();
+    GameRecord &g = records.game;
+    g.playerCount = Byte(count);
+    g.currentPlayer = 1;
+    g.linkPhase = LinkPhase::Started;
+    g.connectedCount = g.activeCount = Byte(count);
+    board.showSeats();
+    board.startGame();
 }
 
 } // namespace
@@ -100,7 +95,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     VirtualScheduler clock;
     RandomDice dice(data[0]);
-    NoMenu menu;
 
     Records hostRecords;
     setUpHostGame(hostRecords, count, QStringLiteral("host"), 31863);
@@ -108,11 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     auto host = std::make_unique<HostSession>(hostRecords, clock, dice, hostBoard);
 
     Records guestRecords;
-    guestRecords.GameState.LinkState.store(QStringLiteral("c"));
-    guestRecords.GameState.CurrentPlayer = 1;
+    guestRecords.game.linkPhase = LinkPhase::Connecting;
+    guestRecords.game.currentPlayer = 1;
     Board guestBoard(guestRecords, clock, {BoardKind::Guest, 0});
     auto guest = std::make_unique<GuestSession>(guestRecords, clock, dice, guestBoard);
-    guest->setReports([&menu]() -> JoinReports * { return &menu; });
 
     if (inPlay) {
         startPlay(hostRecords, hostBoard, count);
@@ -135,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             } else {
                 for (const wire::Message &m : *messages) {
                     if (target == 0)
-                        guest->HandleMessage(m);
+                        guest->handleMessage(m);
                     else
-                        host->HandleMessage(target + 1, m);
+                        host->handleMessage(target + 1, m);
                 }
             }
             check(framers[target].pendingBytes() <= wire::MaxPendingBytes);

@@ -5,9 +5,10 @@
 #include "guest_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
-#include "window_services.h"
+#include "seat_list.h"
+#include "guest_reports.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -21,33 +22,10 @@ using namespace tavrin;
 
 namespace {
 
-// Stands in for the menu and remembers what the guest reported.
-struct FakeMenu final : JoinReports {
-    QStringList calls;
-    std::function<void()> onStart;
-    void ConnectJoin(bool connected) override { calls << (connected ? "ConnectJoin(true)" : "ConnectJoin(false)"); }
-    void StartJoin() override
-    {
-        calls << "StartJoin";
-        if (onStart)
-            onStart();
-    }
-    void cmdJCancel_Click() override { calls << "cmdJCancel_Click"; }
-};
-
 QByteArray bytes(const QString &text) { return wire::encode(text); }
 
 const QString Nul10(10, QChar(0));
 
-// The seat list of a game of two as the host sends it before activation:
-// the host "ميزبان" at seat 1 (badge 8, listening), the guest "ميهمان" at
-// seat 3 (badge 7, connected).
-QByteArray propertyOfTwo()
-{
-    return bytes(QStringLiteral("Property\\0True\\0True\\0ميزبان\\08\\02\\0False\\0False\\0False\\0") + Nul10
-                 + QStringLiteral("\\00\\00\\0False\\0True\\0True\\0ميهمان\\07\\07\\0False\\0False\\0False\\0")
-                 + Nul10 + QStringLiteral("\\00\\00\\0False\\1"));
-}
 
 // One guest copy (records, clock, board, session) and the scripted host.
 struct Fixture {
@@ -56,8 +34,7 @@ struct Fixture {
     ScriptedDice dice;
     Board board{records, clock, BoardRole{BoardKind::Guest, 0}};
     GuestSession session{records, clock, dice, board};
-    FakeMenu menu;
-    RecordingWindowServices services;
+    GuestReports menu;
     QTcpServer server;
     QTcpSocket *host = nullptr;
     QByteArray received; // everything the host has read so far
@@ -65,28 +42,26 @@ struct Fixture {
 
     Fixture()
     {
-        setWindowServices(&services);
-        session.setReports([this] { return &menu; });
+        menu.watch(session);
         server.listen(QHostAddress::LocalHost);
-        records.JoinSettings.HostAddress.store(QStringLiteral("  127.0.0.1 "));
-        records.JoinSettings.PlayerName.store(QStringLiteral(" ميهمان"));
-        records.JoinSettings.Port = server.serverPort();
+        records.join.address.store(QStringLiteral("  127.0.0.1 "));
+        records.join.playerName.store(QStringLiteral(" ميهمان"));
+        records.join.port = server.serverPort();
         // The join panel's start values.
-        records.GameState.CurrentPlayer = 1;
-        records.GameState.LinkState.store(QStringLiteral("c"));
-        records.GameState.ConnectedCount = 1;
-        records.GameState.ActiveCount = 1;
+        records.game.currentPlayer = 1;
+        records.game.linkPhase = LinkPhase::Connecting;
+        records.game.connectedCount = 1;
+        records.game.activeCount = 1;
         // Start as the menu does: set up the board, then the labels.
         menu.onStart = [this] {
-            board.SetPlayer();
-            session.showStateLabels();
+            board.showSeats();
+            session.showSeats();
         };
     }
-    ~Fixture() { setWindowServices(nullptr); }
 
     void startConnecting()
     {
-        session.ConnectGame([this](bool ok) { connectResult = ok; });
+        session.connectToHost([this](bool ok) { connectResult = ok; });
     }
     // Bytes that have reached the host, all of them since the start.
     QByteArray hostRead()
@@ -106,7 +81,7 @@ struct Fixture {
         host->write(data);
         host->flush();
     }
-    QString link() const { return records.GameState.LinkState.value(); }
+    QString link() const { return QString(QChar(char(records.game.linkPhase))); }
 };
 
 } // namespace
@@ -123,7 +98,7 @@ class TestGuestSession : public QObject {
         if (!QTest::qWaitFor([&] { return f->server.hasPendingConnections(); }))
             return false;
         f->host = f->server.nextPendingConnection();
-        if (!QTest::qWaitFor([&] { return f->session.socket().State() == SocketControl::StateConnected; }))
+        if (!QTest::qWaitFor([&] { return f->session.socket().state() == SocketLink::StateConnected; }))
             return false;
         f->clock.advance(ConnectPollMs);
         // The introduction has reached the host.
@@ -135,7 +110,7 @@ class TestGuestSession : public QObject {
         if (!connectGuest())
             return false;
         f->send("Connect\\03\\02\\1");
-        return QTest::qWaitFor([&] { return f->session.OwnSeat() == 3; });
+        return QTest::qWaitFor([&] { return f->session.ownSeat() == 3; });
     }
     // Seats the guest, then the host's list, activation and start.
     bool startGame()
@@ -153,7 +128,7 @@ class TestGuestSession : public QObject {
     {
         const int code = ++markerCode;
         f->send(data + QStringLiteral("State\\0%1\\0%2\\0%3\\0%4\\1").arg(s1).arg(s2).arg(s3).arg(code).toLatin1());
-        return QTest::qWaitFor([&] { return f->records.Players[4].SocketState == code; });
+        return QTest::qWaitFor([&] { return f->records.seats[4].socketState == code; });
     }
     int markerCode = 20;
 
@@ -173,12 +148,12 @@ private slots:
         // Nothing listens on the port any more: the attempt is refused.
         const quint16 port = f->server.serverPort();
         f->server.close();
-        f->records.JoinSettings.Port = port;
+        f->records.join.port = port;
         f->startConnecting();
-        // The refusal is shown as a socket error box while the looks go on.
-        QTRY_COMPARE(int(f->services.messages.size()), 1);
-        QCOMPARE(f->services.messages[0].title, QStringLiteral("Error 10061"));
-        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Information);
+        // The refusal is reported as a socket error while the looks go on.
+        QSignalSpy errors(&f->session, &GuestSession::socketError);
+        QTRY_COMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).toInt(), 10061);
         f->clock.advance(3 * ConnectPollMs);
         QVERIFY(!f->connectResult.has_value());
         f->clock.advance(ConnectPollMs - 1);
@@ -197,18 +172,18 @@ private slots:
         f->host = f->server.nextPendingConnection();
         QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
         f->send("Connect\\03\\02\\1");
-        QTRY_COMPARE(f->menu.calls, QStringList{"ConnectJoin(true)"});
+        QTRY_COMPARE(f->menu.calls, QStringList{"seated"});
     }
 
     void takesTheHostsAnswer()
     {
-        QSignalSpy seats(&f->session, &GuestSession::ownSeatChanged);
+        QSignalSpy seats(&f->session, &GuestSession::seatAssigned);
         QVERIFY(seatGuest());
-        QCOMPARE(f->records.GameState.PlayerCount, Byte(2));
+        QCOMPARE(f->records.game.playerCount, Byte(2));
         QCOMPARE(f->board.role().ownSeat, 3);
         QCOMPARE(seats.size(), 1);
         QCOMPARE(seats.at(0).at(0).toInt(), 3);
-        QCOMPARE(f->menu.calls, QStringList{"ConnectJoin(true)"});
+        QCOMPARE(f->menu.calls, QStringList{"seated"});
     }
 
     void refusesMalformedAnswers_data()
@@ -229,8 +204,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QVERIFY(connectGuest());
         QVERIFY(settle(answer));
-        QCOMPARE(f->session.OwnSeat(), 0);
-        QCOMPARE(f->records.GameState.PlayerCount, Byte(0));
+        QCOMPARE(f->session.ownSeat(), 0);
+        QCOMPARE(f->records.game.playerCount, Byte(0));
         QVERIFY(f->menu.calls.isEmpty());
     }
 
@@ -238,24 +213,23 @@ private slots:
     {
         QVERIFY(seatGuest());
         QVERIFY(settle(propertyOfTwo(), 2, 0, 7)); // the marker keeps the list's codes
-        const auto &p = f->records.Players;
-        QVERIFY(p[1].Present && p[1].InGame && !p[1].Finished);
-        QCOMPARE(p[1].Name.value(), QStringLiteral("ميزبان    "));
-        QCOMPARE(p[1].Badge, Byte(8));
-        QCOMPARE(p[1].SocketState, Byte(2));
-        QVERIFY(p[3].Present && p[3].InGame);
-        QCOMPARE(p[3].Name.trimmed(), QStringLiteral("ميهمان"));
-        QCOMPARE(p[3].Badge, Byte(7));
-        QCOMPARE(p[3].SocketState, Byte(7));
+        const auto &p = f->records.seats;
+        QVERIFY(p[1].present && p[1].inGame && !p[1].finished);
+        QCOMPARE(p[1].name.value(), QStringLiteral("ميزبان    "));
+        QCOMPARE(p[1].badge, Byte(8));
+        QCOMPARE(p[1].socketState, Byte(2));
+        QVERIFY(p[3].present && p[3].inGame);
+        QCOMPARE(p[3].name.trimmed(), QStringLiteral("ميهمان"));
+        QCOMPARE(p[3].badge, Byte(7));
+        QCOMPARE(p[3].socketState, Byte(7));
         for (int s : {2, 4}) {
-            QVERIFY(!p[s].Present && !p[s].InGame && !p[s].Finished);
-            QCOMPARE(p[s].Name.value(), Nul10);
-            QCOMPARE(p[s].Badge, Byte(0));
+            QVERIFY(!p[s].present && !p[s].inGame && !p[s].finished);
+            QCOMPARE(p[s].name.value(), Nul10);
+            QCOMPARE(p[s].badge, Byte(0));
         }
         // The labels of the seats in play follow the list.
-        QCOMPARE(f->session.label(1).text, QStringLiteral("درحال فراخواني"));
-        QCOMPARE(f->session.label(3).text, QStringLiteral("فعال شد"));
-        QCOMPARE(f->session.label(3).color, QColor(0, 128, 0));
+        QCOMPARE(f->session.seatLink(1), (SeatLink{SocketLink::StateListening, true}));
+        QCOMPARE(f->session.seatLink(3), (SeatLink{SocketLink::StateConnected, true}));
     }
 
     void refusesMalformedSeatLists_data()
@@ -264,10 +238,10 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<int>("cut"); // fields taken off the end
         QTest::newRow("Present not a Boolean") << 1 << "true" << 0;
-        QTest::newRow("InGame not a Boolean") << 8 << "1" << 0;
+        QTest::newRow("inGame not a Boolean") << 8 << "1" << 0;
         QTest::newRow("Badge not a number") << 4 << "x" << 0;
         QTest::newRow("Badge beyond the pictures") << 10 << "9" << 0;
-        QTest::newRow("SocketState beyond a byte") << 17 << "256" << 0;
+        QTest::newRow("socketState beyond a byte") << 17 << "256" << 0;
         QTest::newRow("Finished empty") << 24 << "" << 0;
         QTest::newRow("Finished of seat 4 missing") << 0 << "" << 1;
         QTest::newRow("seat 4 missing") << 0 << "" << 6;
@@ -287,43 +261,12 @@ private slots:
             parts[field] = "0" + bytes(value);
         parts.resize(parts.size() - cut);
         const QByteArray message = parts.join('\\') + "\\1";
-        const auto before = f->records.Players;
+        const auto before = f->records.seats;
         QVERIFY(settle(message));
         for (int s = 1; s <= 3; ++s)
-            QCOMPARE(f->records.Players[s], before[s]);
+            QCOMPARE(f->records.seats[s], before[s]);
         QVERIFY(settle(propertyOfTwo())); // the intact list is taken
-        QVERIFY(f->records.Players[3].InGame);
-    }
-
-    void seatStateLabels_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QColor>("color");
-        const QColor green(0, 128, 0), grey(64, 64, 64), blue(0, 0, 255), magenta(255, 0, 255),
-            orange(255, 128, 0), red(255, 0, 0), black(0, 0, 0);
-        QTest::newRow("0 present") << 0 << true << "فعال شد" << green;
-        QTest::newRow("0 absent") << 0 << false << "غيرفعال" << grey;
-        QTest::newRow("1") << 1 << false << "ارتباط باز شد" << blue;
-        QTest::newRow("2") << 2 << true << "درحال فراخواني" << magenta;
-        QTest::newRow("3") << 3 << false << "ارتباط معلق شد" << blue;
-        QTest::newRow("4") << 4 << true << "درحال تصميم گيري" << blue;
-        QTest::newRow("5") << 5 << false << "تصميم گيري شد" << blue;
-        QTest::newRow("6") << 6 << true << "درحال اتصال" << magenta;
-        QTest::newRow("7 present") << 7 << true << "فعال شد" << green;
-        QTest::newRow("7 absent") << 7 << false << "متصل شد" << orange;
-        QTest::newRow("8") << 8 << true << "" << black;
-        QTest::newRow("9") << 9 << false << "ارتباط خطا دارد" << red;
-        QTest::newRow("200") << 200 << true << "" << black;
-    }
-    void seatStateLabels()
-    {
-        QFETCH(int, code);
-        QFETCH(bool, present);
-        QFETCH(QString, text);
-        QFETCH(QColor, color);
-        QCOMPARE(seatStateLabel(code, present), (SeatStateLabel{text, color}));
+        QVERIFY(f->records.seats[3].inGame);
     }
 
     void stateBeforeStartChangesHiddenLabels()
@@ -331,15 +274,15 @@ private slots:
         QVERIFY(seatGuest());
         QVERIFY(settle(propertyOfTwo(), 2, 0, 7));
         QVERIFY(settle(QByteArray(), 7, 0, 0));
-        QCOMPARE(f->records.Players[1].SocketState, Byte(7));
-        QCOMPARE(f->records.Players[3].SocketState, Byte(0));
-        QCOMPARE(f->session.label(1).text, QStringLiteral("فعال شد"));
-        QCOMPARE(f->session.label(3).text, QStringLiteral("فعال شد")); // present, code 0
+        QCOMPARE(f->records.seats[1].socketState, Byte(7));
+        QCOMPARE(f->records.seats[3].socketState, Byte(0));
+        QCOMPARE(f->session.seatLink(1), (SeatLink{SocketLink::StateConnected, true}));
+        QCOMPARE(f->session.seatLink(3), (SeatLink{SocketLink::StateClosed, true})); // present, code 0
         // Only seat 1's label is on screen before the start.
-        QVERIFY(f->session.labelVisible(1));
-        QVERIFY(!f->session.labelVisible(3));
-        // Seats not in play keep their first caption.
-        QCOMPARE(f->session.label(4), idleSeatLabel());
+        QVERIFY(f->session.linkShown(1));
+        QVERIFY(!f->session.linkShown(3));
+        // Seats not in play keep their first state, the idle one.
+        QCOMPARE(f->session.seatLink(4), SeatLink{});
     }
 
     void refusesMalformedStates_data()
@@ -356,9 +299,9 @@ private slots:
         // A roll is the marker here: it leaves the socket states alone.
         f->send(state + "Dice\\01\\06\\1");
         QTRY_COMPARE(f->board.pictures().seats[1].die, 6);
-        QCOMPARE(f->records.Players[1].SocketState, Byte(2));
-        QCOMPARE(f->records.Players[3].SocketState, Byte(7));
-        QCOMPARE(f->records.Players[4].SocketState, Byte(0));
+        QCOMPARE(f->records.seats[1].socketState, Byte(2));
+        QCOMPARE(f->records.seats[3].socketState, Byte(7));
+        QCOMPARE(f->records.seats[4].socketState, Byte(0));
     }
 
     void answersActivation()
@@ -372,20 +315,20 @@ private slots:
 
     void startReportsAndStartsOnce()
     {
-        QSignalSpy started(&f->session, &GuestSession::startRequested);
+        QSignalSpy started(&f->session, &GuestSession::startReceived);
         QVERIFY(startGame());
-        QCOMPARE(f->menu.calls, (QStringList{"ConnectJoin(true)", "StartJoin"}));
+        QCOMPARE(f->menu.calls, (QStringList{"seated", "start"}));
         QCOMPARE(started.size(), 1);
         // The seats in play are shown with their labels; no roll button
         // anywhere, seat 1 (the host) begins.
         QVERIFY(f->board.pictures().seats[3].shown);
-        QVERIFY(f->session.labelVisible(3));
-        QVERIFY(!f->session.labelVisible(2));
+        QVERIFY(f->session.linkShown(3));
+        QVERIFY(!f->session.linkShown(2));
         for (int s = 1; s <= 4; ++s)
             QVERIFY(!f->board.pictures().seats[s].button);
         QVERIFY(settle("Start\\1"));
         QCOMPARE(started.size(), 1);
-        QCOMPARE(f->menu.calls.count("StartJoin"), 1);
+        QCOMPARE(f->menu.calls.count("start"), 1);
     }
 
     void startBeforeTheSeatIsIgnored()
@@ -401,10 +344,10 @@ private slots:
         QVERIFY(startGame());
         QVERIFY(settle("Dice\\01\\06\\1"));
         QCOMPARE(f->board.pictures().seats[1].die, 6);
-        QCOMPARE(f->records.GameState.DiceValue, Byte(6));
+        QCOMPARE(f->records.game.diceValue, Byte(6));
         for (int j = 1; j <= 4; ++j)
-            QVERIFY(f->board.tables().Movable[j][1]);
-        QVERIFY(!f->records.GameState.WaitingForRoll);
+            QVERIFY(f->board.tables().movable[1][j]);
+        QVERIFY(!f->records.game.waitingForRoll);
         // Nothing was sent back for a received roll.
         f->clearReceived();
         QCOMPARE(f->hostRead(), QByteArray());
@@ -417,7 +360,7 @@ private slots:
         QTRY_COMPARE(f->board.pictures().seats[1].die, 3);
         QVERIFY(!f->board.pictures().seats[3].button);
         f->clock.advance(TurnPauseUnit);
-        QCOMPARE(f->records.GameState.CurrentPlayer, Byte(3));
+        QCOMPARE(f->records.game.currentPlayer, Byte(3));
         QVERIFY(f->board.pictures().seats[3].button);
         QVERIFY(!f->board.pictures().seats[1].button);
     }
@@ -429,16 +372,15 @@ private slots:
         QVERIFY(!f->board.pictures().marker);
         QVERIFY(settle("Dice\\01\\06\\1Move\\01\\01\\02\\1"));
         QVERIFY(f->board.pictures().marker);
-        const BoardTables &t = f->board.tables();
-        QCOMPARE(f->board.pictures().markerSpot, t.spotOf(1, 2, t.StartSquare[1]));
+        QCOMPARE(f->board.pictures().markerPlace, (Place{Place::Track, 0, startSquare(1)}));
     }
 
     void remoteClickMovesThePiece()
     {
         QVERIFY(startGame());
         f->send("Dice\\01\\06\\1Click\\01\\01\\02\\1");
-        QTRY_COMPARE(int(f->board.tables().PiecePos[2][1]), int(f->board.tables().StartSquare[1]));
-        QVERIFY(f->records.GameState.WaitingForRoll);
+        QTRY_COMPARE(int(f->board.tables().position[1][2]), startSquare(1));
+        QVERIFY(f->records.game.waitingForRoll);
     }
 
     void refusesMalformedActions_data()
@@ -464,7 +406,7 @@ private slots:
         const BoardTables tablesBefore = f->board.tables();
         QVERIFY(settle(action));
         // A valid roll may have been taken before the bad message; nothing moved.
-        QCOMPARE(f->board.tables().PiecePos, tablesBefore.PiecePos);
+        QCOMPARE(f->board.tables().position, tablesBefore.position);
         QVERIFY(!f->board.pictures().marker);
         if (!action.startsWith("Dice\\01\\06\\1"))
             QCOMPARE(f->board.pictures().seats[1].die, 0);
@@ -475,7 +417,7 @@ private slots:
         QVERIFY(seatGuest());
         QVERIFY(settle(propertyOfTwo() + "Dice\\01\\06\\1Click\\01\\01\\01\\1"));
         QCOMPARE(f->board.pictures().seats[1].die, 0);
-        QCOMPARE(int(f->board.tables().PiecePos[1][1]), 0);
+        QCOMPARE(int(f->board.tables().position[1][1]), 0);
     }
 
     void messagesWaitForThePause()
@@ -483,7 +425,7 @@ private slots:
         QVERIFY(startGame());
         // A six brings piece 1 out; seat 1 plays again after a pause.
         f->send("Dice\\01\\06\\1Click\\01\\01\\01\\1");
-        QTRY_VERIFY(f->board.tables().PiecePos[1][1] != 0);
+        QTRY_VERIFY(f->board.tables().position[1][1] != 0);
         QVERIFY(f->board.busy());
         // The next roll arrives during the pause and waits for its end.
         f->send("Dice\\01\\05\\1");
@@ -491,7 +433,7 @@ private slots:
         QCOMPARE(f->board.pictures().seats[1].die, 0);
         f->clock.advance(TurnPauseUnit);
         QCOMPARE(f->board.pictures().seats[1].die, 5);
-        QVERIFY(f->board.tables().Movable[1][1]);
+        QVERIFY(f->board.tables().movable[1][1]);
     }
 
     void oneArrivalManyMessagesAndARest()
@@ -499,7 +441,7 @@ private slots:
         QVERIFY(startGame());
         // Three whole messages and the first half of a fourth in one write.
         f->send("Dice\\01\\06\\1Move\\01\\01\\03\\1Click\\01\\01\\03\\1Dice\\01");
-        QTRY_COMPARE(int(f->board.tables().PiecePos[3][1]), int(f->board.tables().StartSquare[1]));
+        QTRY_COMPARE(int(f->board.tables().position[1][3]), startSquare(1));
         QVERIFY(f->board.pictures().marker);
         f->clock.advance(TurnPauseUnit);
         QCOMPARE(f->board.pictures().seats[1].die, 0);
@@ -523,7 +465,7 @@ private slots:
         f->session.rollClicked();
         f->session.pieceClicked(3, 4);
         QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1Click\\03\\03\\04\\1"));
-        QCOMPARE(int(f->board.tables().PiecePos[4][3]), int(f->board.tables().StartSquare[3]));
+        QCOMPARE(int(f->board.tables().position[3][4]), startSquare(3));
     }
 
     void ownInputOutOfTurnIsNotSent()
@@ -551,66 +493,43 @@ private slots:
         f->session.pieceClicked(1, 2);
         QTRY_COMPARE(f->hostRead(), QByteArray("Move\\03\\01\\02\\1Click\\03\\01\\02\\1"));
         QVERIFY(!f->board.pictures().marker);
-        QCOMPARE(int(f->board.tables().PiecePos[2][1]), 0);
+        QCOMPARE(int(f->board.tables().position[1][2]), 0);
     }
 
     void hostClosesWhileConnecting()
     {
         QVERIFY(seatGuest());
         f->host->disconnectFromHost();
-        QTRY_COMPARE(f->menu.calls, (QStringList{"ConnectJoin(true)", "ConnectJoin(false)"}));
-        QVERIFY(f->services.messages.empty());
-        QCOMPARE(f->session.OwnSeat(), 3); // kept until the next answer
-        QCOMPARE(f->session.socket().State(), int(SocketControl::StateClosed));
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "lost c"}));
+        QCOMPARE(f->session.ownSeat(), 3); // kept until the next answer
+        QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
     }
 
     void hostClosesAfterActivationOrStart_data()
     {
         QTest::addColumn<QByteArray>("phase");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("active") << QByteArray("Active\\1") << "Disconnect a";
-        QTest::newRow("started") << QByteArray("Active\\1Start\\1") << "Disconnect s";
+        QTest::addColumn<QString>("report");
+        QTest::newRow("active") << QByteArray("Active\\1") << "lost a";
+        QTest::newRow("started") << QByteArray("Active\\1Start\\1") << "lost s";
     }
     void hostClosesAfterActivationOrStart()
     {
         QFETCH(QByteArray, phase);
-        QFETCH(QString, title);
+        QFETCH(QString, report);
         QVERIFY(seatGuest());
-        QSignalSpy leaving(&f->session, &GuestSession::leaving);
         QVERIFY(settle(propertyOfTwo() + phase, 2, 0, 7));
         f->host->disconnectFromHost();
-        QTRY_COMPARE(int(f->services.messages.size()), 1);
-        QCOMPARE(f->services.messages[0].text, QStringLiteral(".ارتباط با سرور قطع شد"));
-        QCOMPARE(f->services.messages[0].title, title);
-        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Critical);
-        QVERIFY(!f->menu.calls.contains("cmdJCancel_Click"));
-        f->services.dismiss();
-        QCOMPARE(leaving.size(), 1);
-        QCOMPARE(f->menu.calls.last(), QStringLiteral("cmdJCancel_Click"));
-        QVERIFY(!f->menu.calls.contains("ConnectJoin(false)"));
+        QTRY_COMPARE(f->menu.calls.last(), report);
+        QVERIFY(!f->menu.calls.contains("lost c"));
+        QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
     }
 
     void endlessMessageDropsTheHost()
     {
         QVERIFY(seatGuest());
         f->send(QByteArray(wire::MaxPendingBytes + 10, 'x'));
-        QTRY_COMPARE(f->menu.calls.last(), QStringLiteral("ConnectJoin(false)"));
+        QTRY_COMPARE(f->menu.calls.last(), QStringLiteral("lost c"));
         QTRY_COMPARE(f->host->state(), QAbstractSocket::UnconnectedState);
-    }
-
-    void errorTitles_data()
-    {
-        QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("refused") << 10061 << "Error 10061";
-        QTest::newRow("negative") << -5 << "Error-5";
-        QTest::newRow("zero") << 0 << "Error 0";
-    }
-    void errorTitles()
-    {
-        QFETCH(int, number);
-        QFETCH(QString, title);
-        QCOMPARE(errorTitle(number), title);
     }
 };
 

@@ -4,9 +4,9 @@
 #include "dice.h"
 #include "host_session.h"
 #include "records.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
-#include "window_services.h"
+#include "game_setup.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -84,13 +84,13 @@ struct HostGame {
         setUpHostGame(records, count, HostName, 0);
     }
 
-    int port() { return session.tcpServer(1).LocalPort; }
+    int port() { return session.socket(1).localPort(); }
 
     // Starts the listening wait and lets its first look pass.
     bool listen()
     {
         auto result = std::make_shared<std::optional<bool>>();
-        session.ListenGame([result](bool ok) { *result = ok; });
+        session.listen([result](bool ok) { *result = ok; });
         scheduler.advance(ListenPollMs);
         return result->value_or(false);
     }
@@ -99,7 +99,7 @@ struct HostGame {
     TestGuest &connect(int seat)
     {
         guests[seat] = std::make_unique<TestGuest>(port());
-        if (!QTest::qWaitFor([&] { return records.Players[seat].Present; }, 5000))
+        if (!QTest::qWaitFor([&] { return records.seats[seat].present; }, 5000))
             qWarning("seat %d was not taken", seat);
         return *guests[seat];
     }
@@ -113,7 +113,7 @@ struct HostGame {
         g.send(bytes(QStringLiteral("Connect\\0") + name + QStringLiteral("\\1")));
         const QByteArray answer = QStringLiteral("Connect\\0%1\\0%2\\1")
                                       .arg(seat)
-                                      .arg(records.GameState.PlayerCount)
+                                      .arg(records.game.playerCount)
                                       .toLatin1();
         return QTest::qWaitFor([&] { return g.received.contains(answer); }, 5000);
     }
@@ -123,7 +123,7 @@ struct HostGame {
     {
         if (!listen())
             return false;
-        const int count = records.GameState.PlayerCount;
+        const int count = records.game.playerCount;
         for (int s = 2; s <= 4; ++s) {
             if (!seatInGame(count, s))
                 continue;
@@ -138,7 +138,7 @@ struct HostGame {
                 return false;
             guest(s).send("Active\\1");
         }
-        if (!QTest::qWaitFor([&] { return records.GameState.LinkState.value() == u"s"; }, 5000))
+        if (!QTest::qWaitFor([&] { return records.game.linkPhase == LinkPhase::Started; }, 5000))
             return false;
         drain(true); // the handshake's messages are read and set aside
         return true;
@@ -150,10 +150,10 @@ struct HostGame {
     // "State" messages are left out unless asked for.
     std::array<QList<QByteArray>, 5> drain(bool withStates = false)
     {
-        session.SendMessage(AllGuests, QStringLiteral("Mark"));
+        session.send(AllGuests, "Mark\\1");
         std::array<QList<QByteArray>, 5> out;
         for (int s = 2; s <= 4; ++s) {
-            if (!guests[s] || session.tcpServer(s).State() != SocketControl::StateConnected)
+            if (!guests[s] || session.socket(s).state() != SocketLink::StateConnected)
                 continue;
             if (!QTest::qWaitFor([&] { return guest(s).endsWith("Mark\\1"); }, 5000))
                 qWarning("seat %d got no marker", s);
@@ -182,8 +182,8 @@ struct HostGame {
     // with all pieces in the yards.
     bool turnTo(int seat)
     {
-        while (records.GameState.CurrentPlayer != seat) {
-            if (!roll(records.GameState.CurrentPlayer, 3))
+        while (records.game.currentPlayer != seat) {
+            if (!roll(records.game.currentPlayer, 3))
                 return false;
             scheduler.advance(TurnPauseUnit);
         }
@@ -205,26 +205,16 @@ class TestHostSession : public QObject {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        setWindowServices(&services_);
-    }
-    void cleanup()
-    {
-        setWindowServices(nullptr);
-        services_.messages.clear();
-    }
-
     void listenWaitsOneLookWhenThePortIsFree()
     {
         HostGame game(2);
         std::optional<bool> result;
-        game.session.ListenGame([&](bool ok) { result = ok; });
+        game.session.listen([&](bool ok) { result = ok; });
         game.scheduler.advance(ListenPollMs - 1);
         QVERIFY(!result);
         game.scheduler.advance(1);
         QCOMPARE(result, std::optional<bool>(true));
-        QCOMPARE(game.session.tcpServer(1).State(), int(SocketControl::StateListening));
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateListening));
     }
 
     void listenOnAPortInUseFailsAfterFourLooks()
@@ -232,15 +222,16 @@ private slots:
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::AnyIPv4, 0));
         HostGame game(2);
-        game.records.HostSettings.Port = squatter.serverPort();
+        game.records.host.port = squatter.serverPort();
+        QSignalSpy errors(&game.session, &HostSession::socketError);
         std::optional<bool> result;
-        game.session.ListenGame([&](bool ok) { result = ok; });
+        game.session.listen([&](bool ok) { result = ok; });
         QCoreApplication::processEvents();
         game.scheduler.advance(ListenPollMs * (ListenPolls - 1));
         QVERIFY(!result);
         game.scheduler.advance(ListenPollMs);
         QCOMPARE(result, std::optional<bool>(false));
-        QVERIFY(services_.messages.empty()); // errors during the wait show nothing
+        QCOMPARE(errors.count(), 0); // errors during the wait are not reported
     }
 
     void seatsFollowThePlayerCount_data()
@@ -260,13 +251,13 @@ private slots:
         for (int seat : seats) {
             game.connect(seat);
             for (int s = 2; s <= 4; ++s)
-                QCOMPARE(game.records.Players[s].Present, seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
+                QCOMPARE(game.records.seats[s].present, seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
         }
         for (int seat : seats)
             QVERIFY(game.introduce(seat));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(count));
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
-        QCOMPARE(game.session.tcpServer(1).State(), int(SocketControl::StateClosed));
+        QCOMPARE(game.records.game.connectedCount, Byte(count));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
         // Nothing listens any more: a further guest is refused.
         QTcpSocket late;
         late.connectToHost(QHostAddress::LocalHost, quint16(game.port()));
@@ -286,9 +277,9 @@ private slots:
         QVERIFY(game.introduce(3));
         QTest::qWait(100);
         QVERIFY(second.received.isEmpty());
-        QCOMPARE(game.records.Players[3].Name.trimmed(), GuestName);
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
-        QVERIFY(!game.records.Players[2].Present && !game.records.Players[4].Present);
+        QCOMPARE(game.records.seats[3].name.trimmed(), GuestName);
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
+        QVERIFY(!game.records.seats[2].present && !game.records.seats[4].present);
     }
 
     void aLeavingGuestsSeatIsTakenAgain()
@@ -299,12 +290,12 @@ private slots:
         game.connect(3);
         game.connect(4);
         QVERIFY(game.introduce(2));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
         game.guest(3).take();
         game.guest(2).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
-        QCOMPARE(game.session.tcpServer(2).State(), int(SocketControl::StateClosed));
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
+        QCOMPARE(game.records.game.connectedCount, Byte(1));
+        QCOMPARE(game.session.socket(2).state(), int(SocketLink::StateClosed));
         // The others learn that seat 2 is empty.
         const auto seen = game.drain();
         QCOMPARE(seen[3].size(), 1);
@@ -313,7 +304,7 @@ private slots:
         // The next guest gets seat 2 although seats 3 and 4 are taken.
         game.connect(2);
         QVERIFY(game.introduce(2, QStringLiteral("Dara")));
-        QCOMPARE(game.records.Players[2].Name.trimmed(), QStringLiteral("Dara"));
+        QCOMPARE(game.records.seats[2].name.trimmed(), QStringLiteral("Dara"));
     }
 
     void handshakeOfTwoByTheBytes()
@@ -332,7 +323,7 @@ private slots:
             + QStringLiteral("\\0False\\0False\\0") + nuls + QStringLiteral("\\00\\00\\0False\\1")
             + QStringLiteral("Active\\1"));
         QTRY_COMPARE(guest.received, expected);
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
         QCOMPARE(game.session.shownName(3), GuestName);
         QVERIFY(started.isEmpty());
         QVERIFY(!game.board.pictures().seats[1].button);
@@ -340,11 +331,11 @@ private slots:
         guest.received.clear();
         guest.send("Active\\1");
         QTRY_COMPARE(guest.received, QByteArray("Start\\1"));
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s"));
-        QCOMPARE(game.records.GameState.ActiveCount, Byte(2));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QCOMPARE(game.records.game.activeCount, Byte(2));
         QCOMPARE(started.size(), 1);
         QVERIFY(game.board.pictures().seats[1].button);
-        QVERIFY(game.records.GameState.WaitingForRoll);
+        QVERIFY(game.records.game.waitingForRoll);
     }
 
     void countsKeepToTheGuestsThatIntroducedThemselves()
@@ -353,33 +344,33 @@ private slots:
         QVERIFY(game.listen());
         // A guest that leaves before introducing itself is not counted down.
         game.connect(2).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
+        QCOMPARE(game.records.game.connectedCount, Byte(1));
         // A guest introducing itself twice is answered twice, counted once.
         game.connect(2);
         QVERIFY(game.introduce(2));
         game.guest(2).take();
         QVERIFY(game.introduce(2));
         QCOMPARE(game.guest(2).take(), QList<QByteArray>{"Connect\\02\\03\\1"});
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("c"));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Connecting);
         // An early or repeated "Active" does not count either.
         game.guest(2).send("Active\\1");
         game.connect(3);
         QVERIFY(game.introduce(3));
         QTRY_VERIFY(game.guest(2).received.contains("Active\\1"));
         game.guest(2).send("Active\\1Active\\1");
-        QVERIFY(QTest::qWaitFor([&] { return game.records.GameState.ActiveCount == 2; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return game.records.game.activeCount == 2; }, 5000));
         QTest::qWait(50);
-        QCOMPARE(game.records.GameState.ActiveCount, Byte(2));
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("a"));
+        QCOMPARE(game.records.game.activeCount, Byte(2));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
         game.guest(3).send("Active\\1");
-        QTRY_COMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
         // A guest leaving after it was counted is counted down once, never below.
         game.guest(3).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[3].Present; }, 5000));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
-        QVERIFY(game.records.Players[3].InGame);
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[3].present; }, 5000));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
+        QVERIFY(game.records.seats[3].inGame);
     }
 
     void refreshSendsOneStatePerSeatInPlay_data()
@@ -399,13 +390,12 @@ private slots:
         QFETCH(QList<QByteArray>, states);
         HostGame game(count);
         QVERIFY(game.listen());
-        game.session.SetPlayer();
+        game.session.showSeats();
         game.scheduler.advance(StateRefreshMs);
         for (int s = 1; s <= 4; ++s)
-            QCOMPARE(game.session.labelVisible(s), seatInGame(count, s));
-        QCOMPARE(game.session.label(1), HostSession::labelFor(SocketControl::StateListening, true));
-        QCOMPARE(game.session.label(1).color, QColor(255, 0, 255));
-        QCOMPARE(game.session.label(2).color, QColor(64, 64, 64));
+            QCOMPARE(game.session.linkShown(s), seatInGame(count, s));
+        QCOMPARE(game.session.seatLink(1), (SeatLink{SocketLink::StateListening, true}));
+        QCOMPARE(game.session.seatLink(2), (SeatLink{SocketLink::StateClosed, false}));
 
         game.connect(2);
         QVERIFY(game.introduce(2));
@@ -414,68 +404,36 @@ private slots:
         game.session.requestRefresh();
         game.scheduler.advance(StateRefreshMs);
         QCOMPARE(game.drain(true)[2], states);
-        QCOMPARE(game.session.label(2), HostSession::labelFor(SocketControl::StateConnected, true));
-        QCOMPARE(game.session.label(2).color, QColor(0, 128, 0));
-        QCOMPARE(game.records.Players[2].SocketState, Byte(7));
+        QCOMPARE(game.session.seatLink(2), (SeatLink{SocketLink::StateConnected, true}));
+        QCOMPARE(game.records.seats[2].socketState, Byte(7));
         QCOMPARE(game.session.shownName(2), GuestName);
 
         // A guest that leaves: its label goes idle and its name is cleared.
         game.guest(2).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.Players[2].Present; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
         game.scheduler.advance(StateRefreshMs);
-        QCOMPARE(game.session.label(2), HostSession::labelFor(SocketControl::StateClosed, false));
+        QCOMPARE(game.session.seatLink(2), (SeatLink{SocketLink::StateClosed, false}));
         QCOMPARE(game.session.shownName(2), QString());
     }
 
-    void labelTable_data()
-    {
-        QTest::addColumn<int>("code");
-        QTest::addColumn<bool>("present");
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QColor>("color");
-        QTest::newRow("closed, present") << 0 << true << QStringLiteral("فعال شد") << QColor(0, 128, 0);
-        QTest::newRow("closed, empty") << 0 << false << QStringLiteral("غيرفعال") << QColor(64, 64, 64);
-        QTest::newRow("open") << 1 << false << QStringLiteral("ارتباط باز شد") << QColor(0, 0, 255);
-        QTest::newRow("listening") << 2 << true << QStringLiteral("درحال فراخواني") << QColor(255, 0, 255);
-        QTest::newRow("pending") << 3 << false << QStringLiteral("ارتباط معلق شد") << QColor(0, 0, 255);
-        QTest::newRow("resolving") << 4 << false << QStringLiteral("درحال تصميم گيري") << QColor(0, 0, 255);
-        QTest::newRow("resolved") << 5 << false << QStringLiteral("تصميم گيري شد") << QColor(0, 0, 255);
-        QTest::newRow("connecting") << 6 << false << QStringLiteral("درحال اتصال") << QColor(255, 0, 255);
-        QTest::newRow("connected, present") << 7 << true << QStringLiteral("فعال شد") << QColor(0, 128, 0);
-        QTest::newRow("connected, not yet") << 7 << false << QStringLiteral("متصل شد") << QColor(255, 128, 0);
-        QTest::newRow("closing") << 8 << true << QString() << QColor(0, 0, 0);
-        QTest::newRow("error") << 9 << true << QStringLiteral("ارتباط خطا دارد") << QColor(255, 0, 0);
-    }
-    void labelTable()
-    {
-        QFETCH(int, code);
-        QFETCH(bool, present);
-        QFETCH(QString, text);
-        QFETCH(QColor, color);
-        QCOMPARE(HostSession::labelFor(code, present), (HostSession::Label{text, color}));
-    }
-
-    void socketErrorShowsItsBox_data()
+    void socketErrorIsReportedAndChangesNothing_data()
     {
         QTest::addColumn<int>("socket");
         QTest::addColumn<int>("number");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("aborted on seat 2") << 2 << 10053 << QStringLiteral("Error 10053 from tcp2");
-        QTest::newRow("reset on seat 4") << 4 << 10054 << QStringLiteral("Error 10054 from tcp4");
-        QTest::newRow("negative") << 3 << -5 << QStringLiteral("Error-5 from tcp3");
+        QTest::newRow("aborted on seat 2") << 2 << 10053;
+        QTest::newRow("reset on seat 4") << 4 << 10054;
+        QTest::newRow("negative") << 3 << -5;
     }
-    void socketErrorShowsItsBox()
+    void socketErrorIsReportedAndChangesNothing()
     {
         QFETCH(int, socket);
         QFETCH(int, number);
-        QFETCH(QString, title);
         HostGame game(4);
         const Records before = game.records;
-        emit game.session.tcpServer(socket).Error(number, QStringLiteral("Connection lost"));
-        QCOMPARE(services_.messages.size(), std::size_t(1));
-        QCOMPARE(services_.messages[0].title, title);
-        QCOMPARE(services_.messages[0].text, QStringLiteral("Connection lost"));
-        QCOMPARE(services_.messages[0].icon, WindowServices::Icon::Information);
+        QSignalSpy errors(&game.session, &HostSession::socketError);
+        emit game.session.socket(socket).errorOccurred(number, QStringLiteral("Connection lost"));
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first(), (QVariantList{socket, number, QStringLiteral("Connection lost")}));
         QVERIFY(game.records == before);
     }
 
@@ -507,16 +465,16 @@ private slots:
                 game.guest(sender).send(expected);
             }
             // Applied on the host board once forwarded.
-            const Spot start = game.board.tables().spotOf(sender, 1, game.board.tables().StartSquare[sender]);
+            const Place start{Place::Track, 0, startSquare(sender)};
             if (kind == u"Click") {
-                QTRY_COMPARE(int(game.board.tables().PiecePos[1][sender]),
-                             int(game.board.tables().StartSquare[sender]));
+                QTRY_COMPARE(int(game.board.tables().position[sender][1]),
+                             startSquare(sender));
             } else {
                 QTRY_VERIFY(game.board.pictures().marker);
-                QCOMPARE(game.board.pictures().markerSpot, start);
+                QCOMPARE(game.board.pictures().markerPlace, start);
             }
         } else {
-            QVERIFY(!game.records.GameState.WaitingForRoll);
+            QVERIFY(!game.records.game.waitingForRoll);
         }
         const auto seen = game.drain();
         for (int s = 2; s <= 4; ++s)
@@ -573,8 +531,8 @@ private slots:
         QTRY_VERIFY(game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
 
         QVERIFY(game.records == before);
-        QCOMPARE(game.board.tables().PiecePos, tables.PiecePos);
-        QCOMPARE(game.board.tables().Movable, tables.Movable);
+        QCOMPARE(game.board.tables().position, tables.position);
+        QCOMPARE(game.board.tables().movable, tables.movable);
         QVERIFY(game.board.pictures() == pictures);
         QVERIFY(!game.board.busy());
         const auto seen = game.drain();
@@ -597,7 +555,7 @@ private slots:
         QTRY_VERIFY(game.guest(2).received.contains("Connect\\02\\04\\1"));
         auto seen = game.drain();
         QVERIFY(seen[3].isEmpty() && seen[4].isEmpty());
-        QCOMPARE(int(game.board.tables().PiecePos[1][2]), 0);
+        QCOMPARE(int(game.board.tables().position[2][1]), 0);
 
         game.scheduler.advance(TurnPauseUnit);
         const QList<QByteArray> order{"Dice\\02\\06\\1", "Move\\02\\02\\01\\1", "Click\\02\\02\\01\\1"};
@@ -605,7 +563,7 @@ private slots:
         QCOMPARE(seen[3], order);
         QCOMPARE(seen[4], order);
         QVERIFY(seen[2].isEmpty());
-        QCOMPARE(int(game.board.tables().PiecePos[1][2]), int(game.board.tables().StartSquare[2]));
+        QCOMPARE(int(game.board.tables().position[2][1]), startSquare(2));
     }
 
     void hostInputOnlyOnItsOwnTurn()
@@ -621,9 +579,9 @@ private slots:
         QVERIFY(game.roll(1, 3));
         QCOMPARE(game.drain()[3], QList<QByteArray>{"Dice\\01\\03\\1"});
         game.scheduler.advance(TurnPauseUnit - 1);
-        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(1));
+        QCOMPARE(game.records.game.currentPlayer, Byte(1));
         game.scheduler.advance(1);
-        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(3));
+        QCOMPARE(game.records.game.currentPlayer, Byte(3));
         QVERIFY(!game.board.pictures().seats[3].button);
         QVERIFY(!game.board.pictures().seats[1].button);
         // During seat 3's turn the host's input does nothing and sends nothing.
@@ -644,10 +602,10 @@ private slots:
         HostGame game(4);
         QVERIFY(game.startAll());
         game.drain();
-        game.session.tcpServer(3).Close(); // as after a socket error: still present
-        QVERIFY(game.records.Players[3].Present);
+        game.session.socket(3).close(); // as after a socket error: still present
+        QVERIFY(game.records.seats[3].present);
         QVERIFY(game.roll(1, 6));
-        game.session.SendMessage(3, QStringLiteral("State"));
+        game.session.send(3, "State\\00\\00\\00\\00\\1");
         const auto seen = game.drain();
         QCOMPARE(seen[2], QList<QByteArray>{"Dice\\01\\06\\1"});
         QCOMPARE(seen[4], QList<QByteArray>{"Dice\\01\\06\\1"});
@@ -660,11 +618,11 @@ private slots:
         QVERIFY(game.listen());
         game.connect(2);
         QVERIFY(game.introduce(2));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(2));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
         game.guest(2).send(QByteArray(wire::MaxPendingBytes + 1, 'x'));
-        QTRY_VERIFY(!game.records.Players[2].Present);
+        QTRY_VERIFY(!game.records.seats[2].present);
         QTRY_COMPARE(game.guest(2).socket.state(), QAbstractSocket::UnconnectedState);
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(1));
+        QCOMPARE(game.records.game.connectedCount, Byte(1));
         // The seat is free again for the next guest.
         game.connect(2);
         QVERIFY(game.introduce(2));
@@ -678,8 +636,8 @@ private slots:
         game.guest(4).stopReading();
 
         qint64 mostPending = 0;
-        QObject::connect(&game.session.tcpServer(2), &SocketControl::DataArrival, &game.session, [&] {
-            mostPending = std::max(mostPending, game.session.tcpServer(4).PendingSendBytes());
+        QObject::connect(&game.session.socket(2), &SocketLink::dataArrived, &game.session, [&] {
+            mostPending = std::max(mostPending, game.session.socket(4).pendingSendBytes());
         });
         const QByteArray hover("Move\\02\\02\\01\\1");
         // Seat 2 hovers as fast as the link goes; seat 3 reads, seat 4 does not.
@@ -704,18 +662,17 @@ private slots:
         // Further floods keep seat 4's queue within the bound.
         const qint64 dropped = game.session.droppedMoves(4);
         QVERIFY(flood(200000));
-        QVERIFY(game.session.tcpServer(4).PendingSendBytes() <= MaxPendingSendBytesBurst + hover.size());
+        QVERIFY(game.session.socket(4).pendingSendBytes() <= MaxPendingSendBytesBurst + hover.size());
         QVERIFY(game.session.droppedMoves(4) > dropped);
         QVERIFY(mostPending <= MaxPendingSendBytesBurst + hover.size());
         // Rolls and picks still reach the guest that does not read.
-        const qint64 pending = game.session.tcpServer(4).PendingSendBytes();
+        const qint64 pending = game.session.socket(4).pendingSendBytes();
         QVERIFY(game.roll(2, 6));
         QTRY_VERIFY(game.guest(3).received.endsWith("Dice\\02\\06\\1"));
-        QCOMPARE(game.session.tcpServer(4).PendingSendBytes(), pending + 12);
+        QCOMPARE(game.session.socket(4).pendingSendBytes(), pending + 12);
     }
 
 private:
-    RecordingWindowServices services_;
 };
 
 QTEST_MAIN(TestHostSession)

@@ -5,9 +5,11 @@
 #include "guest_session.h"
 #include "host_session.h"
 #include "records.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
-#include "window_services.h"
+#include "free_port.h"
+#include "game_setup.h"
+#include "guest_reports.h"
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
@@ -37,19 +39,6 @@ bool waitFor(F done, int ms = 5000)
 struct GameOverCounter final : BoardObserver {
     int count = 0;
     void gameOver() override { ++count; }
-};
-
-// Stands in for a guest's menu: starts the guest board as the menu does.
-struct FakeMenu final : JoinReports {
-    QStringList calls;
-    std::function<void()> onStart;
-    void ConnectJoin(bool connected) override { calls << (connected ? "ConnectJoin(true)" : "ConnectJoin(false)"); }
-    void StartJoin() override
-    {
-        calls << "StartJoin";
-        onStart();
-    }
-    void cmdJCancel_Click() override { calls << "cmdJCancel_Click"; }
 };
 
 // One copy of the program: its records, dice and board, whatever its role.
@@ -83,75 +72,69 @@ struct HostCopy final : Copy {
 
 struct GuestCopy final : Copy {
     GuestSession session;
-    FakeMenu menu;
+    GuestReports menu;
     GuestCopy(VirtualScheduler &clock, int port, const QString &name, std::vector<int> rolls, std::uint64_t seed)
         : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed),
           session(records, clock, dice, board)
     {
         // What the join panel writes before it connects.
-        records.JoinSettings.HostAddress.store(QStringLiteral("127.0.0.1"));
-        records.JoinSettings.PlayerName.store(name);
-        records.JoinSettings.Port = port;
-        records.GameState.CurrentPlayer = 1;
-        records.GameState.LinkState.store(QStringLiteral("c"));
-        records.GameState.ConnectedCount = 1;
-        records.GameState.ActiveCount = 1;
-        session.setReports([this] { return &menu; });
+        records.join.address.store(QStringLiteral("127.0.0.1"));
+        records.join.playerName.store(name);
+        records.join.port = port;
+        records.game.currentPlayer = 1;
+        records.game.linkPhase = LinkPhase::Connecting;
+        records.game.connectedCount = 1;
+        records.game.activeCount = 1;
+        menu.watch(session);
+        // At the start, as the join panel and the guest board do.
         menu.onStart = [this] {
-            board.SetPlayer();
-            session.showStateLabels();
+            board.showSeats();
+            session.showSeats();
+            board.startGame();
         };
-        QObject::connect(&session, &GuestSession::startRequested, &session, [this] { board.StartGame(); });
     }
     void roll() override { session.rollClicked(); }
     void hover(int seat, int piece) override { session.pieceHovered(seat, piece); }
     void click(int seat, int piece) override { session.pieceClicked(seat, piece); }
 };
 
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::Any);
-    return probe.serverPort();
-}
-
 // The part of a copy that every copy must agree on.
 struct Snapshot {
-    Byte PlayerCount, DiceValue, Winner, CurrentPlayer, FinishedCount;
-    bool WaitingForRoll;
+    Byte playerCount, diceValue, winner, currentPlayer, finishedCount;
+    bool waitingForRoll;
     std::array<std::tuple<bool, QString, Byte, bool>, 5> players;
-    decltype(BoardTables::PiecePos) PiecePos;
-    decltype(BoardTables::SquareTaken) SquareTaken;
-    decltype(BoardTables::HomeTaken) HomeTaken;
-    decltype(BoardTables::Movable) Movable;
+    decltype(BoardTables::position) position;
+    decltype(BoardTables::squareTaken) squareTaken;
+    decltype(BoardTables::homeTaken) homeTaken;
+    decltype(BoardTables::movable) movable;
     std::array<int, 5> dieFaces{};
     bool marker;
-    Spot markerSpot;
+    Place markerPlace;
     bool busy, over;
     bool operator==(const Snapshot &) const = default;
 
     explicit Snapshot(const Copy &c)
     {
-        const GameStateRecord &g = c.records.GameState;
-        PlayerCount = g.PlayerCount;
-        DiceValue = g.DiceValue;
-        Winner = g.Winner;
-        CurrentPlayer = g.CurrentPlayer;
-        FinishedCount = g.FinishedCount;
-        WaitingForRoll = g.WaitingForRoll;
+        const GameRecord &g = c.records.game;
+        playerCount = g.playerCount;
+        diceValue = g.diceValue;
+        winner = g.winner;
+        currentPlayer = g.currentPlayer;
+        finishedCount = g.finishedCount;
+        waitingForRoll = g.waitingForRoll;
         for (int s = 1; s <= 4; ++s) {
-            const PlayerRecord &p = c.records.Players[s];
-            players[s] = {p.InGame, p.Name.value(), p.Badge, p.Finished};
+            const SeatRecord &p = c.records.seats[s];
+            players[s] = {p.inGame, p.name.value(), p.badge, p.finished};
         }
         const BoardTables &t = c.board.tables();
-        PiecePos = t.PiecePos;
-        SquareTaken = t.SquareTaken;
-        HomeTaken = t.HomeTaken;
-        Movable = t.Movable;
+        position = t.position;
+        squareTaken = t.squareTaken;
+        homeTaken = t.homeTaken;
+        movable = t.movable;
         for (int s = 1; s <= 4; ++s)
             dieFaces[s] = c.board.pictures().seats[s].die;
         marker = c.board.pictures().marker;
-        markerSpot = c.board.pictures().markerSpot;
+        markerPlace = c.board.pictures().markerPlace;
         busy = c.board.busy();
         over = c.board.over();
     }
@@ -167,11 +150,11 @@ struct GameView {
 
     GameView(const Records &r, const Board &b) : tables(b.tables())
     {
-        const GameStateRecord &g = r.GameState;
-        game = {g.PlayerCount, g.DiceValue, g.Winner, g.WaitingForRoll, g.CurrentPlayer, g.FinishedCount};
+        const GameRecord &g = r.game;
+        game = {g.playerCount, g.diceValue, g.winner, g.waitingForRoll, g.currentPlayer, g.finishedCount};
         for (int s = 1; s <= 4; ++s) {
-            const PlayerRecord &p = r.Players[s];
-            players[s] = {p.InGame, p.Name.value(), p.Badge, p.Finished};
+            const SeatRecord &p = r.seats[s];
+            players[s] = {p.inGame, p.name.value(), p.badge, p.finished};
         }
     }
 };
@@ -192,7 +175,6 @@ struct ActionLog {
 // A host and its guests on one clock.
 struct Table {
     VirtualScheduler clock;
-    RecordingWindowServices services;
     int port = freePort();
     std::unique_ptr<HostCopy> host;
     std::vector<std::unique_ptr<GuestCopy>> guests;
@@ -201,7 +183,6 @@ struct Table {
 
     explicit Table(int count)
     {
-        setWindowServices(&services);
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
         setUpHostGame(host->records, count, QStringLiteral("ميزبان"), port);
         copies.push_back(host.get());
@@ -211,22 +192,29 @@ struct Table {
             copies.push_back(guests.back().get());
         }
     }
-    ~Table() { setWindowServices(nullptr); }
+    // Whether any guest was told of a lost connection or a socket error.
+    bool troubled() const
+    {
+        for (const auto &g : guests)
+            if (g->menu.troubled())
+                return true;
+        return false;
+    }
 
     // Listening, every guest seated in turn, the handshake, the start.
     bool open()
     {
         std::optional<bool> listening;
-        host->session.ListenGame([&](bool ok) { listening = ok; });
+        host->session.listen([&](bool ok) { listening = ok; });
         clock.advance(ListenPollMs);
         if (listening != true)
             return false;
-        host->board.SetPlayer();
-        host->session.SetPlayer();
+        host->board.showSeats();
+        host->session.showSeats();
         for (auto &g : guests) {
             std::optional<bool> connected;
-            g->session.ConnectGame([&](bool ok) { connected = ok; });
-            if (!waitFor([&] { return g->session.OwnSeat() != 0; }))
+            g->session.connectToHost([&](bool ok) { connected = ok; });
+            if (!waitFor([&] { return g->session.ownSeat() != 0; }))
                 return false;
             clock.advance(ConnectPollMs);
             if (connected != true)
@@ -234,7 +222,7 @@ struct Table {
         }
         return waitFor([&] {
             for (Copy *c : copies)
-                if (c->records.GameState.LinkState.value() != QStringLiteral("s"))
+                if (c->records.game.linkPhase != LinkPhase::Started)
                     return false;
             return true;
         });
@@ -243,7 +231,7 @@ struct Table {
     GuestCopy *guestAt(int seat) const
     {
         for (const auto &g : guests)
-            if (g->session.OwnSeat() == seat)
+            if (g->session.ownSeat() == seat)
                 return g.get();
         return nullptr;
     }
@@ -259,11 +247,11 @@ struct Table {
             if (a == b)
                 continue;
             QString d;
-            d += QStringLiteral("game %1/%2 dice %3/%4 waiting %5/%6 ").arg(a.CurrentPlayer).arg(b.CurrentPlayer)
-                     .arg(a.DiceValue).arg(b.DiceValue).arg(a.WaitingForRoll).arg(b.WaitingForRoll);
+            d += QStringLiteral("game %1/%2 dice %3/%4 waiting %5/%6 ").arg(a.currentPlayer).arg(b.currentPlayer)
+                     .arg(a.diceValue).arg(b.diceValue).arg(a.waitingForRoll).arg(b.waitingForRoll);
             d += QStringLiteral("players %1 tables %2 movable %3 dice faces %4 marker %5 busy %6/%7 over %8")
-                     .arg(a.players == b.players).arg(a.PiecePos == b.PiecePos && a.SquareTaken == b.SquareTaken && a.HomeTaken == b.HomeTaken)
-                     .arg(a.Movable == b.Movable).arg(a.dieFaces == b.dieFaces).arg(a.marker == b.marker && a.markerSpot == b.markerSpot)
+                     .arg(a.players == b.players).arg(a.position == b.position && a.squareTaken == b.squareTaken && a.homeTaken == b.homeTaken)
+                     .arg(a.movable == b.movable).arg(a.dieFaces == b.dieFaces).arg(a.marker == b.marker && a.markerPlace == b.markerPlace)
                      .arg(a.busy).arg(b.busy).arg(a.over == b.over);
             for (int s = 1; s <= 4; ++s)
                 if (a.players[s] != b.players[s])
@@ -289,7 +277,7 @@ struct Table {
     bool step(Copy *actor)
     {
         const Board &b = actor->board;
-        const int seat = actor->records.GameState.CurrentPlayer;
+        const int seat = actor->records.game.currentPlayer;
         if (b.busy() || !clock.idle()) {
             clock.advance(clock.nextDue() - clock.now());
             return true;
@@ -302,7 +290,7 @@ struct Table {
             return true;
         }
         for (int j = 1; j <= 4; ++j) {
-            if (b.tables().Movable[j][seat] && !actor->records.GameState.WaitingForRoll) {
+            if (b.tables().movable[seat][j] && !actor->records.game.waitingForRoll) {
                 actor->hover(seat, j);
                 actor->click(seat, j);
                 return true;
@@ -325,7 +313,7 @@ class TestNetworkGame : public QObject {
             QVERIFY2(waitFor([&] { return t.inStep(among); }), qPrintable(QStringLiteral("copies out of step after %1 actions: %2").arg(t.actions).arg(t.difference(among))));
             if (stop && stop())
                 return;
-            const int seat = t.host->records.GameState.CurrentPlayer;
+            const int seat = t.host->records.game.currentPlayer;
             Copy *actor = t.copyOf(seat);
             if (!actor || std::find(among.begin(), among.end(), actor) == among.end()) {
                 // Nobody plays this seat: only the clock can move.
@@ -358,7 +346,7 @@ private slots:
             g->dice.push(6);
         QVERIFY(t.open());
         for (int k = 2; k <= count; ++k)
-            QCOMPARE(t.guests[k - 2]->session.OwnSeat(), seatOfPlayer(count, k));
+            QCOMPARE(t.guests[k - 2]->session.ownSeat(), seatOfPlayer(count, k));
         QVERIFY2(t.inStep(t.copies), qPrintable(t.difference(t.copies)));
         std::vector<ActionLog> logs(t.copies.size());
         for (std::size_t i = 0; i < t.copies.size(); ++i)
@@ -370,7 +358,7 @@ private slots:
         // Every copy reached the end and shows the final message once.
         for (Copy *c : t.copies) {
             QVERIFY(c->board.over());
-            QCOMPARE(int(c->records.GameState.FinishedCount), count);
+            QCOMPARE(int(c->records.game.finishedCount), count);
             QCOMPARE(c->over.count, 1);
         }
         QVERIFY(t.actions > 50 * count);
@@ -395,7 +383,7 @@ private slots:
         // Every guest rolled with its own dice: its scripted six was used.
         for (auto &g : t.guests)
             QCOMPARE(g->dice.remaining(), std::size_t(0));
-        QVERIFY(t.services.messages.empty());
+        QVERIFY(!t.troubled());
     }
 
     void guestLeavesDuringPlay()
@@ -405,19 +393,19 @@ private slots:
         GuestCopy *leaver = t.guestAt(2);
         QVERIFY(leaver);
         // Play a while, then the guest at seat 2 goes away while seat 3 plays.
-        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.GameState.CurrentPlayer == 3; });
+        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.game.currentPlayer == 3; });
         if (QTest::currentTestFailed())
             return;
         leaver->session.disconnect();
         std::vector<Copy *> staying{t.host.get(), t.guestAt(3)};
         QVERIFY(waitFor([&] {
             for (Copy *c : staying)
-                if (c->records.Players[2].Present)
+                if (c->records.seats[2].present)
                     return false;
             return true;
         }));
         // The game goes on until seat 2 is on turn, and waits there.
-        play(t, staying, [&] { return t.host->records.GameState.CurrentPlayer == 2 && t.clock.idle(); });
+        play(t, staying, [&] { return t.host->records.game.currentPlayer == 2 && t.clock.idle(); });
         if (QTest::currentTestFailed())
             return;
         const Snapshot before(*t.host);
@@ -426,10 +414,10 @@ private slots:
         QVERIFY(t.inStep(staying));
         QVERIFY(Snapshot(*t.host) == before);
         for (Copy *c : staying) {
-            QCOMPARE(int(c->records.GameState.CurrentPlayer), 2);
+            QCOMPARE(int(c->records.game.currentPlayer), 2);
             QVERIFY(!c->board.pictures().seats[2].button);
         }
-        QVERIFY(t.services.messages.empty());
+        QVERIFY(!t.troubled());
     }
 
     void hostLeavesDuringPlay()
@@ -440,16 +428,13 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         t.host->session.shutDown();
-        QVERIFY(waitFor([&] { return t.services.messages.size() == t.guests.size(); }));
-        for (const auto &m : t.services.messages) {
-            QCOMPARE(m.title, QStringLiteral("Disconnect s"));
-            QCOMPARE(m.text, QStringLiteral(".ارتباط با سرور قطع شد"));
-        }
-        for (std::size_t k = 0; k < t.guests.size(); ++k)
-            t.services.dismiss();
-        // Every guest went back to its menu.
-        for (auto &g : t.guests)
-            QCOMPARE(g->menu.calls.last(), QStringLiteral("cmdJCancel_Click"));
+        // Every guest learns that the game is lost.
+        QVERIFY(waitFor([&] {
+            for (auto &g : t.guests)
+                if (g->menu.calls.last() != u"lost s")
+                    return false;
+            return true;
+        }));
     }
 };
 

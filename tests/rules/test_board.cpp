@@ -1,10 +1,11 @@
 // Records, board geometry and the rules engine: positions, moves, turns,
 // finishing, whole simulated games and determinism.
 #include "dice.h"
+#include "game_setup.h"
 #include "geometry.h"
 #include "records.h"
 #include "local_game.h"
-#include "rules.h"
+#include "board.h"
 #include "scheduler.h"
 
 #include <QTest>
@@ -38,8 +39,8 @@ struct Game {
     {
         fillLocalGame(records, count, QStringLiteral("p%1"));
         board.setObserver(&counter);
-        board.SetPlayer();
-        board.StartGame();
+        board.showSeats();
+        board.startGame();
     }
 
     void place(std::initializer_list<Placement> placements)
@@ -47,16 +48,16 @@ struct Game {
         for (const Placement &p : placements)
             board.setPosition(p.seat, p.piece, p.pos);
     }
-    int pos(int seat, int piece) const { return board.tables().PiecePos[piece][seat]; }
+    int pos(int seat, int piece) const { return board.tables().position[seat][piece]; }
     std::set<int> movable(int seat) const
     {
         std::set<int> pieces;
         for (int j = 1; j <= 4; ++j)
-            if (board.tables().Movable[j][seat])
+            if (board.tables().movable[seat][j])
                 pieces.insert(j);
         return pieces;
     }
-    const GameStateRecord &state() const { return records.GameState; }
+    const GameRecord &state() const { return records.game; }
 };
 
 // The checks that hold between any two steps of any game.
@@ -66,46 +67,46 @@ QString invariantFault(const Records &r, const BoardTables &t, const BoardPictur
         int on = 0;
         for (int s = 1; s <= 4; ++s)
             for (int j = 1; j <= 4; ++j)
-                on += t.PiecePos[j][s] == q;
+                on += t.position[s][j] == q;
         if (on > 1)
             return QStringLiteral("two pieces on square %1").arg(q);
-        if (t.SquareTaken[q] != (on == 1))
-            return QStringLiteral("SquareTaken(%1) disagrees with the positions").arg(q);
+        if (t.squareTaken[q] != (on == 1))
+            return QStringLiteral("squareTaken(%1) disagrees with the positions").arg(q);
     }
     int finished = 0;
     for (int s = 1; s <= 4; ++s) {
         for (int k = 1; k <= 4; ++k) {
             int on = 0;
             for (int j = 1; j <= 4; ++j)
-                on += t.PiecePos[j][s] == 48 + k;
-            if (on > 1 || t.HomeTaken[k][s] != (on == 1))
-                return QStringLiteral("HomeTaken(%1, %2) disagrees with the positions").arg(k).arg(s);
+                on += t.position[s][j] == 48 + k;
+            if (on > 1 || t.homeTaken[s][k] != (on == 1))
+                return QStringLiteral("homeTaken(%1, %2) disagrees with the positions").arg(k).arg(s);
         }
-        const PlayerRecord &p = r.Players[s];
-        finished += p.Finished;
-        if (!p.InGame) {
+        const SeatRecord &p = r.seats[s];
+        finished += p.finished;
+        if (!p.inGame) {
             for (int j = 1; j <= 4; ++j)
-                if (t.PiecePos[j][s] != 0)
+                if (t.position[s][j] != 0)
                     return QStringLiteral("a piece of seat %1, not in play, left its yard").arg(s);
             continue;
         }
         int outside = 0;
         for (int j = 1; j <= 4; ++j)
-            outside += t.PiecePos[j][s] <= 48;
-        if (p.Finished != (outside == 0))
+            outside += t.position[s][j] <= 48;
+        if (p.finished != (outside == 0))
             return QStringLiteral("Finished of seat %1 disagrees with its home column").arg(s);
-        if (!p.Finished && p.Badge != 4 && p.Badge != outside)
-            return QStringLiteral("badge of seat %1 is %2 with %3 pieces out").arg(s).arg(p.Badge).arg(outside);
-        if (p.Finished && p.Badge != 5 && p.Badge != 6)
-            return QStringLiteral("finished seat %1 has badge %2").arg(s).arg(p.Badge);
-        if (pictures.seats[s].badgePicture != p.Badge && p.Badge != 4)
+        if (!p.finished && p.badge != 4 && p.badge != outside)
+            return QStringLiteral("badge of seat %1 is %2 with %3 pieces out").arg(s).arg(p.badge).arg(outside);
+        if (p.finished && p.badge != 5 && p.badge != 6)
+            return QStringLiteral("finished seat %1 has badge %2").arg(s).arg(p.badge);
+        if (pictures.seats[s].badgePicture != p.badge && p.badge != 4)
             return QStringLiteral("badge picture of seat %1 lags its number").arg(s);
     }
-    if (finished != r.GameState.FinishedCount)
-        return QStringLiteral("FinishedCount disagrees with Finished");
-    if ((r.GameState.Winner != 0) != (finished >= 1))
-        return QStringLiteral("Winner disagrees with FinishedCount");
-    if (r.GameState.Winner && r.Players[r.GameState.Winner].Badge != BadgeWinner)
+    if (finished != r.game.finishedCount)
+        return QStringLiteral("finishedCount disagrees with Finished");
+    if ((r.game.winner != 0) != (finished >= 1))
+        return QStringLiteral("Winner disagrees with finishedCount");
+    if (r.game.winner && r.seats[r.game.winner].badge != BadgeWinner)
         return QStringLiteral("the winner lacks the winner's badge");
     int buttons = 0;
     for (int s = 1; s <= 4; ++s)
@@ -120,12 +121,12 @@ QString invariantFault(const Records &r, const BoardTables &t, const BoardPictur
 // Returns the action taken.
 Action nextAction(const Records &r, const Board &board, Dice &dice, int pick = 0)
 {
-    const int seat = r.GameState.CurrentPlayer;
-    if (r.GameState.WaitingForRoll)
+    const int seat = r.game.currentPlayer;
+    if (r.game.waitingForRoll)
         return {Action::Roll, seat, 0, dice.draw()};
     std::vector<int> movable;
     for (int j = 1; j <= 4; ++j)
-        if (board.tables().Movable[j][seat])
+        if (board.tables().movable[seat][j])
             movable.push_back(j);
     const int piece = movable.at(std::size_t(pick) % movable.size());
     return {Action::Click, seat, piece, 0};
@@ -133,7 +134,7 @@ Action nextAction(const Records &r, const Board &board, Dice &dice, int pick = 0
 
 } // namespace
 
-class TestRules : public QObject {
+class TestBoard : public QObject {
     Q_OBJECT
 private slots:
     void appTitle() { QCOMPARE(composeAppTitle(), QStringLiteral("Tavrin 1.2.43")); }
@@ -157,23 +158,23 @@ private slots:
     void resetsLeaveZeroedRecords()
     {
         Game game(4);
-        game.records.GameState.LinkState.store(QStringLiteral("s"));
-        game.records.GameState.ConnectedCount = 4;
-        game.records.HostSettings.Port = 31863;
-        game.records.HostSettings.PlayerName.store(QStringLiteral("x"));
-        game.records.resetGame();
+        game.records.game.linkPhase = LinkPhase::Started;
+        game.records.game.connectedCount = 4;
+        game.records.host.port = 31863;
+        game.records.host.playerName.store(QStringLiteral("x"));
+        clearGame(game.records);
         const Records zeroed;
-        QCOMPARE(game.records.Players, zeroed.Players);
-        QCOMPARE(game.records.GameState.PlayerCount, Byte(0));
-        QCOMPARE(game.records.GameState.CurrentPlayer, Byte(0));
-        QVERIFY(!game.records.GameState.WaitingForRoll);
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral("s")); // left to the network boards
-        game.records.resetLink();
-        game.records.resetHostSettings();
-        QCOMPARE(game.records.GameState.LinkState.value(), QStringLiteral(" "));
-        QCOMPARE(game.records.GameState.ConnectedCount, Byte(0));
-        QCOMPARE(game.records.HostSettings.Port, 0);
-        QCOMPARE(game.records.HostSettings.PlayerName.value(), QString(10, u' '));
+        QCOMPARE(game.records.seats, zeroed.seats);
+        QCOMPARE(game.records.game.playerCount, Byte(0));
+        QCOMPARE(game.records.game.currentPlayer, Byte(0));
+        QVERIFY(!game.records.game.waitingForRoll);
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Started); // left to the network boards
+        clearLink(game.records);
+        clearHostRecord(game.records);
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::None);
+        QCOMPARE(game.records.game.connectedCount, Byte(0));
+        QCOMPARE(game.records.host.port, 0);
+        QCOMPARE(game.records.host.playerName.value(), QString(10, u' '));
     }
 
     void seatsInPlay_data()
@@ -200,61 +201,41 @@ private slots:
         QCOMPARE(byPlayer, playerSeats);
     }
 
-    void spots_data()
+    void startAndLastSquares()
+    {
+        const int starts[5] = {1, 1, 13, 25, 37};
+        const int lasts[5] = {48, 48, 12, 24, 36};
+        for (int s = 0; s <= 4; ++s) {
+            QCOMPARE(startSquare(s), starts[s]);
+            QCOMPARE(lastSquare(s), lasts[s]);
+        }
+    }
+
+    void places_data()
     {
         QTest::addColumn<int>("seat");
         QTest::addColumn<int>("piece");
         QTest::addColumn<int>("pos");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<int>("top");
-        QTest::newRow("square 1") << 1 << 1 << 1 << 24 << 184;
-        QTest::newRow("square 6") << 2 << 1 << 6 << 184 << 184;
-        QTest::newRow("square 11") << 1 << 1 << 11 << 184 << 24;
-        QTest::newRow("square 12") << 1 << 1 << 12 << 216 << 24;
-        QTest::newRow("square 24") << 1 << 1 << 24 << 408 << 216;
-        QTest::newRow("square 30") << 1 << 1 << 30 << 248 << 248;
-        QTest::newRow("square 37") << 1 << 1 << 37 << 184 << 408;
-        QTest::newRow("square 47") << 3 << 2 << 47 << 24 << 248;
-        QTest::newRow("square 48") << 1 << 1 << 48 << 24 << 216;
-        QTest::newRow("seat 1 home 1") << 1 << 3 << 49 << 56 << 216;
-        QTest::newRow("seat 2 home 4") << 2 << 3 << 52 << 216 << 152;
-        QTest::newRow("seat 3 home 1") << 3 << 1 << 49 << 376 << 216;
-        QTest::newRow("seat 4 home 2") << 4 << 1 << 50 << 216 << 344;
-        QTest::newRow("seat 1 yard 4") << 1 << 4 << 0 << 56 << 56;
-        QTest::newRow("seat 2 yard 2") << 2 << 2 << 0 << 408 << 24;
-        QTest::newRow("seat 3 yard 3") << 3 << 3 << 0 << 376 << 408;
-        QTest::newRow("seat 4 yard 3") << 4 << 3 << 0 << 24 << 408;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("placeSeat");
+        QTest::addColumn<int>("number");
+        QTest::newRow("each piece has its own yard spot") << 4 << 3 << 0 << int(Place::Yard) << 4 << 3;
+        QTest::newRow("track squares belong to no seat") << 2 << 1 << 17 << int(Place::Track) << 0 << 17;
+        QTest::newRow("square 48") << 3 << 2 << 48 << int(Place::Track) << 0 << 48;
+        QTest::newRow("home slot 1") << 1 << 3 << 49 << int(Place::Home) << 1 << 1;
+        QTest::newRow("home slot 4 of seat 2") << 2 << 4 << 52 << int(Place::Home) << 2 << 4;
     }
-    void spots()
+    void places()
     {
         QFETCH(int, seat);
         QFETCH(int, piece);
         QFETCH(int, pos);
-        QFETCH(int, left);
-        QFETCH(int, top);
-        BoardTables t;
-        t.load();
-        const Spot spot = t.spotOf(seat, piece, pos);
-        QCOMPARE(spot.left, float(left));
-        QCOMPARE(spot.top, float(top));
-    }
-
-    void everySpotIsItsOwn()
-    {
-        BoardTables t;
-        t.load();
-        std::set<std::pair<float, float>> seen;
-        int count = 0;
-        for (int q = 1; q <= 48; ++q, ++count)
-            seen.insert({t.TrackXY[1][q], t.TrackXY[2][q]});
-        for (int s = 1; s <= 4; ++s)
-            for (int k = 1; k <= 4; ++k, count += 2) {
-                seen.insert({t.HomeXY[1][k][s], t.HomeXY[2][k][s]});
-                seen.insert({t.YardXY[1][k][s], t.YardXY[2][k][s]});
-            }
-        QCOMPARE(int(seen.size()), count);
-        QCOMPARE(t.StartSquare, (std::array<Byte, 5>{1, 1, 13, 25, 37}));
-        QCOMPARE(t.LastSquare, (std::array<Byte, 5>{48, 48, 12, 24, 36}));
+        QFETCH(int, kind);
+        QFETCH(int, placeSeat);
+        QFETCH(int, number);
+        const Place place = placeOf(seat, piece, pos);
+        QCOMPARE(place, (Place{Place::Kind(kind), placeSeat, number}));
+        QCOMPARE(positionOf(place), pos);
     }
 
     void targets_data()
@@ -285,7 +266,8 @@ private slots:
         QFETCH(int, value);
         Game game(4);
         game.place({{seat, 1, pos}});
-        QCOMPARE(game.board.tables().targetOf(seat, 1, roll), (Target{home, value}));
+        const Place expected = home ? Place{Place::Home, seat, value} : Place{Place::Track, 0, value};
+        QCOMPARE(game.board.tables().targetOf(seat, 1, roll), expected);
     }
 
     void movable_data()
@@ -325,10 +307,10 @@ private slots:
         Game game(4);
         for (qsizetype i = 0; i + 2 < setup.size(); i += 3)
             game.board.setPosition(setup[i], setup[i + 1], setup[i + 2]);
-        game.board.Roll(1, roll);
+        game.board.roll(1, roll);
         const std::set<int> got = game.movable(1);
         QCOMPARE(QList<int>(got.begin(), got.end()), expected);
-        QCOMPARE(game.state().WaitingForRoll, expected.isEmpty());
+        QCOMPARE(game.state().waitingForRoll, expected.isEmpty());
         QCOMPARE(game.board.pictures().seats[1].die, roll);
         QVERIFY(!game.board.pictures().seats[1].button);
     }
@@ -337,27 +319,27 @@ private slots:
     {
         Game game(4);
         game.place({{2, 3, 1}});
-        game.board.Roll(1, 6);
-        game.board.MovePiece(1, 2);
+        game.board.roll(1, 6);
+        game.board.movePiece(1, 2);
         QCOMPARE(game.pos(1, 2), 1);
         QCOMPARE(game.pos(2, 3), 0); // back on its own yard spot 3
-        QVERIFY(game.board.tables().SquareTaken[1]);
-        QCOMPARE(game.board.tables().spotOf(2, 3, 0), (Spot{56, 376}));
+        QVERIFY(game.board.tables().squareTaken[1]);
+        QCOMPARE(game.board.tables().placeOfPiece(2, 3), (Place{Place::Yard, 2, 3}));
     }
 
     void captureOnAnotherSeatsStart()
     {
         Game game(4);
         game.place({{1, 1, 9}, {2, 4, 13}});
-        game.board.Roll(1, 4);
-        game.board.MovePiece(1, 1);
+        game.board.roll(1, 4);
+        game.board.movePiece(1, 1);
         QCOMPARE(game.pos(1, 1), 13);
         QCOMPARE(game.pos(2, 4), 0);
-        QVERIFY(!game.board.tables().SquareTaken[9]);
+        QVERIFY(!game.board.tables().squareTaken[9]);
         // The captured piece comes out again only with a six.
         game.clock.runUntilIdle();
-        QCOMPARE(game.state().CurrentPlayer, Byte(2));
-        game.board.Roll(2, 5);
+        QCOMPARE(game.state().currentPlayer, Byte(2));
+        game.board.roll(2, 5);
         QVERIFY(game.movable(2).empty());
     }
 
@@ -365,23 +347,23 @@ private slots:
     {
         Game game(4);
         game.place({{1, 1, 49}, {1, 2, 46}});
-        game.board.Roll(1, 2);
-        game.board.MovePiece(1, 1);
+        game.board.roll(1, 2);
+        game.board.movePiece(1, 1);
         QCOMPARE(game.pos(1, 1), 51);
-        QVERIFY(!game.board.tables().HomeTaken[1][1]);
-        QVERIFY(game.board.tables().HomeTaken[3][1]);
-        QVERIFY(game.board.tables().SquareTaken[46]); // untouched
+        QVERIFY(!game.board.tables().homeTaken[1][1]);
+        QVERIFY(game.board.tables().homeTaken[1][3]);
+        QVERIFY(game.board.tables().squareTaken[46]); // untouched
         game.clock.runUntilIdle();
-        game.board.Roll(2, 5); // seat 2 has nothing out: passes
+        game.board.roll(2, 5); // seat 2 has nothing out: passes
         game.clock.runUntilIdle();
-        game.board.Roll(3, 1);
+        game.board.roll(3, 1);
         game.clock.runUntilIdle();
-        game.board.Roll(4, 1);
+        game.board.roll(4, 1);
         game.clock.runUntilIdle();
-        game.board.Roll(1, 4); // 46 + 4 passes 48: slot 2
-        game.board.MovePiece(1, 2);
+        game.board.roll(1, 4); // 46 + 4 passes 48: slot 2
+        game.board.movePiece(1, 2);
         QCOMPARE(game.pos(1, 2), 50);
-        QVERIFY(!game.board.tables().SquareTaken[46]);
+        QVERIFY(!game.board.tables().squareTaken[46]);
     }
 
     void refusedPicks()
@@ -389,16 +371,16 @@ private slots:
         Game game(4);
         game.place({{1, 1, 5}, {2, 1, 20}});
         const BoardTables before = game.board.tables();
-        game.board.MovePiece(1, 1); // before the roll
+        game.board.movePiece(1, 1); // before the roll
         QCOMPARE(game.board.tables(), before);
-        game.board.Roll(1, 3);
-        game.board.MovePiece(2, 1); // another seat's piece
-        game.board.MovePiece(1, 2); // a yard piece with a three
-        game.board.MovePiece(1, 9); // no such piece
-        QCOMPARE(game.board.tables().PiecePos, before.PiecePos);
-        QVERIFY(!game.state().WaitingForRoll);
-        game.board.MovePiece(1, 1);
-        game.board.MovePiece(1, 1); // a second click after the move
+        game.board.roll(1, 3);
+        game.board.movePiece(2, 1); // another seat's piece
+        game.board.movePiece(1, 2); // a yard piece with a three
+        game.board.movePiece(1, 9); // no such piece
+        QCOMPARE(game.board.tables().position, before.position);
+        QVERIFY(!game.state().waitingForRoll);
+        game.board.movePiece(1, 1);
+        game.board.movePiece(1, 1); // a second click after the move
         QCOMPARE(game.pos(1, 1), 8);
     }
 
@@ -406,8 +388,8 @@ private slots:
     {
         Game game(2);
         game.place({{1, 1, 5}});
-        game.board.Roll(1, 6);
-        game.board.MovePiece(1, 1);
+        game.board.roll(1, 6);
+        game.board.movePiece(1, 1);
         QVERIFY(game.board.busy());
         QVERIFY(!game.board.pictures().seats[1].button);
         QVERIFY(game.board.pictures().seats[1].badge); // the badge shows meanwhile
@@ -416,7 +398,7 @@ private slots:
         game.clock.advance(1);
         QVERIFY(game.board.pictures().seats[1].button);
         QVERIFY(!game.board.pictures().seats[1].badge);
-        QCOMPARE(game.state().CurrentPlayer, Byte(1));
+        QCOMPARE(game.state().currentPlayer, Byte(1));
         QCOMPARE(game.counter.focused.back(), 1);
     }
 
@@ -435,14 +417,14 @@ private slots:
         QFETCH(int, buttonAfterMs);
         Game game(2);
         game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}});
-        game.board.Roll(1, roll);
-        QVERIFY(game.state().WaitingForRoll);
+        game.board.roll(1, roll);
+        QVERIFY(game.state().waitingForRoll);
         QCOMPARE(game.board.pictures().seats[1].die, roll);
         game.clock.advance(buttonAfterMs - 1);
         QVERIFY(!game.board.pictures().seats[nextSeat].button);
         game.clock.advance(1);
         QVERIFY(game.board.pictures().seats[nextSeat].button);
-        QCOMPARE(int(game.state().CurrentPlayer), nextSeat);
+        QCOMPARE(int(game.state().currentPlayer), nextSeat);
         QCOMPARE(game.board.pictures().seats[1].die, 0);
     }
 
@@ -465,13 +447,13 @@ private slots:
         Game game(count);
         if (finishedSeat) {
             game.place({{finishedSeat, 1, 49}, {finishedSeat, 2, 50}, {finishedSeat, 3, 51}, {finishedSeat, 4, 52}});
-            game.records.Players[finishedSeat].Finished = true;
+            game.records.seats[finishedSeat].finished = true;
         }
         QList<int> seen;
         for (int turn = 0; turn < order.size(); ++turn) {
-            game.board.Roll(game.state().CurrentPlayer, 1);
+            game.board.roll(game.state().currentPlayer, 1);
             game.clock.runUntilIdle();
-            seen << game.state().CurrentPlayer;
+            seen << game.state().currentPlayer;
         }
         QCOMPARE(seen, order);
         for (int s = 1; s <= 4; ++s)
@@ -483,23 +465,23 @@ private slots:
         Game game(2);
         game.place({{1, 1, 47}});
         QCOMPARE(game.board.pictures().seats[1].badgePicture, 4);
-        game.board.Roll(1, 6);
-        game.board.MovePiece(1, 2); // enters: still four out, picture unchanged
-        QCOMPARE(game.records.Players[1].Badge, Byte(4));
+        game.board.roll(1, 6);
+        game.board.movePiece(1, 2); // enters: still four out, picture unchanged
+        QCOMPARE(game.records.seats[1].badge, Byte(4));
         QCOMPARE(game.board.pictures().seats[1].badgePicture, 4);
         game.clock.runUntilIdle();
-        game.board.Roll(1, 3);
-        game.board.MovePiece(1, 1); // 47 + 3 reaches slot 2
-        QCOMPARE(game.records.Players[1].Badge, Byte(3));
+        game.board.roll(1, 3);
+        game.board.movePiece(1, 1); // 47 + 3 reaches slot 2
+        QCOMPARE(game.records.seats[1].badge, Byte(3));
         QCOMPARE(game.board.pictures().seats[1].badgePicture, 3);
         game.clock.runUntilIdle();
         // seat 3 captures seat 1's entered piece: no badge changes
         game.place({{3, 1, 47}});
-        game.board.Roll(3, 2);
-        game.board.MovePiece(3, 1);
+        game.board.roll(3, 2);
+        game.board.movePiece(3, 1);
         QCOMPARE(game.pos(1, 2), 0);
-        QCOMPARE(game.records.Players[1].Badge, Byte(3));
-        QCOMPARE(game.records.Players[3].Badge, Byte(4));
+        QCOMPARE(game.records.seats[1].badge, Byte(3));
+        QCOMPARE(game.records.seats[3].badge, Byte(4));
     }
 
     void finishingWithASixPassesTheTurn_data()
@@ -518,25 +500,25 @@ private slots:
         Game game(3);
         if (!first) {
             game.place({{3, 1, 49}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
-            game.records.Players[3].Finished = true;
-            game.records.Players[3].Badge = BadgeWinner;
-            game.records.GameState.FinishedCount = 1;
-            game.records.GameState.Winner = 3;
+            game.records.seats[3].finished = true;
+            game.records.seats[3].badge = BadgeWinner;
+            game.records.game.finishedCount = 1;
+            game.records.game.winner = 3;
         }
         game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 43}});
-        game.board.Roll(1, 6);
-        game.board.MovePiece(1, 4);
-        QVERIFY(game.records.Players[1].Finished);
-        QCOMPARE(int(game.records.Players[1].Badge), badge);
+        game.board.roll(1, 6);
+        game.board.movePiece(1, 4);
+        QVERIFY(game.records.seats[1].finished);
+        QCOMPARE(int(game.records.seats[1].badge), badge);
         QCOMPARE(game.board.pictures().seats[1].die, 0);
         QVERIFY(game.board.pictures().seats[1].badge);
-        QCOMPARE(int(game.state().Winner), first ? 1 : 3);
+        QCOMPARE(int(game.state().winner), first ? 1 : 3);
         QCOMPARE(game.board.pictures().centreSeat, first ? 1 : 0);
         QCOMPARE(game.board.pictures().emblemSeat, first ? 1 : 0);
         game.clock.advance(pauseMs - 1);
         QVERIFY(!game.board.pictures().seats[2].button);
         game.clock.advance(1);
-        QCOMPARE(game.state().CurrentPlayer, Byte(2));
+        QCOMPARE(game.state().currentPlayer, Byte(2));
         QVERIFY(game.board.pictures().seats[2].button);
         QVERIFY(!game.board.pictures().seats[1].button);
     }
@@ -546,21 +528,21 @@ private slots:
         Game game(2);
         game.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 44}});
         game.place({{3, 1, 49}, {3, 2, 50}, {3, 3, 51}, {3, 4, 21}});
-        game.board.Roll(1, 5); // 44 + 5 reaches slot 1: seat 1 wins
-        game.board.MovePiece(1, 4);
+        game.board.roll(1, 5); // 44 + 5 reaches slot 1: seat 1 wins
+        game.board.movePiece(1, 4);
         game.clock.runUntilIdle();
-        QCOMPARE(game.state().Winner, Byte(1));
-        QCOMPARE(game.state().CurrentPlayer, Byte(3));
-        game.board.Roll(3, 1); // 22, not home: seat 3 keeps the turn
-        game.board.MovePiece(3, 4);
+        QCOMPARE(game.state().winner, Byte(1));
+        QCOMPARE(game.state().currentPlayer, Byte(3));
+        game.board.roll(3, 1); // 22, not home: seat 3 keeps the turn
+        game.board.movePiece(3, 4);
         game.clock.runUntilIdle();
-        QCOMPARE(game.state().CurrentPlayer, Byte(3));
+        QCOMPARE(game.state().currentPlayer, Byte(3));
         QVERIFY(game.board.pictures().seats[3].button);
-        game.board.Roll(3, 6); // 22 + 6 = 28 passes 24: slot 4
-        game.board.MovePiece(3, 4);
+        game.board.roll(3, 6); // 22 + 6 = 28 passes 24: slot 4
+        game.board.movePiece(3, 4);
         QVERIFY(game.board.over());
-        QCOMPARE(game.state().FinishedCount, Byte(2));
-        QCOMPARE(game.records.Players[3].Badge, Byte(BadgeFinished));
+        QCOMPARE(game.state().finishedCount, Byte(2));
+        QCOMPARE(game.records.seats[3].badge, Byte(BadgeFinished));
         game.clock.advance(817);
         QCOMPARE(game.counter.gameOvers, 0);
         game.clock.advance(1);
@@ -569,8 +551,8 @@ private slots:
         QCOMPARE(game.counter.gameOvers, 1);
         for (int s = 1; s <= 4; ++s)
             QVERIFY(!game.board.pictures().seats[s].button);
-        game.board.Roll(3, 6); // nothing acts once the game is over
-        QCOMPARE(game.state().DiceValue, Byte(6));
+        game.board.roll(3, 6); // nothing acts once the game is over
+        QCOMPARE(game.state().diceValue, Byte(6));
         QVERIFY(game.clock.idle());
     }
 
@@ -581,7 +563,7 @@ private slots:
         QVERIFY(host.board.pictures().seats[1].button);
         QVERIFY(!guest.board.pictures().seats[1].button);
         for (Game *g : {&host, &guest}) {
-            g->board.Roll(1, 2);
+            g->board.roll(1, 2);
             g->clock.runUntilIdle();
         }
         QVERIFY(!host.board.pictures().seats[3].button);
@@ -594,23 +576,23 @@ private slots:
     void stepsPostedDuringAPauseRunInOrder()
     {
         Game game(4);
-        game.board.Roll(1, 2); // nothing movable: a 313 ms pause
+        game.board.roll(1, 2); // nothing movable: a 313 ms pause
         QVERIFY(game.board.busy());
         QVERIFY(!game.board.acceptsInput());
         std::vector<int> ran;
-        game.board.post([&] { ran.push_back(1); game.board.Roll(2, 3); });
-        game.board.post([&] { ran.push_back(2); game.board.Roll(3, 4); });
+        game.board.post([&] { ran.push_back(1); game.board.roll(2, 3); });
+        game.board.post([&] { ran.push_back(2); game.board.roll(3, 4); });
         QVERIFY(ran.empty());
         game.clock.advance(313);
         // The first posted roll starts a pause of its own; the second waits.
         QCOMPARE(ran, (std::vector<int>{1}));
-        QCOMPARE(game.state().DiceValue, Byte(3));
+        QCOMPARE(game.state().diceValue, Byte(3));
         game.clock.advance(313);
         QCOMPARE(ran, (std::vector<int>{1, 2}));
-        QCOMPARE(game.state().DiceValue, Byte(4));
+        QCOMPARE(game.state().diceValue, Byte(4));
         game.clock.runUntilIdle();
         QVERIFY(game.board.acceptsInput());
-        QCOMPARE(game.state().CurrentPlayer, Byte(4));
+        QCOMPARE(game.state().currentPlayer, Byte(4));
     }
 
     void simulatedGamesEndWithEverySeatFinished_data()
@@ -636,9 +618,9 @@ private slots:
                 QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(steps).arg(fault)));
             }
             QCOMPARE(game.counter.gameOvers, 1);
-            QCOMPARE(int(game.state().FinishedCount), count);
+            QCOMPARE(int(game.state().finishedCount), count);
             for (int s = 1; s <= 4; ++s)
-                QCOMPARE(game.records.Players[s].Finished, seatInGame(count, s));
+                QCOMPARE(game.records.seats[s].finished, seatInGame(count, s));
         }
     }
 
@@ -653,7 +635,7 @@ private slots:
             a.board.apply(action);
             b.board.apply(action);
             // Hovers change nothing that matters and may come in between.
-            b.board.PreviewMove(b.state().CurrentPlayer, 1);
+            b.board.previewMove(b.state().currentPlayer, 1);
             a.clock.runUntilIdle();
             b.clock.runUntilIdle();
             QCOMPARE(a.records, b.records);
@@ -670,5 +652,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestRules)
-#include "test_rules.moc"
+QTEST_GUILESS_MAIN(TestBoard)
+#include "test_board.moc"

@@ -1,20 +1,15 @@
-// Fills the records for a hot-seat game of `count` players as the menu's
-// set-up does; `nameFormat` (with %1 for the seat) gives the text stored for each seat in play.
+// Sets up the records of a hot-seat game of `count` players; `nameFormat`
+// (with %1 for the seat) gives the name stored for each seat in play.
 #pragma once
 
-#include "records.h"
+#include "game_setup.h"
 
 #include <QString>
 
 inline void fillLocalGame(tavrin::Records &records, int count, const QString &nameFormat)
 {
-    records.GameState.PlayerCount = tavrin::Byte(count);
-    records.GameState.CurrentPlayer = 1;
-    for (int s = 1; s <= 4; ++s) {
-        if (!tavrin::seatInGame(count, s))
-            continue;
-        records.Players[s].InGame = true;
-        records.Players[s].Badge = 4;
-        records.Players[s].Name.store(nameFormat.arg(s));
-    }
+    QStringList names;
+    for (int k = 1; k <= count; ++k)
+        names << nameFormat.arg(tavrin::seatOfPlayer(count, k));
+    tavrin::setUpHotSeatGame(records, names);
 }

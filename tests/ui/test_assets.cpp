@@ -1,7 +1,7 @@
 // The embedded artwork, the bundled font and the board picture: every
 // picture is present and renders at its size with the content it stands for.
 #include "board_picture.h"
-#include "geometry.h"
+#include "board_layout.h"
 #include "pictures.h"
 
 #include <QFile>
@@ -52,9 +52,9 @@ QColor pixelAt(const QImage &image, QPointF p)
     return image.pixelColor(int(p.x() * dpr), int(p.y() * dpr));
 }
 
-QPointF centreOf(Cell c)
+QPointF centreOf(board_layout::Cell c)
 {
-    return {cellLeft(c) + SpotSize / 2.0, cellTop(c) + SpotSize / 2.0};
+    return {board_layout::cellLeft(c) + board_layout::SpotSize / 2.0, board_layout::cellTop(c) + board_layout::SpotSize / 2.0};
 }
 
 // Number of separate blobs of dark pixels (4-connected) in the image.
@@ -360,7 +360,7 @@ private slots:
     {
         QTest::addColumn<QPointF>("point");
         QTest::addColumn<Tint>("tint");
-        const BoardLayout &l = boardLayout();
+        const board_layout::Grid &l = board_layout::grid();
         QTest::newRow("plain track square 5") << centreOf(l.track[5]) << Tint::White;
         QTest::newRow("plain track square 30") << centreOf(l.track[30]) << Tint::White;
         QTest::newRow("seat 1 start square") << centreOf(l.track[1]) << Tint::Red;
@@ -383,18 +383,18 @@ private slots:
         QFETCH(QPointF, point);
         QFETCH(Tint, tint);
         for (qreal dpr : {1.0, 2.0}) {
-            const QImage image = boardPicture(BoardPictureKind::Local, dpr).toImage();
+            const QImage image = boardPicture(BoardKind::HotSeat, dpr).toImage();
             QCOMPARE(tintOf(pixelAt(image, point)), tint);
             // Each spot is a circle with a dark outline.
-            const QColor rim = pixelAt(image, point - QPointF(SpotSize / 2.0 - 0.7, 0));
+            const QColor rim = pixelAt(image, point - QPointF(board_layout::SpotSize / 2.0 - 0.7, 0));
             QVERIFY2(rim.lightness() < 150, qPrintable(rim.name()));
         }
     }
 
     void boardPictureKeepsTheSeatAreasPlain()
     {
-        const QImage image = boardPicture(BoardPictureKind::Local, 1.0).toImage();
-        QCOMPARE(image.size(), QSize(BoardPictureWidth, BoardPictureHeight));
+        const QImage image = boardPicture(BoardKind::HotSeat, 1.0).toImage();
+        QCOMPARE(image.size(), QSize(board_layout::Width, board_layout::Height));
         const QRect areas[] = {
             {88, 24, 81, 57}, {288, 24, 81, 57}, {288, 376, 81, 57}, {88, 376, 81, 57},   // dice
             {24, 88, 145, 33}, {288, 88, 145, 33}, {288, 336, 145, 33}, {24, 336, 145, 33}, // names
@@ -413,9 +413,9 @@ private slots:
 
     void boardPicturesDifferOnlyInTheirCaption()
     {
-        const QImage local = boardPicture(BoardPictureKind::Local, 1.0).toImage();
-        const QImage host = boardPicture(BoardPictureKind::Host, 1.0).toImage();
-        const QImage guest = boardPicture(BoardPictureKind::Guest, 1.0).toImage();
+        const QImage local = boardPicture(BoardKind::HotSeat, 1.0).toImage();
+        const QImage host = boardPicture(BoardKind::Host, 1.0).toImage();
+        const QImage guest = boardPicture(BoardKind::Guest, 1.0).toImage();
         const QRect foot(455, 330, 155, 110);
         auto differences = [](const QImage &a, const QImage &b, const QRect &in, bool inside) {
             int n = 0;
@@ -434,12 +434,12 @@ private slots:
 
     void boardPictureIsCrispAtDoubleDensity()
     {
-        const QPixmap sharp = boardPicture(BoardPictureKind::Local, 2.0);
-        QCOMPARE(sharp.size(), QSize(2 * BoardPictureWidth, 2 * BoardPictureHeight));
+        const QPixmap sharp = boardPicture(BoardKind::HotSeat, 2.0);
+        QCOMPARE(sharp.size(), QSize(2 * board_layout::Width, 2 * board_layout::Height));
         QCOMPARE(sharp.devicePixelRatio(), 2.0);
         // Drawn at full density, not scaled up: the double-density picture
         // holds detail that the plain one scaled up does not.
-        const QImage scaled = boardPicture(BoardPictureKind::Local, 1.0)
+        const QImage scaled = boardPicture(BoardKind::HotSeat, 1.0)
                                   .toImage()
                                   .scaled(sharp.size())
                                   .convertToFormat(QImage::Format_RGB32);

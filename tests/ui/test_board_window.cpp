@@ -3,8 +3,8 @@
 // message, and what closing it does.
 #include "board_window.h"
 #include "dice.h"
-#include "frm_kolvash.h"
-#include "geometry.h"
+#include "hotseat_board.h"
+#include "board_layout.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
@@ -31,8 +31,8 @@ struct Placement {
 // the grid: yard spot j of the seat, a track square, or home slot pos - 48.
 QPoint expectedSpot(int seat, int piece, int pos)
 {
-    const BoardLayout &l = boardLayout();
-    const Cell c = pos == 0 ? l.yard[seat][piece] : pos <= 48 ? l.track[pos] : l.home[seat][pos - 48];
+    const board_layout::Grid &l = board_layout::grid();
+    const board_layout::Cell c = pos == 0 ? l.yard[seat][piece] : pos <= 48 ? l.track[pos] : l.home[seat][pos - 48];
     return {24 + 32 * c.column, 24 + 32 * c.row};
 }
 
@@ -81,17 +81,17 @@ struct Table {
     VirtualScheduler clock;
     ScriptedDice dice;
     RecordingWindowServices services;
-    std::unique_ptr<frmKolvash> window;
+    std::unique_ptr<HotSeatBoard> window;
 
     explicit Table(int count, bool start = true)
     {
         setWindowServices(&services);
-        records.AppTitle = QStringLiteral("Tavrin test");
+        records.appTitle = QStringLiteral("Tavrin test");
         fillLocalGame(records, count, QStringLiteral("  p%1 "));
-        window = std::make_unique<frmKolvash>(records, clock, dice);
-        window->SetPlayer();
+        window = std::make_unique<HotSeatBoard>(records, clock, dice);
+        window->showSeats();
         if (start)
-            window->StartGame();
+            window->startGame();
         window->show();
         resetPointer(window.get());
     }
@@ -110,12 +110,12 @@ struct Table {
     // A roll and a pick as the engine takes them, then every pause.
     void roll(int seat, int value)
     {
-        board().Roll(seat, value);
+        board().roll(seat, value);
         clock.runUntilIdle();
     }
     void move(int seat, int piece)
     {
-        board().MovePiece(seat, piece);
+        board().movePiece(seat, piece);
         clock.runUntilIdle();
     }
     bool visible(const QWidget *w) const { return w->isVisibleTo(window.get()); }
@@ -124,7 +124,7 @@ struct Table {
     {
         QList<int> seats;
         for (int s = 1; s <= 4; ++s)
-            if (visible(window->cmdDice(s)))
+            if (visible(window->rollButton(s)))
                 seats << s;
         return seats;
     }
@@ -134,8 +134,8 @@ struct Table {
         const BoardTables &t = window->board().tables();
         for (int s = 1; s <= 4; ++s)
             for (int j = 1; j <= 4; ++j) {
-                const QRect g = window->imgP(s, j)->geometry();
-                const QPoint want = expectedSpot(s, j, t.PiecePos[j][s]);
+                const QRect g = window->piece(s, j)->geometry();
+                const QPoint want = expectedSpot(s, j, t.position[s][j]);
                 if (g != QRect(want, QSize(25, 25)))
                     return QStringLiteral("piece %1 of seat %2 at (%3, %4), expected (%5, %6)")
                         .arg(j).arg(s).arg(g.x()).arg(g.y()).arg(want.x()).arg(want.y());
@@ -152,7 +152,7 @@ private slots:
     void windowProperties()
     {
         Table table(4);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         QCOMPARE(w.size(), QSize(617, 457));
         QCOMPARE(w.minimumSize(), w.maximumSize());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tavrin test"));
@@ -195,41 +195,41 @@ private slots:
         QFETCH(QString, placeholder);
         Records records;
         VirtualScheduler clock;
-        BoardWindow w(records, clock, BoardRole{}, BoardPictureKind::Local);
+        BoardWindow w(records, clock, BoardRole{});
         QCOMPARE(w.diceFrame(seat)->geometry(), QRect(diceArea, QSize(81, 57)));
-        QCOMPARE(w.imgDice(seat)->geometry(), QRect(diceArea, QSize(81, 57)));
-        QCOMPARE(w.imgSerat(seat)->geometry(), QRect(diceArea, QSize(81, 57)));
+        QCOMPARE(w.dieFace(seat)->geometry(), QRect(diceArea, QSize(81, 57)));
+        QCOMPARE(w.badge(seat)->geometry(), QRect(diceArea, QSize(81, 57)));
         QCOMPARE(w.nameFrame(seat)->geometry(), QRect(nameFrame, QSize(145, 33)));
-        QCOMPARE(w.lblPlayer(seat)->geometry(), QRect(nameLabel, QSize(121, 17)));
-        QCOMPARE(w.cmdDice(seat)->geometry(), QRect(button, QSize(49, 25)));
-        QCOMPARE(w.cmdDice(seat)->text(), QStringLiteral("تاس"));
-        QVERIFY(w.cmdDice(seat)->font().bold());
-        QVERIFY(w.lblPlayer(seat)->font().bold());
-        QCOMPARE(bool(w.lblPlayer(seat)->alignment() & Qt::AlignRight), alignedRight);
-        QVERIFY(w.lblPlayer(seat)->alignment() & Qt::AlignAbsolute);
-        QCOMPARE(w.lblPlayer(seat)->text(), placeholder);
+        QCOMPARE(w.nameLabel(seat)->geometry(), QRect(nameLabel, QSize(121, 17)));
+        QCOMPARE(w.rollButton(seat)->geometry(), QRect(button, QSize(49, 25)));
+        QCOMPARE(w.rollButton(seat)->text(), QStringLiteral("تاس"));
+        QVERIFY(w.rollButton(seat)->font().bold());
+        QVERIFY(w.nameLabel(seat)->font().bold());
+        QCOMPARE(bool(w.nameLabel(seat)->alignment() & Qt::AlignRight), alignedRight);
+        QVERIFY(w.nameLabel(seat)->alignment() & Qt::AlignAbsolute);
+        QCOMPARE(w.nameLabel(seat)->text(), placeholder);
         for (int j = 1; j <= 4; ++j)
-            QCOMPARE(w.imgP(seat, j)->geometry(), QRect(expectedSpot(seat, j, 0), QSize(25, 25)));
+            QCOMPARE(w.piece(seat, j)->geometry(), QRect(expectedSpot(seat, j, 0), QSize(25, 25)));
         // The badge starts with picture 4; the centre and the side panel
         // with their neutral pictures.
-        QCOMPARE(w.imgSerat(seat)->picture(), QStringLiteral(":/badges/badge4.svg"));
-        QCOMPARE(w.fateh()->geometry(), QRect(216, 216, 25, 25));
-        QCOMPARE(w.fateh()->picture(), QStringLiteral(":/pieces/piece0.svg"));
-        QCOMPARE(w.bazikon()->geometry(), QRect(464, 152, 137, 137));
-        QCOMPARE(w.bazikon()->picture(), QStringLiteral(":/emblems/emblem0.svg"));
+        QCOMPARE(w.badge(seat)->picture(), QStringLiteral(":/badges/badge4.svg"));
+        QCOMPARE(w.centrePiece()->geometry(), QRect(216, 216, 25, 25));
+        QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece0.svg"));
+        QCOMPARE(w.sideEmblem()->geometry(), QRect(464, 152, 137, 137));
+        QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem0.svg"));
 
-        // Before SetPlayer only seat 1's corner shows, and no button or badge.
+        // Before showSeats only seat 1's corner shows, and no button or badge.
         w.show();
         const bool first = seat == 1;
         QCOMPARE(w.diceFrame(seat)->isVisible(), first);
         QCOMPARE(w.nameFrame(seat)->isVisible(), first);
-        QCOMPARE(w.lblPlayer(seat)->isVisible(), first);
+        QCOMPARE(w.nameLabel(seat)->isVisible(), first);
         for (int j = 1; j <= 4; ++j)
-            QCOMPARE(w.imgP(seat, j)->isVisible(), first);
-        QVERIFY(!w.cmdDice(seat)->isVisible());
-        QVERIFY(!w.imgSerat(seat)->isVisible());
-        QVERIFY(!w.imgDice(seat)->isVisible());
-        QVERIFY(!w.shpPlace0()->isVisible());
+            QCOMPARE(w.piece(seat, j)->isVisible(), first);
+        QVERIFY(!w.rollButton(seat)->isVisible());
+        QVERIFY(!w.badge(seat)->isVisible());
+        QVERIFY(!w.dieFace(seat)->isVisible());
+        QVERIFY(!w.marker()->isVisible());
     }
 
     void seatsInPlay_data()
@@ -245,23 +245,23 @@ private slots:
         QFETCH(int, count);
         QFETCH(QList<int>, seats);
         Table table(count);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         for (int s = 1; s <= 4; ++s) {
             const bool in = seats.contains(s);
             QCOMPARE(table.visible(w.diceFrame(s)), in);
             QCOMPARE(table.visible(w.nameFrame(s)), in);
-            QCOMPARE(table.visible(w.lblPlayer(s)), in);
-            QCOMPARE(table.visible(w.imgSerat(s)), in);
+            QCOMPARE(table.visible(w.nameLabel(s)), in);
+            QCOMPARE(table.visible(w.badge(s)), in);
             for (int j = 1; j <= 4; ++j)
-                QCOMPARE(table.visible(w.imgP(s, j)), in);
+                QCOMPARE(table.visible(w.piece(s, j)), in);
             if (in)
-                QCOMPARE(w.lblPlayer(s)->text(), QStringLiteral("p%1").arg(s)); // trimmed
+                QCOMPARE(w.nameLabel(s)->text(), QStringLiteral("p%1").arg(s)); // trimmed
         }
         // Seat 1 opens: its button over its badge, the only one, focused.
         QCOMPARE(table.buttonsShown(), QList<int>{1});
-        QCOMPARE(w.focusWidget(), w.cmdDice(1));
-        const QPoint inButton = w.cmdDice(1)->geometry().center();
-        QCOMPARE(w.childAt(inButton), w.cmdDice(1));
+        QCOMPARE(w.focusWidget(), w.rollButton(1));
+        const QPoint inButton = w.rollButton(1)->geometry().center();
+        QCOMPARE(w.childAt(inButton), w.rollButton(1));
         // Seats outside the game keep their pieces hidden in the picture too.
         const QImage image = w.grab().toImage();
         for (int s = 1; s <= 4; ++s) {
@@ -279,7 +279,7 @@ private slots:
         table.roll(1, 6);
         table.move(1, 1); // square 1
         QCOMPARE(table.misplacedPiece(), QString());
-        QCOMPARE(table.window->imgP(1, 1)->pos(), QPoint(24, 184));
+        QCOMPARE(table.window->piece(1, 1)->pos(), QPoint(24, 184));
         table.roll(1, 6);
         table.move(1, 1); // square 7
         table.roll(1, 1);
@@ -288,15 +288,15 @@ private slots:
         table.move(2, 1); // seat 2 enters on 13
         table.roll(2, 1);
         table.move(2, 1); // 14
-        QCOMPARE(table.window->imgP(2, 1)->pos(), QPoint(248, 56));
+        QCOMPARE(table.window->piece(2, 1)->pos(), QPoint(248, 56));
         table.roll(3, 1); // nothing can move
         table.roll(4, 1);
-        QCOMPARE(int(table.records.GameState.CurrentPlayer), 1);
+        QCOMPARE(int(table.records.game.currentPlayer), 1);
         table.roll(1, 6);
         table.move(1, 1); // 8 + 6 = 14: seat 2's piece goes home
         QCOMPARE(table.misplacedPiece(), QString());
-        QCOMPARE(table.window->imgP(1, 1)->pos(), QPoint(248, 56));
-        QCOMPARE(table.window->imgP(2, 1)->pos(), QPoint(376, 24));
+        QCOMPARE(table.window->piece(1, 1)->pos(), QPoint(248, 56));
+        QCOMPARE(table.window->piece(2, 1)->pos(), QPoint(376, 24));
 
         const QImage image = table.window->grab().toImage();
         QVERIFY(pieceColourShare(image, QPoint(248, 56), 1) > 0.25);  // red on square 14
@@ -313,10 +313,10 @@ private slots:
         table.place({{1, 2, 46}, {3, 4, 20}});
         table.roll(1, 4);
         table.move(1, 2); // 46 + 4 passes 48: home slot 2
-        QCOMPARE(table.window->imgP(1, 2)->pos(), QPoint(88, 216));
+        QCOMPARE(table.window->piece(1, 2)->pos(), QPoint(88, 216));
         table.roll(3, 6);
         table.move(3, 4); // seat 3 from 20: slot 2 of its column
-        QCOMPARE(table.window->imgP(3, 4)->pos(), QPoint(344, 216));
+        QCOMPARE(table.window->piece(3, 4)->pos(), QPoint(344, 216));
         QCOMPARE(table.misplacedPiece(), QString());
         const QImage image = table.window->grab().toImage();
         QVERIFY(pieceColourShare(image, QPoint(88, 216), 1) > 0.25);
@@ -328,7 +328,7 @@ private slots:
     void onlyTheCurrentSeatsButton()
     {
         Table table(3);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QSignalSpy rolls(&w, &BoardWindow::rollClicked);
@@ -336,20 +336,20 @@ private slots:
         for (int i = 0; i < 5; ++i) {
             const int s = order[i];
             QCOMPARE(table.buttonsShown(), QList<int>{s});
-            QCOMPARE(QApplication::focusWidget(), w.cmdDice(s));
+            QCOMPARE(QApplication::focusWidget(), w.rollButton(s));
             table.dice.push(2); // nothing can leave the yard
             QTest::keyClick(QApplication::focusWidget(), i % 2 ? Qt::Key_Return : Qt::Key_Space);
             QCOMPARE(rolls.count(), i + 1);
             QCOMPARE(rolls.last().at(0).toInt(), s);
             // The die face shows at once and the button is gone.
             QCOMPARE(table.buttonsShown(), QList<int>{});
-            QVERIFY(table.visible(w.imgDice(s)));
-            QCOMPARE(w.imgDice(s)->picture(), QStringLiteral(":/dice/die2.svg"));
+            QVERIFY(table.visible(w.dieFace(s)));
+            QCOMPARE(w.dieFace(s)->picture(), QStringLiteral(":/dice/die2.svg"));
             table.clock.advance(312);
             QCOMPARE(table.buttonsShown(), QList<int>{});
             table.clock.advance(1);
-            QVERIFY(!table.visible(w.imgDice(s)));
-            QVERIFY(table.visible(w.imgSerat(s)));
+            QVERIFY(!table.visible(w.dieFace(s)));
+            QVERIFY(table.visible(w.badge(s)));
         }
     }
 
@@ -358,17 +358,17 @@ private slots:
     void stacking()
     {
         Table table(4);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         const QPoint besideButton = w.diceFrame(1)->geometry().topLeft() + QPoint(4, 4);
-        QCOMPARE(w.childAt(besideButton), w.imgSerat(1)); // seat 1's first turn
-        table.board().Roll(1, 5); // nothing can move: the die shows during the pause
-        QCOMPARE(w.childAt(besideButton), w.imgDice(1));
+        QCOMPARE(w.childAt(besideButton), w.badge(1)); // seat 1's first turn
+        table.board().roll(1, 5); // nothing can move: the die shows during the pause
+        QCOMPARE(w.childAt(besideButton), w.dieFace(1));
         const QObjectList order = w.children();
         for (int s = 1; s <= 4; ++s) {
-            QVERIFY(order.indexOf(w.imgSerat(s)) < order.indexOf(w.imgDice(s)));
-            QVERIFY(order.indexOf(w.imgDice(s)) < order.indexOf(w.cmdDice(s)));
+            QVERIFY(order.indexOf(w.badge(s)) < order.indexOf(w.dieFace(s)));
+            QVERIFY(order.indexOf(w.dieFace(s)) < order.indexOf(w.rollButton(s)));
             for (int j = 1; j <= 4; ++j)
-                QVERIFY(order.indexOf(w.imgP(s, j)) < order.indexOf(w.shpPlace0()));
+                QVERIFY(order.indexOf(w.piece(s, j)) < order.indexOf(w.marker()));
         }
     }
 
@@ -404,22 +404,22 @@ private slots:
         Table table(4);
         for (int i = 0; i + 2 < placements.size(); i += 3)
             table.board().setPosition(placements[i], placements[i + 1], placements[i + 2]);
-        table.records.GameState.CurrentPlayer = Byte(current);
+        table.records.game.currentPlayer = Byte(current);
         if (roll)
-            table.board().Roll(current, roll);
-        frmKolvash &w = *table.window;
-        PieceWidget *hovered = w.imgP(seat, piece);
+            table.board().roll(current, roll);
+        HotSeatBoard &w = *table.window;
+        PieceWidget *hovered = w.piece(seat, piece);
         QTest::mouseMove(&w, hovered->geometry().center());
-        QCOMPARE(table.visible(w.shpPlace0()), shown);
+        QCOMPARE(table.visible(w.marker()), shown);
         if (!shown)
             return;
-        QCOMPARE(w.shpPlace0()->geometry(), QRect(target, QSize(25, 25)));
+        QCOMPARE(w.marker()->geometry(), QRect(target, QSize(25, 25)));
         // The marker stays while the pointer moves on over the piece, and
         // goes once the pointer is over the bare board.
         QTest::mouseMove(&w, hovered->geometry().center() + QPoint(1, 1));
-        QVERIFY(table.visible(w.shpPlace0()));
+        QVERIFY(table.visible(w.marker()));
         QTest::mouseMove(&w, QPoint(520, 420));
-        QVERIFY(!table.visible(w.shpPlace0()));
+        QVERIFY(!table.visible(w.marker()));
     }
 
     // After a click the marker frames the piece on its new spot and stays
@@ -427,19 +427,19 @@ private slots:
     void markerStaysOnTheMovedPiece()
     {
         Table table(4);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         table.board().setPosition(1, 1, 10);
-        table.board().Roll(1, 4);
-        const QPoint from = w.imgP(1, 1)->geometry().center();
+        table.board().roll(1, 4);
+        const QPoint from = w.piece(1, 1)->geometry().center();
         QTest::mouseMove(&w, from);
-        QCOMPARE(w.shpPlace0()->pos(), QPoint(248, 56)); // square 14
+        QCOMPARE(w.marker()->pos(), QPoint(248, 56)); // square 14
         clickAt(&w, from);
-        QCOMPARE(int(table.board().tables().PiecePos[1][1]), 14);
-        QCOMPARE(w.imgP(1, 1)->pos(), w.shpPlace0()->pos());
+        QCOMPARE(int(table.board().tables().position[1][1]), 14);
+        QCOMPARE(w.piece(1, 1)->pos(), w.marker()->pos());
         // The piece under the marker still takes the pointer.
         QSignalSpy hovers(&w, &BoardWindow::pieceHovered);
-        QTest::mouseMove(&w, w.imgP(1, 1)->geometry().center());
-        QVERIFY(table.visible(w.shpPlace0()));
+        QTest::mouseMove(&w, w.piece(1, 1)->geometry().center());
+        QVERIFY(table.visible(w.marker()));
         QCOMPARE(hovers.count(), 1);
         QCOMPARE(hovers.at(0), (QList<QVariant>{1, 1}));
     }
@@ -449,29 +449,29 @@ private slots:
     void badgesFollowTheirNumber()
     {
         Table table(2);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         table.place({{1, 1, 45}, {3, 1, 25}});
         table.roll(1, 2);
         table.move(1, 1); // 47: still four outside
-        QCOMPARE(w.imgSerat(1)->picture(), QStringLiteral(":/badges/badge4.svg"));
-        QVERIFY(table.visible(w.imgSerat(1)));
+        QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge4.svg"));
+        QVERIFY(table.visible(w.badge(1)));
         // Seat 3 is on turn: its badge is hidden, seat 1's shows.
-        QVERIFY(!table.visible(w.imgSerat(3)));
-        QVERIFY(table.visible(w.imgSerat(1)));
+        QVERIFY(!table.visible(w.badge(3)));
+        QVERIFY(table.visible(w.badge(1)));
         table.roll(3, 3);
         table.move(3, 1); // 28
         table.roll(1, 5);
         table.move(1, 1); // 47 + 5: home slot 4
-        QCOMPARE(int(table.records.Players[1].Badge), 3);
-        QCOMPARE(w.imgSerat(1)->picture(), QStringLiteral(":/badges/badge3.svg"));
-        QCOMPARE(w.imgSerat(3)->picture(), QStringLiteral(":/badges/badge4.svg"));
+        QCOMPARE(int(table.records.seats[1].badge), 3);
+        QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge3.svg"));
+        QCOMPARE(w.badge(3)->picture(), QStringLiteral(":/badges/badge4.svg"));
         // A capture changes no badge.
         table.place({{3, 2, 36}, {1, 2, 40}});
         table.roll(3, 4);
         table.move(3, 2); // 40: seat 1's second piece goes back
-        QCOMPARE(int(table.board().tables().PiecePos[2][1]), 0);
-        QCOMPARE(w.imgSerat(1)->picture(), QStringLiteral(":/badges/badge3.svg"));
-        QCOMPARE(w.imgSerat(3)->picture(), QStringLiteral(":/badges/badge4.svg"));
+        QCOMPARE(int(table.board().tables().position[1][2]), 0);
+        QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge3.svg"));
+        QCOMPARE(w.badge(3)->picture(), QStringLiteral(":/badges/badge4.svg"));
     }
 
     // The first finisher's piece and emblem, the finishing badges, and the
@@ -479,16 +479,16 @@ private slots:
     void finishingAndTheEndMessage()
     {
         Table table(2);
-        frmKolvash &w = *table.window;
+        HotSeatBoard &w = *table.window;
         table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48},
                      {3, 1, 50}, {3, 2, 51}, {3, 3, 52}, {3, 4, 23}});
-        table.board().Roll(1, 1);
-        table.board().MovePiece(1, 4);
-        QCOMPARE(w.fateh()->picture(), QStringLiteral(":/pieces/piece1.svg"));
-        QCOMPARE(w.bazikon()->picture(), QStringLiteral(":/emblems/emblem1.svg"));
-        QCOMPARE(w.imgSerat(1)->picture(), QStringLiteral(":/badges/badge6.svg"));
-        QVERIFY(table.visible(w.imgSerat(1)));
-        QVERIFY(!table.visible(w.imgDice(1)));
+        table.board().roll(1, 1);
+        table.board().movePiece(1, 4);
+        QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece1.svg"));
+        QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem1.svg"));
+        QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge6.svg"));
+        QVERIFY(table.visible(w.badge(1)));
+        QVERIFY(!table.visible(w.dieFace(1)));
         QCOMPARE(table.buttonsShown(), QList<int>{});
         table.clock.advance(1877);
         QCOMPARE(table.buttonsShown(), QList<int>{});
@@ -499,10 +499,10 @@ private slots:
         table.move(3, 4); // 23 + 1: its last square
         QCOMPARE(table.buttonsShown(), QList<int>{3});
         QCOMPARE(table.services.messages.size(), size_t(0));
-        table.board().Roll(3, 1);
-        table.board().MovePiece(3, 4); // home slot 1: the last seat finishes
-        QCOMPARE(w.imgSerat(3)->picture(), QStringLiteral(":/badges/badge5.svg"));
-        QCOMPARE(w.fateh()->picture(), QStringLiteral(":/pieces/piece1.svg"));
+        table.board().roll(3, 1);
+        table.board().movePiece(3, 4); // home slot 1: the last seat finishes
+        QCOMPARE(w.badge(3)->picture(), QStringLiteral(":/badges/badge5.svg"));
+        QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece1.svg"));
         table.clock.advance(817);
         QCOMPARE(table.services.messages.size(), size_t(0));
         table.clock.advance(1);
@@ -516,13 +516,13 @@ private slots:
         QCOMPARE(table.buttonsShown(), QList<int>{});
     }
 
-    // Closing: with EndOnUnload the program ends; without it the game
+    // Closing: with endsProgramOnClose the program ends; without it the game
     // records are reset and the board's own clean-up runs.
     void closing_data()
     {
         QTest::addColumn<bool>("started");
-        QTest::newRow("after StartGame") << true;
-        QTest::newRow("abandoned before StartGame") << false;
+        QTest::newRow("after startGame") << true;
+        QTest::newRow("abandoned before startGame") << false;
     }
     void closing()
     {
@@ -533,20 +533,20 @@ private slots:
             void unloadWithoutEnding() override { ++cleanUps; }
         };
         Records records;
-        records.GameState.PlayerCount = 2;
-        records.GameState.CurrentPlayer = 1;
-        records.Players[1].InGame = records.Players[3].InGame = true;
-        records.Players[1].Name.store(QStringLiteral("a"));
-        records.Players[1].Badge = records.Players[3].Badge = 4;
-        records.AppTitle = QStringLiteral("kept");
+        records.game.playerCount = 2;
+        records.game.currentPlayer = 1;
+        records.seats[1].inGame = records.seats[3].inGame = true;
+        records.seats[1].name.store(QStringLiteral("a"));
+        records.seats[1].badge = records.seats[3].badge = 4;
+        records.appTitle = QStringLiteral("kept");
         const Records before = records;
         VirtualScheduler clock;
         RecordingWindowServices services;
         setWindowServices(&services);
         {
-            CountingBoard board(records, clock, BoardRole{}, BoardPictureKind::Local);
-            board.SetPlayer();
-            board.EndOnUnload = started;
+            CountingBoard board(records, clock, BoardRole{});
+            board.showSeats();
+            board.setEndsProgramOnClose(started);
             board.show();
             QVERIFY(board.close());
             QCOMPARE(services.endRequests, started ? 1 : 0);
@@ -557,10 +557,10 @@ private slots:
             QCOMPARE(records, before);
         } else {
             Records reset;
-            reset.AppTitle = QStringLiteral("kept");
-            QCOMPARE(records.GameState, reset.GameState);
-            QCOMPARE(records.Players, reset.Players);
-            QCOMPARE(records.AppTitle, QStringLiteral("kept"));
+            reset.appTitle = QStringLiteral("kept");
+            QCOMPARE(records.game, reset.game);
+            QCOMPARE(records.seats, reset.seats);
+            QCOMPARE(records.appTitle, QStringLiteral("kept"));
         }
     }
 
@@ -569,39 +569,39 @@ private slots:
     void inputLeavesAsSignals()
     {
         Records records;
-        records.GameState.PlayerCount = 4;
+        records.game.playerCount = 4;
         for (int s = 1; s <= 4; ++s) {
-            records.Players[s].InGame = true;
-            records.Players[s].Badge = 4;
+            records.seats[s].inGame = true;
+            records.seats[s].badge = 4;
         }
         VirtualScheduler clock;
-        BoardWindow w(records, clock, BoardRole{}, BoardPictureKind::Local);
-        w.SetPlayer();
-        w.board().StartGame();
+        BoardWindow w(records, clock, BoardRole{});
+        w.showSeats();
+        w.board().startGame();
         w.show();
         resetPointer(&w);
         QSignalSpy rolls(&w, &BoardWindow::rollClicked);
         QSignalSpy clicks(&w, &BoardWindow::pieceClicked);
         QSignalSpy hovers(&w, &BoardWindow::pieceHovered);
-        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton);
+        QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
         QCOMPARE(rolls.count(), 1);
         QCOMPARE(rolls.at(0).at(0).toInt(), 1);
-        QVERIFY(w.cmdDice(1)->isVisible()); // no roll happened
+        QVERIFY(w.rollButton(1)->isVisible()); // no roll happened
 
-        w.board().Roll(1, 6);
-        const QPoint at = w.imgP(3, 2)->geometry().center();
+        w.board().roll(1, 6);
+        const QPoint at = w.piece(3, 2)->geometry().center();
         QTest::mouseMove(&w, at);
         clickAt(&w, at);
         QCOMPARE(clicks.count(), 1);
         QCOMPARE(clicks.at(0), (QList<QVariant>{3, 2}));
         QVERIFY(hovers.count() >= 1);
         QCOMPARE(hovers.last(), (QList<QVariant>{3, 2}));
-        clickAt(&w, w.imgP(1, 4)->geometry().center());
+        clickAt(&w, w.piece(1, 4)->geometry().center());
         QCOMPARE(clicks.last(), (QList<QVariant>{1, 4}));
-        QCOMPARE(int(w.board().tables().PiecePos[4][1]), 0);
-        QVERIFY(!w.shpPlace0()->isVisible());
+        QCOMPARE(int(w.board().tables().position[1][4]), 0);
+        QVERIFY(!w.marker()->isVisible());
         // A press on one piece released over the bare board is no click.
-        PieceWidget *third = w.imgP(1, 3);
+        PieceWidget *third = w.piece(1, 3);
         QTest::mousePress(third, Qt::LeftButton, {}, QPoint(12, 12));
         QTest::mouseRelease(third, Qt::LeftButton, {}, QPoint(40, 12));
         // Nor is a right-button click.
@@ -615,20 +615,20 @@ private slots:
     {
         Records records;
         VirtualScheduler clock;
-        BoardWindow w(records, clock, BoardRole{BoardKind::Guest, 3}, BoardPictureKind::Guest);
+        BoardWindow w(records, clock, BoardRole{BoardKind::Guest, 3});
         w.setBaseEmblem(3);
-        QCOMPARE(w.bazikon()->picture(), QStringLiteral(":/emblems/emblem3.svg"));
+        QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem3.svg"));
         QLabel *state = w.addStateLabel(4);
         QVERIFY(state);
         QCOMPARE(w.addStateLabel(4), state);
-        QCOMPARE(w.lblState(4), state);
-        QVERIFY(!w.lblState(2));
+        QCOMPARE(w.stateLabel(4), state);
+        QVERIFY(!w.stateLabel(2));
         QCOMPARE(state->geometry(), QRect(24, 296, 141, 14));
         QCOMPARE(state->text(), QStringLiteral("غيرفعال"));
         QCOMPARE(state->palette().color(QPalette::WindowText), QColor(64, 64, 64));
         QVERIFY(state->isHidden());
         const QObjectList order = w.children();
-        QVERIFY(order.indexOf(state) < order.indexOf(w.imgP(4, 1)));
+        QVERIFY(order.indexOf(state) < order.indexOf(w.piece(4, 1)));
     }
 };
 

@@ -3,9 +3,10 @@
 // what closing the window does before and during play.
 #include "board_window.h"
 #include "dice.h"
-#include "frm_join.h"
+#include "guest_board.h"
 #include "records.h"
 #include "scheduler.h"
+#include "seat_list.h"
 #include "window_services.h"
 
 #include <QLabel>
@@ -20,19 +21,23 @@ using namespace tavrin;
 
 namespace {
 
-struct FakeMenu final : JoinReports {
+// Stands in for the application: remembers what the board reports and
+// does what the join panel would ("seated", "lost while connecting",
+// "start", "left").
+struct FakeMenu {
     QStringList calls;
-    frmJoin *board = nullptr;
-    void ConnectJoin(bool connected) override { calls << (connected ? "ConnectJoin(true)" : "ConnectJoin(false)"); }
-    void StartJoin() override
+    void watch(GuestBoard *board)
     {
-        calls << "StartJoin";
-        board->SetPlayer(); // as the menu does before showing it
-    }
-    void cmdJCancel_Click() override
-    {
-        calls << "cmdJCancel_Click";
-        board->close();
+        QObject::connect(board, &GuestBoard::seatAssigned, [this] { calls << "seated"; });
+        QObject::connect(board, &GuestBoard::lostWhileConnecting, [this] { calls << "lost while connecting"; });
+        QObject::connect(board, &GuestBoard::starting, [this, board] {
+            calls << "start";
+            board->showSeats(); // as the join panel does before showing it
+        });
+        QObject::connect(board, &GuestBoard::leftGame, [this, board] {
+            calls << "left";
+            board->close(); // as the join panel's Cancel does
+        });
     }
 };
 
@@ -40,26 +45,22 @@ struct FakeMenu final : JoinReports {
 // state 7), this guest at seat 3.
 QByteArray propertyOfThree()
 {
-    const QString nul10(10, QChar(0));
-    return wire::encode(QStringLiteral("Property\\0True\\0True\\0ميزبان\\08\\02\\0False"
-                                       "\\0True\\0True\\0حسن\\07\\07\\0False"
-                                       "\\0True\\0True\\0ميهمان\\07\\07\\0False\\0False\\0False\\0")
-                        + nul10 + QStringLiteral("\\00\\00\\0False\\1"));
+    return seatList({SeatEntry{true, true, QStringLiteral("ميزبان"), 8, 2, false},
+                     SeatEntry{true, true, QStringLiteral("حسن"), 7, 7, false},
+                     SeatEntry{true, true, QStringLiteral("ميهمان"), 7, 7, false}, emptySeat()});
 }
 
 // The network records as a closed guest board leaves them: numbers zero,
 // texts blank.
-GameStateRecord clearedGame()
+GameRecord clearedGame()
 {
-    GameStateRecord g;
-    g.LinkState.store(QString());
-    return g;
+    return GameRecord{};
 }
-JoinSettingsRecord clearedJoin()
+JoinRecord clearedJoin()
 {
-    JoinSettingsRecord j;
-    j.HostAddress.store(QString());
-    j.PlayerName.store(QString());
+    JoinRecord j;
+    j.address.store(QString());
+    j.playerName.store(QString());
     return j;
 }
 
@@ -72,20 +73,19 @@ struct Fixture {
     QTcpServer server;
     QTcpSocket *host = nullptr;
     QByteArray received;
-    std::unique_ptr<frmJoin> board;
+    std::unique_ptr<GuestBoard> board;
 
     Fixture()
     {
         setWindowServices(&services);
         server.listen(QHostAddress::LocalHost);
-        records.JoinSettings.HostAddress.store(QStringLiteral("127.0.0.1"));
-        records.JoinSettings.PlayerName.store(QStringLiteral("ميهمان"));
-        records.JoinSettings.Port = server.serverPort();
-        records.GameState.CurrentPlayer = 1;
-        records.GameState.LinkState.store(QStringLiteral("c"));
-        board = std::make_unique<frmJoin>(records, clock, dice);
-        menu.board = board.get();
-        board->setMenu([this] { return &menu; });
+        records.join.address.store(QStringLiteral("127.0.0.1"));
+        records.join.playerName.store(QStringLiteral("ميهمان"));
+        records.join.port = server.serverPort();
+        records.game.currentPlayer = 1;
+        records.game.linkPhase = LinkPhase::Connecting;
+        board = std::make_unique<GuestBoard>(records, clock, dice);
+        menu.watch(board.get());
     }
     ~Fixture()
     {
@@ -114,22 +114,22 @@ class TestGuestBoard : public QObject {
     bool seat()
     {
         std::optional<bool> connected;
-        f->board->ConnectGame([&](bool ok) { connected = ok; });
+        f->board->connectToHost([&](bool ok) { connected = ok; });
         if (!QTest::qWaitFor([&] { return f->server.hasPendingConnections(); }))
             return false;
         f->host = f->server.nextPendingConnection();
-        if (!QTest::qWaitFor([&] { return f->board->session().socket().State() == SocketControl::StateConnected; }))
+        if (!QTest::qWaitFor([&] { return f->board->session().socket().state() == SocketLink::StateConnected; }))
             return false;
         f->clock.advance(ConnectPollMs);
         f->send("Connect\\03\\03\\1");
-        return connected == true && QTest::qWaitFor([&] { return f->board->OwnSeat() == 3; });
+        return connected == true && QTest::qWaitFor([&] { return f->board->ownSeat() == 3; });
     }
     bool start()
     {
         if (!seat())
             return false;
         f->send(propertyOfThree() + "Active\\1Start\\1");
-        return QTest::qWaitFor([&] { return f->records.GameState.LinkState.value() == "s"; });
+        return QTest::qWaitFor([&] { return f->records.game.linkPhase == LinkPhase::Started; });
     }
     // Seat 1 rolls a 1 and seat 2 a 2: nothing can leave a yard, and the
     // turn comes to this guest.
@@ -145,7 +145,7 @@ class TestGuestBoard : public QObject {
         if (!QTest::qWaitFor([&] { return f->board->board().pictures().seats[2].die == 2; }))
             return false;
         f->clock.advance(TurnPauseUnit);
-        return f->records.GameState.CurrentPlayer == 3;
+        return f->records.game.currentPlayer == 3;
     }
 
 private slots:
@@ -154,39 +154,39 @@ private slots:
 
     void startsWithSeatOnesLabelOnly()
     {
-        QVERIFY(!f->board->lblState(1)->isHidden());
+        QVERIFY(!f->board->stateLabel(1)->isHidden());
         for (int s = 2; s <= 4; ++s)
-            QVERIFY(f->board->lblState(s)->isHidden());
-        QCOMPARE(f->board->lblState(1)->text(), QStringLiteral("غيرفعال"));
-        QCOMPARE(f->board->bazikon()->picture(), emblemPicture(0));
-        QVERIFY(!f->board->EndOnUnload);
+            QVERIFY(f->board->stateLabel(s)->isHidden());
+        QCOMPARE(f->board->stateLabel(1)->text(), QStringLiteral("غيرفعال"));
+        QCOMPARE(f->board->sideEmblem()->picture(), emblemPicture(0));
+        QVERIFY(!f->board->endsProgramOnClose());
     }
 
     void showsItsOwnEmblemFromTheAnswer()
     {
         QVERIFY(seat());
-        QCOMPARE(f->board->bazikon()->picture(), emblemPicture(3));
-        QCOMPARE(f->menu.calls, QStringList{"ConnectJoin(true)"});
+        QCOMPARE(f->board->sideEmblem()->picture(), emblemPicture(3));
+        QCOMPARE(f->menu.calls, QStringList{"seated"});
     }
 
     void startShowsTheSeatsAndTheirStates()
     {
         QVERIFY(start());
-        QCOMPARE(f->menu.calls, (QStringList{"ConnectJoin(true)", "StartJoin"}));
-        QVERIFY(f->board->EndOnUnload);
-        QVERIFY(f->records.GameState.WaitingForRoll);
+        QCOMPARE(f->menu.calls, (QStringList{"seated", "start"}));
+        QVERIFY(f->board->endsProgramOnClose());
+        QVERIFY(f->records.game.waitingForRoll);
         for (int s = 1; s <= 3; ++s)
-            QVERIFY(!f->board->lblState(s)->isHidden());
-        QVERIFY(f->board->lblState(4)->isHidden());
-        QCOMPARE(f->board->lblState(1)->text(), QStringLiteral("درحال فراخواني"));
-        QCOMPARE(f->board->lblState(2)->text(), QStringLiteral("فعال شد"));
-        QCOMPARE(f->board->lblState(2)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-        QCOMPARE(f->board->lblPlayer(2)->text(), QStringLiteral("حسن"));
+            QVERIFY(!f->board->stateLabel(s)->isHidden());
+        QVERIFY(f->board->stateLabel(4)->isHidden());
+        QCOMPARE(f->board->stateLabel(1)->text(), QStringLiteral("درحال فراخواني"));
+        QCOMPARE(f->board->stateLabel(2)->text(), QStringLiteral("فعال شد"));
+        QCOMPARE(f->board->stateLabel(2)->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        QCOMPARE(f->board->nameLabel(2)->text(), QStringLiteral("حسن"));
         for (int s = 1; s <= 4; ++s)
-            QVERIFY(f->board->cmdDice(s)->isHidden());
+            QVERIFY(f->board->rollButton(s)->isHidden());
         // The labels follow later states.
         f->send("State\\07\\09\\07\\00\\1");
-        QTRY_COMPARE(f->board->lblState(2)->text(), QStringLiteral("ارتباط خطا دارد"));
+        QTRY_COMPARE(f->board->stateLabel(2)->text(), QStringLiteral("ارتباط خطا دارد"));
     }
 
     void onlyTheOwnButtonShows()
@@ -196,13 +196,13 @@ private slots:
         QTRY_COMPARE(f->board->board().pictures().seats[1].die, 1);
         f->clock.advance(TurnPauseUnit);
         // Seat 2 is on turn: its button belongs to another copy.
-        QCOMPARE(int(f->records.GameState.CurrentPlayer), 2);
+        QCOMPARE(int(f->records.game.currentPlayer), 2);
         for (int s = 1; s <= 4; ++s)
-            QVERIFY(f->board->cmdDice(s)->isHidden());
+            QVERIFY(f->board->rollButton(s)->isHidden());
         f->send("Dice\\02\\02\\1");
         QTRY_COMPARE(f->board->board().pictures().seats[2].die, 2);
         f->clock.advance(TurnPauseUnit);
-        QVERIFY(!f->board->cmdDice(3)->isHidden());
+        QVERIFY(!f->board->rollButton(3)->isHidden());
     }
 
     void buttonAndPiecesDriveTheSession()
@@ -211,26 +211,26 @@ private slots:
         f->hostRead();
         f->received.clear();
         f->dice.push(6);
-        QTest::mouseClick(f->board->cmdDice(3), Qt::LeftButton);
+        QTest::mouseClick(f->board->rollButton(3), Qt::LeftButton);
         QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1"));
-        QVERIFY(f->board->cmdDice(3)->isHidden());
-        QVERIFY(!f->board->imgDice(3)->isHidden());
-        QTest::mouseClick(f->board->imgP(3, 2), Qt::LeftButton);
+        QVERIFY(f->board->rollButton(3)->isHidden());
+        QVERIFY(!f->board->dieFace(3)->isHidden());
+        QTest::mouseClick(f->board->piece(3, 2), Qt::LeftButton);
         QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1Click\\03\\03\\02\\1"));
-        QCOMPARE(int(f->board->board().tables().PiecePos[2][3]), int(f->board->board().tables().StartSquare[3]));
+        QCOMPARE(int(f->board->board().tables().position[3][2]), startSquare(3));
     }
 
     void closingBeforeTheStartClearsTheRecords()
     {
         QVERIFY(seat());
         f->send(propertyOfThree());
-        QTRY_VERIFY(f->records.Players[2].InGame);
+        QTRY_VERIFY(f->records.seats[2].inGame);
         f->board->close();
         QCOMPARE(f->services.endRequests, 0);
-        QCOMPARE(f->records.GameState, clearedGame());
-        QCOMPARE(f->records.JoinSettings, clearedJoin());
+        QCOMPARE(f->records.game, clearedGame());
+        QCOMPARE(f->records.join, clearedJoin());
         for (int s = 1; s <= 4; ++s)
-            QCOMPARE(f->records.Players[s], PlayerRecord{});
+            QCOMPARE(f->records.seats[s], SeatRecord{});
         QTRY_COMPARE(f->host->state(), QAbstractSocket::UnconnectedState);
     }
 
@@ -239,7 +239,7 @@ private slots:
         QVERIFY(start());
         f->board->close();
         QCOMPARE(f->services.endRequests, 1);
-        QCOMPARE(f->records.GameState.LinkState.value(), QStringLiteral("s"));
+        QCOMPARE(f->records.game.linkPhase, LinkPhase::Started);
     }
 
     void lostConnectionDuringPlayReturnsToTheMenu()
@@ -250,9 +250,70 @@ private slots:
         QCOMPARE(f->services.messages[0].title, QStringLiteral("Disconnect s"));
         f->services.dismiss();
         // The board closed without ending the program and cleared the records.
-        QCOMPARE(f->menu.calls.last(), QStringLiteral("cmdJCancel_Click"));
+        QCOMPARE(f->menu.calls.last(), QStringLiteral("left"));
         QCOMPARE(f->services.endRequests, 0);
-        QCOMPARE(f->records.GameState, clearedGame());
+        QCOMPARE(f->records.game, clearedGame());
+    }
+
+    void hostClosesWhileConnectingShowsNoBox()
+    {
+        QVERIFY(seat());
+        f->host->disconnectFromHost();
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "lost while connecting"}));
+        QVERIFY(f->services.messages.empty());
+        QVERIFY(f->board->isHidden());
+    }
+
+    void hostClosesAfterActivationOrStart_data()
+    {
+        QTest::addColumn<QByteArray>("phase");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("active") << QByteArray("Active\\1") << "Disconnect a";
+        QTest::newRow("started") << QByteArray("Active\\1Start\\1") << "Disconnect s";
+    }
+    void hostClosesAfterActivationOrStart()
+    {
+        QFETCH(QByteArray, phase);
+        QFETCH(QString, title);
+        QVERIFY(seat());
+        f->send(propertyOfThree() + phase);
+        QTRY_VERIFY(f->hostRead().endsWith("Active\\1")); // the activation was taken
+        f->host->disconnectFromHost();
+        QTRY_COMPARE(int(f->services.messages.size()), 1);
+        QCOMPARE(f->services.messages[0].text, QStringLiteral(".ارتباط با سرور قطع شد"));
+        QCOMPARE(f->services.messages[0].title, title);
+        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Critical);
+        QVERIFY(!f->menu.calls.contains("left"));
+        f->services.dismiss();
+        QCOMPARE(f->menu.calls.last(), QStringLiteral("left"));
+        QVERIFY(!f->menu.calls.contains("lost while connecting"));
+        QCOMPARE(f->services.endRequests, 0);
+    }
+
+    void socketErrorShowsItsBox()
+    {
+        const Records before = f->records;
+        emit f->board->session().socket().errorOccurred(10061, QStringLiteral("Connection refused"));
+        QCOMPARE(int(f->services.messages.size()), 1);
+        QCOMPARE(f->services.messages[0].title, QStringLiteral("Error 10061"));
+        QCOMPARE(f->services.messages[0].text, QStringLiteral("Connection refused"));
+        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Information);
+        QVERIFY(f->records == before);
+    }
+
+    void errorTitles_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("refused") << 10061 << "Error 10061";
+        QTest::newRow("negative") << -5 << "Error-5";
+        QTest::newRow("zero") << 0 << "Error 0";
+    }
+    void errorTitles()
+    {
+        QFETCH(int, number);
+        QFETCH(QString, title);
+        QCOMPARE(GuestBoard::errorTitle(number), title);
     }
 };
 

@@ -2,7 +2,8 @@
 // shows, the side emblem, the roll button, and closing before and after the
 // start of play.
 #include "dice.h"
-#include "frm_host.h"
+#include "game_setup.h"
+#include "host_board.h"
 #include "host_session.h"
 #include "pictures.h"
 #include "records.h"
@@ -25,12 +26,12 @@ struct WindowFixture {
     {
         setWindowServices(&services);
         setUpHostGame(records, count, QStringLiteral("ميزبان"), 0);
-        window = new frmHost(records, scheduler, dice);
+        window = new HostBoard(records, scheduler, dice);
     }
     ~WindowFixture()
     {
         if (window) {
-            window->EndOnUnload = false;
+            window->setEndsProgramOnClose(false);
             delete window.data();
         }
         setWindowServices(nullptr);
@@ -38,80 +39,104 @@ struct WindowFixture {
     bool listen()
     {
         bool result = false;
-        window->ListenGame([&result](bool ok) { result = ok; });
+        window->listen([&result](bool ok) { result = ok; });
         scheduler.advance(ListenPollMs);
         return result;
     }
-    QColor colour(int seat) const { return window->lblState(seat)->palette().color(QPalette::WindowText); }
+    QColor colour(int seat) const { return window->stateLabel(seat)->palette().color(QPalette::WindowText); }
 
     Records records;
     VirtualScheduler scheduler;
     ScriptedDice dice;
     RecordingWindowServices services;
-    QPointer<frmHost> window;
+    QPointer<HostBoard> window;
 };
 
 } // namespace
 
-class TestHostWindow : public QObject {
+class TestHostBoard : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() { registerBundledFonts(); }
 
+    void socketErrorShowsItsBox_data()
+    {
+        QTest::addColumn<int>("socket");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("aborted on seat 2") << 2 << 10053 << QStringLiteral("Error 10053 from tcp2");
+        QTest::newRow("reset on seat 4") << 4 << 10054 << QStringLiteral("Error 10054 from tcp4");
+        QTest::newRow("negative") << 3 << -5 << QStringLiteral("Error-5 from tcp3");
+    }
+    void socketErrorShowsItsBox()
+    {
+        QFETCH(int, socket);
+        QFETCH(int, number);
+        QFETCH(QString, title);
+        WindowFixture f(4);
+        const Records before = f.records;
+        emit f.window->session().socket(socket).errorOccurred(number, QStringLiteral("Connection lost"));
+        QCOMPARE(f.services.messages.size(), std::size_t(1));
+        QCOMPARE(f.services.messages[0].title, title);
+        QCOMPARE(f.services.messages[0].text, QStringLiteral("Connection lost"));
+        QCOMPARE(f.services.messages[0].icon, WindowServices::Icon::Information);
+        QVERIFY(f.records == before);
+    }
+
     void labelsNamesAndEmblem()
     {
         WindowFixture f(3);
-        QCOMPARE(f.window->bazikon()->picture(), emblemPicture(1));
+        QCOMPARE(f.window->sideEmblem()->picture(), emblemPicture(1));
         QVERIFY(f.listen());
-        f.window->SetPlayer();
+        f.window->showSeats();
         f.window->show();
         f.scheduler.advance(StateRefreshMs);
         for (int s = 1; s <= 4; ++s)
-            QCOMPARE(f.window->lblState(s)->isVisible(), s <= 3);
-        QCOMPARE(f.window->lblState(1)->text(), HostSession::labelFor(SocketControl::StateListening, true).text);
+            QCOMPARE(f.window->stateLabel(s)->isVisible(), s <= 3);
+        QCOMPARE(f.window->stateLabel(1)->text(), linkLabel(SocketLink::StateListening, true).text);
         QCOMPARE(f.colour(1), QColor(255, 0, 255));
         QCOMPARE(f.colour(2), QColor(64, 64, 64));
 
         QTcpSocket guest;
-        guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().tcpServer(1).LocalPort));
-        QTRY_VERIFY(f.records.Players[2].Present);
+        guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().socket(1).localPort()));
+        QTRY_VERIFY(f.records.seats[2].present);
         guest.write(wire::encode(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
-        QTRY_COMPARE(f.window->lblPlayer(2)->text(), GuestName);
+        QTRY_COMPARE(f.window->nameLabel(2)->text(), GuestName);
         f.scheduler.advance(StateRefreshMs);
-        QCOMPARE(f.window->lblState(2)->text(), HostSession::labelFor(SocketControl::StateConnected, true).text);
+        QCOMPARE(f.window->stateLabel(2)->text(), linkLabel(SocketLink::StateConnected, true).text);
         QCOMPARE(f.colour(2), QColor(0, 128, 0));
 
         guest.disconnectFromHost();
-        QTRY_VERIFY(!f.records.Players[2].Present);
+        QTRY_VERIFY(!f.records.seats[2].present);
         f.scheduler.advance(StateRefreshMs);
-        QCOMPARE(f.window->lblPlayer(2)->text(), QString());
-        QCOMPARE(f.window->lblState(2)->text(), HostSession::labelFor(SocketControl::StateClosed, false).text);
+        QCOMPARE(f.window->nameLabel(2)->text(), QString());
+        QCOMPARE(f.window->stateLabel(2)->text(), linkLabel(SocketLink::StateClosed, false).text);
     }
 
     void startShowsTheRollButtonAndClosingThenEnds()
     {
         WindowFixture f(2);
         QVERIFY(f.listen());
-        f.window->SetPlayer();
+        f.window->showSeats();
         f.window->show();
         QTcpSocket guest;
         QByteArray received;
         QObject::connect(&guest, &QTcpSocket::readyRead, [&] { received += guest.readAll(); });
-        guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().tcpServer(1).LocalPort));
+        guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().socket(1).localPort()));
         guest.write("Connect\\0Dara\\1");
         QTRY_VERIFY(received.endsWith("Active\\1"));
-        QVERIFY(!f.window->cmdDice(1)->isVisible());
+        QVERIFY(!f.window->rollButton(1)->isVisible());
         guest.write("Active\\1");
-        QTRY_VERIFY(f.window->EndOnUnload);
-        QVERIFY(f.window->cmdDice(1)->isVisible());
-        QVERIFY(!f.window->cmdDice(3)->isVisible());
-        QCOMPARE(f.window->bazikon()->picture(), emblemPicture(1));
+        QTRY_VERIFY(f.window->endsProgramOnClose());
+        QVERIFY(f.window->rollButton(1)->isVisible());
+        QVERIFY(!f.window->rollButton(3)->isVisible());
+        QCOMPARE(f.window->sideEmblem()->picture(), emblemPicture(1));
 
         // The host's roll goes out before it shows.
         QTRY_VERIFY(received.endsWith("Start\\1"));
         received.clear();
         f.dice.push(4);
-        QTest::mouseClick(f.window->cmdDice(1), Qt::LeftButton);
+        QTest::mouseClick(f.window->rollButton(1), Qt::LeftButton);
         QTRY_COMPARE(received, QByteArray("Dice\\01\\04\\1"));
         QCOMPARE(f.window->board().pictures().seats[1].die, 4);
 
@@ -123,14 +148,14 @@ private slots:
     {
         WindowFixture f(4);
         QVERIFY(f.listen());
-        const int port = f.window->session().tcpServer(1).LocalPort;
-        f.window->SetPlayer();
+        const int port = f.window->session().socket(1).localPort();
+        f.window->showSeats();
         f.window->close();
         QCOMPARE(f.services.endRequests, 0);
-        QCOMPARE(f.records.GameState.PlayerCount, Byte(0));
-        QCOMPARE(f.records.GameState.ConnectedCount, Byte(0));
-        QCOMPARE(f.records.HostSettings.Port, 0);
-        QVERIFY(!f.records.Players[1].InGame && !f.records.Players[1].Present);
+        QCOMPARE(f.records.game.playerCount, Byte(0));
+        QCOMPARE(f.records.game.connectedCount, Byte(0));
+        QCOMPARE(f.records.host.port, 0);
+        QVERIFY(!f.records.seats[1].inGame && !f.records.seats[1].present);
         // The listening socket closed with the window.
         QTcpSocket late;
         late.connectToHost(QHostAddress::LocalHost, quint16(port));
@@ -139,5 +164,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHostWindow)
-#include "test_host_window.moc"
+QTEST_MAIN(TestHostBoard)
+#include "test_host_board.moc"

@@ -1,11 +1,12 @@
 // The host set-up panel: the port rules, the port check box, the Start flow
 // with its timed steps and the listening host board, its failures, and
 // Cancel at any point.
+#include "free_port.h"
 #include "menu_fixture.h"
 
-#include "frm_host.h"
-#include "host_panel.h"
-#include "port_field.h"
+#include "host_board.h"
+#include "host_setup_panel.h"
+#include "panel_fields.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -23,7 +24,7 @@ namespace {
 
 const QString BusyText = QStringLiteral("درحال برپايي بازي");
 const QString ReadyText = QStringLiteral("بازي برپا شد");
-const QString IdleText = QStringLiteral("غيرفعال");
+const QString IdleCaption = QStringLiteral("غيرفعال");
 const QString PortErrorText = QStringLiteral("خطاي درگاه");
 const QString ListenErrorText = QStringLiteral("خطاي اتصال");
 const QString DefaultName = QStringLiteral("محمد");
@@ -34,27 +35,19 @@ QColor textColour(const QLabel *label)
     return label->palette().color(QPalette::WindowText);
 }
 
-// A port nobody listens on at the moment.
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::AnyIPv4, 0);
-    return probe.serverPort();
-}
-
 struct HostFixture : MenuFixture {
-    HostPanel *panel = nullptr;
+    HostSetupPanel *panel = nullptr;
     HostFixture()
     {
-        openPanel(HostPanel::Index);
+        openPanel(HostSetupPanel::Index);
         panel = menu->hostPanel();
         QVERIFY(panel->isVisible());
     }
     ~HostFixture()
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *board = qobject_cast<frmHost *>(w)) {
-                board->EndOnUnload = false;
+            if (auto *board = qobject_cast<HostBoard *>(w)) {
+                board->setEndsProgramOnClose(false);
                 delete board;
             }
         }
@@ -63,20 +56,20 @@ struct HostFixture : MenuFixture {
     {
         int count = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
-            count += qobject_cast<frmHost *>(w) ? 1 : 0;
+            count += qobject_cast<HostBoard *>(w) ? 1 : 0;
         return count;
     }
     // Types a port into the box the way a player does: check, type, uncheck.
     void usePort(const QString &text)
     {
-        click(panel->chkHPort);
-        panel->txtHPort->setText(text);
-        click(panel->chkHPort);
+        click(named<QCheckBox>(panel, "chkHPort"));
+        named<QLineEdit>(panel, "txtHPort")->setText(text);
+        click(named<QCheckBox>(panel, "chkHPort"));
     }
     void checkState(const QString &text, QColor colour)
     {
-        QCOMPARE(panel->lblHState->text(), text);
-        QCOMPARE(textColour(panel->lblHState), colour);
+        QCOMPARE(named<QLabel>(panel, "lblHState")->text(), text);
+        QCOMPARE(textColour(named<QLabel>(panel, "lblHState")), colour);
     }
 };
 
@@ -130,32 +123,32 @@ private slots:
     void defaultsAndPortBox()
     {
         HostFixture f;
-        QCOMPARE(f.panel->txtHName->text(), DefaultName);
-        QCOMPARE(f.panel->txtHName->maxLength(), 10);
-        QVERIFY(!f.panel->chkHPort->isChecked());
-        QVERIFY(!f.panel->txtHPort->isEnabled());
-        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("31863"));
-        QCOMPARE(f.panel->txtHPort->maxLength(), 5);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->text(), DefaultName);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->maxLength(), 10);
+        QVERIFY(!named<QCheckBox>(f.panel, "chkHPort")->isChecked());
+        QVERIFY(!named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHPort")->text(), QStringLiteral("31863"));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHPort")->maxLength(), 5);
         QCOMPARE(f.panel->playerCount(), 4);
-        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("4"));
-        QCOMPARE(f.panel->txtHHost->text(), SocketControl::LocalIP());
-        f.checkState(IdleText, QColor(64, 64, 64));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("4"));
+        QCOMPARE(named<QLabel>(f.panel, "txtHHost")->text(), SocketLink::localAddress());
+        f.checkState(IdleCaption, QColor(64, 64, 64));
 
-        f.click(f.panel->chkHPort);
-        QVERIFY(f.panel->txtHPort->isEnabled());
-        f.panel->txtHPort->setText(QStringLiteral("4000"));
-        f.click(f.panel->chkHPort);
-        QVERIFY(!f.panel->txtHPort->isEnabled());
-        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("4000"));
+        f.click(named<QCheckBox>(f.panel, "chkHPort"));
+        QVERIFY(named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
+        named<QLineEdit>(f.panel, "txtHPort")->setText(QStringLiteral("4000"));
+        f.click(named<QCheckBox>(f.panel, "chkHPort"));
+        QVERIFY(!named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHPort")->text(), QStringLiteral("4000"));
         f.panel->setPlayerCount(2);
-        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("2"));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("2"));
 
-        f.panel->cmdHCancel_Click();
+        f.panel->cancel();
         QVERIFY(!f.panel->isVisible());
-        QCOMPARE(f.panel->txtHPort->text(), QStringLiteral("31863"));
-        QVERIFY(!f.panel->chkHPort->isChecked());
-        QVERIFY(!f.panel->txtHPort->isEnabled());
-        QCOMPARE(f.panel->txtHCount->text(), QStringLiteral("4"));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHPort")->text(), QStringLiteral("31863"));
+        QVERIFY(!named<QCheckBox>(f.panel, "chkHPort")->isChecked());
+        QVERIFY(!named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("4"));
     }
 
     void startHandsOverAListeningBoard_data()
@@ -173,35 +166,35 @@ private slots:
         HostFixture f;
         const int port = freePort();
         f.usePort(QString::number(port));
-        f.panel->txtHName->setText(QStringLiteral("   "));
+        named<QLineEdit>(f.panel, "txtHName")->setText(QStringLiteral("   "));
         f.panel->setPlayerCount(count);
 
-        f.click(f.panel->cmdHStart);
-        QVERIFY(!f.panel->cmdHStart->isEnabled());
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        QVERIFY(!named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
         f.checkState(BusyText, QColor(255, 0, 255));
-        f.scheduler.advance(HostPanel::PauseMs - 1);
+        f.scheduler.advance(HostSetupPanel::PauseMs - 1);
         QCOMPARE(f.boardCount(), 0);
         f.scheduler.advance(1);
         QCOMPARE(f.boardCount(), 1);
-        QCOMPARE(f.panel->txtHName->text(), EmptyName);
-        QCOMPARE(f.records.HostSettings.PlayerName.trimmed(), EmptyName);
-        QCOMPARE(f.records.HostSettings.Port, port);
-        QCOMPARE(f.records.GameState.LinkState.value(), QStringLiteral("c"));
-        QCOMPARE(f.records.GameState.ConnectedCount, Byte(1));
-        QCOMPARE(f.records.GameState.ActiveCount, Byte(1));
-        QCOMPARE(f.records.GameState.CurrentPlayer, Byte(1));
-        QCOMPARE(f.records.GameState.PlayerCount, Byte(count));
-        QVERIFY(f.records.Players[1].Present && f.records.Players[1].InGame);
-        QCOMPARE(f.records.Players[1].Badge, Byte(8));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->text(), EmptyName);
+        QCOMPARE(f.records.host.playerName.trimmed(), EmptyName);
+        QCOMPARE(f.records.host.port, port);
+        QCOMPARE(f.records.game.linkPhase, LinkPhase::Connecting);
+        QCOMPARE(f.records.game.connectedCount, Byte(1));
+        QCOMPARE(f.records.game.activeCount, Byte(1));
+        QCOMPARE(f.records.game.currentPlayer, Byte(1));
+        QCOMPARE(f.records.game.playerCount, Byte(count));
+        QVERIFY(f.records.seats[1].present && f.records.seats[1].inGame);
+        QCOMPARE(f.records.seats[1].badge, Byte(8));
         for (int s = 2; s <= 4; ++s) {
-            QCOMPARE(f.records.Players[s].InGame, guestSeats.contains(s));
-            QVERIFY(!f.records.Players[s].Present);
-            QCOMPARE(f.records.Players[s].Badge, Byte(guestSeats.contains(s) ? 7 : 0));
+            QCOMPARE(f.records.seats[s].inGame, guestSeats.contains(s));
+            QVERIFY(!f.records.seats[s].present);
+            QCOMPARE(f.records.seats[s].badge, Byte(guestSeats.contains(s) ? 7 : 0));
         }
 
         f.scheduler.advance(ListenPollMs);
         f.checkState(ReadyText, QColor(0, 128, 0));
-        frmHost *board = f.panel->board();
+        HostBoard *board = f.panel->board();
         QVERIFY(board);
         QVERIFY(!board->isVisible());
         // A guest can already reach the port.
@@ -209,13 +202,13 @@ private slots:
         probe.connectToHost(QHostAddress::LocalHost, quint16(port));
         QVERIFY(probe.waitForConnected(2000));
         // Cancel while the prepared board waits to be shown changes nothing.
-        f.panel->cmdHCancel_Click();
-        f.scheduler.advance(HostPanel::PauseMs);
+        f.panel->cancel();
+        f.scheduler.advance(HostSetupPanel::PauseMs);
         QVERIFY(board->isVisible());
         QVERIFY(!f.menu || !f.menu->isVisible());
-        QVERIFY(!board->EndOnUnload);
+        QVERIFY(!board->endsProgramOnClose());
         for (int s = 1; s <= 4; ++s)
-            QCOMPARE(board->lblState(s)->isVisible(), s == 1 || guestSeats.contains(s));
+            QCOMPARE(board->stateLabel(s)->isVisible(), s == 1 || guestSeats.contains(s));
     }
 
     void refusedPortLoadsNoBoard_data()
@@ -229,13 +222,13 @@ private slots:
         QFETCH(QString, text);
         HostFixture f;
         f.usePort(text);
-        f.click(f.panel->cmdHStart);
-        f.scheduler.advance(HostPanel::PauseMs);
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(HostSetupPanel::PauseMs);
         f.checkState(PortErrorText, QColor(255, 0, 0));
-        QVERIFY(f.panel->cmdHStart->isEnabled());
+        QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
         QCOMPARE(f.boardCount(), 0);
-        QCOMPARE(f.records.HostSettings.PlayerName.trimmed(), DefaultName);
-        QCOMPARE(f.records.GameState.PlayerCount, Byte(0));
+        QCOMPARE(f.records.host.playerName.trimmed(), DefaultName);
+        QCOMPARE(f.records.game.playerCount, Byte(0));
         QVERIFY(f.scheduler.idle());
     }
 
@@ -245,27 +238,27 @@ private slots:
         QTcpServer squatter;
         QVERIFY(squatter.listen(QHostAddress::AnyIPv4, 0));
         f.usePort(QString::number(squatter.serverPort()));
-        f.click(f.panel->cmdHStart);
-        f.scheduler.advance(HostPanel::PauseMs + ListenPollMs * (ListenPolls - 1));
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(HostSetupPanel::PauseMs + ListenPollMs * (ListenPolls - 1));
         f.checkState(BusyText, QColor(255, 0, 255));
         f.scheduler.advance(ListenPollMs);
         f.checkState(ListenErrorText, QColor(255, 0, 0));
-        QVERIFY(f.panel->cmdHStart->isEnabled());
-        QPointer<frmHost> board = f.panel->board();
+        QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
+        QPointer<HostBoard> board = f.panel->board();
         QVERIFY(board && !board->isVisible());
         QVERIFY(f.services.messages.empty());
-        QCOMPARE(f.records.Players[4].InGame, true);
+        QCOMPARE(f.records.seats[4].inGame, true);
 
         // Again with two players on a free port: the same board listens and
         // seats 2 and 4 are out of the game.
         squatter.close();
         f.panel->setPlayerCount(2);
-        f.click(f.panel->cmdHStart);
-        f.scheduler.advance(HostPanel::PauseMs);
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(HostSetupPanel::PauseMs);
         QCOMPARE(f.panel->board(), board.data());
         QCOMPARE(f.boardCount(), 1);
-        QVERIFY(!f.records.Players[2].InGame && !f.records.Players[4].InGame);
-        QVERIFY(f.records.Players[3].InGame);
+        QVERIFY(!f.records.seats[2].inGame && !f.records.seats[4].inGame);
+        QVERIFY(f.records.seats[3].inGame);
         f.scheduler.advance(ListenPollMs);
         f.checkState(ReadyText, QColor(0, 128, 0));
     }
@@ -275,8 +268,8 @@ private slots:
     void cancelDuringTheFlow_data()
     {
         QTest::addColumn<int>("after");
-        QTest::newRow("during the first pause") << HostPanel::PauseMs / 2;
-        QTest::newRow("during the listening wait") << HostPanel::PauseMs + ListenPollMs / 2;
+        QTest::newRow("during the first pause") << HostSetupPanel::PauseMs / 2;
+        QTest::newRow("during the listening wait") << HostSetupPanel::PauseMs + ListenPollMs / 2;
         QTest::newRow("after a failed port") << -1;
     }
     void cancelDuringTheFlow()
@@ -285,22 +278,22 @@ private slots:
         HostFixture f;
         const int port = freePort();
         f.usePort(after < 0 ? QStringLiteral("0") : QString::number(port));
-        f.panel->txtHName->setText(QStringLiteral("Sara"));
+        named<QLineEdit>(f.panel, "txtHName")->setText(QStringLiteral("Sara"));
         f.panel->setPlayerCount(3);
-        f.click(f.panel->cmdHStart);
-        f.scheduler.advance(after < 0 ? HostPanel::PauseMs : after);
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(after < 0 ? HostSetupPanel::PauseMs : after);
 
-        f.panel->cmdHCancel_Click();
+        f.panel->cancel();
         flushDeletes();
         QVERIFY(!f.panel->isVisible());
         QCOMPARE(f.boardCount(), 0);
-        QCOMPARE(f.panel->txtHName->text(), DefaultName);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->text(), DefaultName);
         QCOMPARE(f.panel->playerCount(), 4);
-        QVERIFY(f.panel->cmdHStart->isEnabled());
-        f.checkState(IdleText, QColor(64, 64, 64));
-        QCOMPARE(f.records.GameState.PlayerCount, Byte(0));
-        QVERIFY(f.records.GameState.LinkState.value() != QStringLiteral("c"));
-        QVERIFY(!f.records.Players[1].InGame);
+        QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
+        f.checkState(IdleCaption, QColor(64, 64, 64));
+        QCOMPARE(f.records.game.playerCount, Byte(0));
+        QVERIFY(f.records.game.linkPhase != LinkPhase::Connecting);
+        QVERIFY(!f.records.seats[1].inGame);
         f.scheduler.runUntilIdle();
         QVERIFY(f.menu && f.menu->isVisible());
         QCOMPARE(f.boardCount(), 0);
@@ -312,4 +305,4 @@ private slots:
 };
 
 QTEST_MAIN(TestHostPanel)
-#include "test_host_panel.moc"
+#include "test_host_setup_panel.moc"

@@ -1,8 +1,8 @@
 // Hot-seat games played the way players play them: mouse clicks on the roll
 // buttons and the pieces, chosen dice and the virtual clock, to the end.
 #include "dice.h"
-#include "frm_kolvash.h"
-#include "geometry.h"
+#include "hotseat_board.h"
+#include "board_layout.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
@@ -17,12 +17,12 @@ using namespace tavrin;
 
 namespace {
 
-QPoint spotOfCell(Cell c) { return {24 + 32 * c.column, 24 + 32 * c.row}; }
+QPoint spotOfCell(board_layout::Cell c) { return {24 + 32 * c.column, 24 + 32 * c.row}; }
 
 // Where position `pos` of piece j of seat s is drawn.
 QPoint expectedSpot(int seat, int piece, int pos)
 {
-    const BoardLayout &l = boardLayout();
+    const board_layout::Grid &l = board_layout::grid();
     return spotOfCell(pos == 0 ? l.yard[seat][piece] : pos <= 48 ? l.track[pos] : l.home[seat][pos - 48]);
 }
 
@@ -34,16 +34,16 @@ struct HotSeat {
     VirtualScheduler clock;
     ScriptedDice dice;
     RecordingWindowServices services;
-    std::unique_ptr<frmKolvash> window;
+    std::unique_ptr<HotSeatBoard> window;
 
     explicit HotSeat(int count)
     {
         setWindowServices(&services);
-        records.AppTitle = QStringLiteral("Tavrin");
+        records.appTitle = QStringLiteral("Tavrin");
         fillLocalGame(records, count, QStringLiteral("player %1"));
-        window = std::make_unique<frmKolvash>(records, clock, dice);
-        window->SetPlayer();
-        window->StartGame();
+        window = std::make_unique<HotSeatBoard>(records, clock, dice);
+        window->showSeats();
+        window->startGame();
         window->show();
         QTest::mouseMove(window.get(), QPoint(1, 1));
     }
@@ -53,12 +53,12 @@ struct HotSeat {
         setWindowServices(nullptr);
     }
 
-    int pos(int seat, int piece) const { return window->board().tables().PiecePos[piece][seat]; }
+    int pos(int seat, int piece) const { return window->board().tables().position[seat][piece]; }
     QList<int> buttonsShown() const
     {
         QList<int> seats;
         for (int s = 1; s <= 4; ++s)
-            if (window->cmdDice(s)->isVisibleTo(window.get()))
+            if (window->rollButton(s)->isVisibleTo(window.get()))
                 seats << s;
         return seats;
     }
@@ -66,16 +66,16 @@ struct HotSeat {
     void clickRoll(int seat, int value)
     {
         dice.push(value);
-        QTest::mouseClick(window->cmdDice(seat), Qt::LeftButton);
+        QTest::mouseClick(window->rollButton(seat), Qt::LeftButton);
     }
     // Points at a piece and clicks it, as the window system delivers it.
     void pointAt(int seat, int piece)
     {
-        QTest::mouseMove(window.get(), window->imgP(seat, piece)->geometry().center());
+        QTest::mouseMove(window.get(), window->piece(seat, piece)->geometry().center());
     }
     void clickPiece(int seat, int piece)
     {
-        QTest::mouseClick(window->imgP(seat, piece), Qt::LeftButton);
+        QTest::mouseClick(window->piece(seat, piece), Qt::LeftButton);
     }
 };
 
@@ -101,7 +101,7 @@ private slots:
     void wholeGameOfFour()
     {
         HotSeat game(4);
-        frmKolvash &w = *game.window;
+        HotSeatBoard &w = *game.window;
         std::array<bool, 5> missedOnce{};
         QList<int> finishOrder;
         int captures = 0, rolls = 0;
@@ -111,9 +111,9 @@ private slots:
             QVERIFY(game.clock.runUntilIdle());
             if (!game.services.messages.empty())
                 break;
-            const int s = game.records.GameState.CurrentPlayer;
+            const int s = game.records.game.currentPlayer;
             QCOMPARE(game.buttonsShown(), QList<int>{s});
-            QCOMPARE(w.focusWidget(), w.cmdDice(s));
+            QCOMPARE(w.focusWidget(), w.rollButton(s));
 
             // The piece in play: one on the track or short of its slot in the
             // home column, else the first in the yard. Pieces settle in the
@@ -154,11 +154,11 @@ private slots:
 
             game.clickRoll(s, value);
             ++rolls;
-            QCOMPARE(int(game.records.GameState.DiceValue), value);
-            QCOMPARE(w.imgDice(s)->picture(), QStringLiteral(":/dice/die%1.svg").arg(value));
-            QVERIFY(w.imgDice(s)->isVisible());
-            QVERIFY(!w.cmdDice(s)->isVisible());
-            if (game.records.GameState.WaitingForRoll)
+            QCOMPARE(int(game.records.game.diceValue), value);
+            QCOMPARE(w.dieFace(s)->picture(), QStringLiteral(":/dice/die%1.svg").arg(value));
+            QVERIFY(w.dieFace(s)->isVisible());
+            QVERIFY(!w.rollButton(s)->isVisible());
+            if (game.records.game.waitingForRoll)
                 continue; // nothing could move: the turn passes after a pause
 
             // The marker shows where the piece will go; the click takes it there.
@@ -168,12 +168,12 @@ private slots:
                            : progress(s, from) + value > 47 ? 48 + progress(s, from) + value - 47
                                                             : (from + value - 1) % 48 + 1;
             game.pointAt(s, active);
-            QVERIFY(w.shpPlace0()->isVisible());
-            QCOMPARE(w.shpPlace0()->pos(), expectedSpot(s, active, to));
+            QVERIFY(w.marker()->isVisible());
+            QCOMPARE(w.marker()->pos(), expectedSpot(s, active, to));
             game.clickPiece(s, active);
             QCOMPARE(game.pos(s, active), to);
-            QCOMPARE(w.imgP(s, active)->pos(), expectedSpot(s, active, to));
-            QCOMPARE(w.shpPlace0()->pos(), w.imgP(s, active)->pos());
+            QCOMPARE(w.piece(s, active)->pos(), expectedSpot(s, active, to));
+            QCOMPARE(w.marker()->pos(), w.piece(s, active)->pos());
 
             // Whatever stood on the landing square went back to its own yard spot.
             for (int i = 1; i <= 4; ++i)
@@ -186,31 +186,31 @@ private slots:
                     } else {
                         QCOMPARE(game.pos(i, j), before[i][j]);
                     }
-                    QCOMPARE(w.imgP(i, j)->pos(), expectedSpot(i, j, game.pos(i, j)));
+                    QCOMPARE(w.piece(i, j)->pos(), expectedSpot(i, j, game.pos(i, j)));
                 }
-            if (game.records.Players[s].Finished && !finishOrder.contains(s)) {
+            if (game.records.seats[s].finished && !finishOrder.contains(s)) {
                 finishOrder << s;
-                QCOMPARE(w.imgSerat(s)->picture(),
+                QCOMPARE(w.badge(s)->picture(),
                          QStringLiteral(":/badges/badge%1.svg").arg(finishOrder.size() == 1 ? 6 : 5));
             } else {
                 int outside = 0;
                 for (int j = 1; j <= 4; ++j)
                     outside += game.pos(s, j) <= 48;
-                QCOMPARE(w.imgSerat(s)->picture(), QStringLiteral(":/badges/badge%1.svg").arg(outside));
+                QCOMPARE(w.badge(s)->picture(), QStringLiteral(":/badges/badge%1.svg").arg(outside));
             }
             // Move the pointer off the pieces, so the marker goes.
             QTest::mouseMove(&w, QPoint(1, 1));
-            QVERIFY(!w.shpPlace0()->isVisible());
+            QVERIFY(!w.marker()->isVisible());
         }
 
         qInfo("%d rolls, %d captures, finishing order %d %d %d %d", rolls, captures,
               finishOrder.value(0), finishOrder.value(1), finishOrder.value(2), finishOrder.value(3));
         QCOMPARE(finishOrder.size(), 4);
         QVERIFY2(captures > 0, "the game should have had a capture");
-        QCOMPARE(int(game.records.GameState.Winner), finishOrder.first());
-        QCOMPARE(int(game.records.GameState.FinishedCount), 4);
-        QCOMPARE(w.fateh()->picture(), QStringLiteral(":/pieces/piece%1.svg").arg(finishOrder.first()));
-        QCOMPARE(w.bazikon()->picture(), QStringLiteral(":/emblems/emblem%1.svg").arg(finishOrder.first()));
+        QCOMPARE(int(game.records.game.winner), finishOrder.first());
+        QCOMPARE(int(game.records.game.finishedCount), 4);
+        QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece%1.svg").arg(finishOrder.first()));
+        QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem%1.svg").arg(finishOrder.first()));
         QCOMPARE(game.services.messages.size(), size_t(1));
         QCOMPARE(game.services.messages[0].text, QStringLiteral("!!! پايان بازي تاورين"));
         QCOMPARE(game.services.messages[0].icon, WindowServices::Icon::Information);
@@ -235,16 +235,16 @@ private slots:
     void inputOutOfTurnIsIgnored()
     {
         HotSeat game(2);
-        frmKolvash &w = *game.window;
+        HotSeatBoard &w = *game.window;
         game.dice.push(6);
         emit w.rollClicked(3); // seat 3's button is hidden
         QCOMPARE(game.dice.remaining(), size_t(1));
-        QCOMPARE(int(game.records.GameState.DiceValue), 0);
-        QVERIFY(!w.imgDice(3)->isVisible());
+        QCOMPARE(int(game.records.game.diceValue), 0);
+        QVERIFY(!w.dieFace(3)->isVisible());
 
-        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton); // the six
+        QTest::mouseClick(w.rollButton(1), Qt::LeftButton); // the six
         game.pointAt(3, 1); // not on turn
-        QVERIFY(!w.shpPlace0()->isVisible());
+        QVERIFY(!w.marker()->isVisible());
         game.clickPiece(3, 1);
         QCOMPARE(game.pos(3, 1), 0);
         game.clickPiece(1, 2);
@@ -257,14 +257,14 @@ private slots:
         // button is pressed only once it is back.
         QCOMPARE(game.buttonsShown(), QList<int>{});
         game.dice.push(4);
-        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton);
+        QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
         QCOMPARE(game.dice.remaining(), size_t(1));
         game.clock.advance(313);
         QCOMPARE(game.buttonsShown(), QList<int>{1});
-        QTest::mouseClick(w.cmdDice(1), Qt::LeftButton);
+        QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
         QCOMPARE(game.dice.remaining(), size_t(0));
         game.pointAt(1, 2);
-        QCOMPARE(w.shpPlace0()->pos(), expectedSpot(1, 2, 5));
+        QCOMPARE(w.marker()->pos(), expectedSpot(1, 2, 5));
         game.clickPiece(1, 2);
         QCOMPARE(game.pos(1, 2), 5);
         QCOMPARE(game.buttonsShown(), QList<int>{3});

@@ -2,8 +2,8 @@
 // flow with its timed steps, the records it writes, and Cancel at any point.
 #include "menu_fixture.h"
 
-#include "frm_kolvash.h"
-#include "local_panel.h"
+#include "hotseat_board.h"
+#include "local_setup_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +19,7 @@ namespace {
 
 const QString BusyText = QStringLiteral("درحال برپايي بازي");
 const QString ReadyText = QStringLiteral("بازي برپا شد");
-const QString IdleText = QStringLiteral("غيرفعال");
+const QString IdleCaption = QStringLiteral("غيرفعال");
 const QString DefaultName = QStringLiteral("بازيكن");
 
 QColor textColour(const QLabel *label)
@@ -55,10 +55,10 @@ void clickArrow(QScrollBar *bar, bool upper)
 }
 
 struct LocalFixture : MenuFixture {
-    LocalPanel *panel = nullptr;
+    LocalSetupPanel *panel = nullptr;
     LocalFixture()
     {
-        openPanel(LocalPanel::Index);
+        openPanel(LocalSetupPanel::Index);
         panel = menu->localPanel();
         QVERIFY(panel->isVisible());
     }
@@ -66,16 +66,16 @@ struct LocalFixture : MenuFixture {
     {
         // A board handed over is a window of its own.
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *board = qobject_cast<frmKolvash *>(w)) {
-                board->EndOnUnload = false;
+            if (auto *board = qobject_cast<HotSeatBoard *>(w)) {
+                board->setEndsProgramOnClose(false);
                 delete board;
             }
         }
     }
-    frmKolvash *shownBoard() const
+    HotSeatBoard *shownBoard() const
     {
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *board = qobject_cast<frmKolvash *>(w); board && board->isVisible())
+            if (auto *board = qobject_cast<HotSeatBoard *>(w); board && board->isVisible())
                 return board;
         }
         return nullptr;
@@ -84,21 +84,21 @@ struct LocalFixture : MenuFixture {
     {
         int count = 0;
         for (QWidget *w : QApplication::topLevelWidgets())
-            count += qobject_cast<frmKolvash *>(w) ? 1 : 0;
+            count += qobject_cast<HotSeatBoard *>(w) ? 1 : 0;
         return count;
     }
     void checkDefaults()
     {
         QCOMPARE(panel->playerCount(), 4);
-        QCOMPARE(panel->txtPCount->text(), QStringLiteral("4"));
+        QCOMPARE(named<QLineEdit>(panel, "txtPCount")->text(), QStringLiteral("4"));
         for (int i = 1; i <= 4; ++i) {
-            QCOMPARE(panel->txtPName[i]->text(), LocalPanel::DefaultNames[i]);
-            QVERIFY(panel->txtPName[i]->isEnabled());
-            QVERIFY(panel->lblPName[i]->isEnabled());
+            QCOMPARE(named<QLineEdit>(panel, "txtPName", i)->text(), LocalSetupPanel::DefaultNames[i]);
+            QVERIFY(named<QLineEdit>(panel, "txtPName", i)->isEnabled());
+            QVERIFY(named<QLabel>(panel, "lblPName", i)->isEnabled());
         }
-        QVERIFY(panel->cmdPStart->isEnabled());
-        QCOMPARE(panel->lblPState->text(), IdleText);
-        QCOMPARE(textColour(panel->lblPState), QColor(64, 64, 64));
+        QVERIFY(named<QPushButton>(panel, "cmdPStart")->isEnabled());
+        QCOMPARE(named<QLabel>(panel, "lblPState")->text(), IdleCaption);
+        QCOMPARE(textColour(named<QLabel>(panel, "lblPState")), QColor(64, 64, 64));
     }
 };
 
@@ -125,44 +125,44 @@ void TestLocalPanel::layoutAndDefaults()
     LocalFixture f;
     QCOMPARE(f.panel->geometry(), QRect(32, 80, 457, 161));
     QCOMPARE(f.panel->palette().color(QPalette::Window), QColor(199, 226, 255));
-    QCOMPARE(f.panel->txtPName[1]->geometry(), QRect(240, 29, 137, 25));
-    QCOMPARE(f.panel->txtPName[4]->geometry(), QRect(32, 69, 137, 25));
-    QCOMPARE(f.panel->vsbPCount->geometry(), QRect(316, 112, 17, 25));
-    QCOMPARE(f.panel->cmdPStart->geometry(), QRect(32, 112, 65, 25));
-    QCOMPARE(f.panel->cmdPStart->text(), QStringLiteral("شروع"));
-    QCOMPARE(f.panel->cmdPCancel->text(), QStringLiteral("انصراف"));
-    QVERIFY(f.panel->txtPCount->isReadOnly());
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPName", 1)->geometry(), QRect(240, 29, 137, 25));
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPName", 4)->geometry(), QRect(32, 69, 137, 25));
+    QCOMPARE(named<QScrollBar>(f.panel, "vsbPCount")->geometry(), QRect(316, 112, 17, 25));
+    QCOMPARE(named<QPushButton>(f.panel, "cmdPStart")->geometry(), QRect(32, 112, 65, 25));
+    QCOMPARE(named<QPushButton>(f.panel, "cmdPStart")->text(), QStringLiteral("شروع"));
+    QCOMPARE(named<QPushButton>(f.panel, "cmdPCancel")->text(), QStringLiteral("انصراف"));
+    QVERIFY(named<QLineEdit>(f.panel, "txtPCount")->isReadOnly());
     // The name labels keep their right edge at their place.
-    QCOMPARE(f.panel->lblPName[1]->geometry().right(), 384 + 46 - 1);
-    QCOMPARE(f.panel->lblPName[2]->text(), DefaultName + QStringLiteral("2:"));
-    QCOMPARE(f.panel->txtPName[1]->maxLength(), 10);
+    QCOMPARE(named<QLabel>(f.panel, "lblPName", 1)->geometry().right(), 384 + 46 - 1);
+    QCOMPARE(named<QLabel>(f.panel, "lblPName", 2)->text(), DefaultName + QStringLiteral("2:"));
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPName", 1)->maxLength(), 10);
     f.checkDefaults();
 }
 
 void TestLocalPanel::spinnerArrowsAndNameBoxes()
 {
     LocalFixture f;
-    QScrollBar *bar = f.panel->vsbPCount;
+    QScrollBar *bar = named<QScrollBar>(f.panel, "vsbPCount");
     clickArrow(bar, true); // already at the top: stays 4
     QCOMPARE(f.panel->playerCount(), 4);
     clickArrow(bar, false);
     QCOMPARE(f.panel->playerCount(), 3);
-    QCOMPARE(f.panel->txtPCount->text(), QStringLiteral("3"));
-    QVERIFY(!f.panel->txtPName[4]->isEnabled());
-    QVERIFY(!f.panel->lblPName[4]->isEnabled());
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPCount")->text(), QStringLiteral("3"));
+    QVERIFY(!named<QLineEdit>(f.panel, "txtPName", 4)->isEnabled());
+    QVERIFY(!named<QLabel>(f.panel, "lblPName", 4)->isEnabled());
     clickArrow(bar, false);
     clickArrow(bar, false); // already at the bottom: stays 2
     QCOMPARE(f.panel->playerCount(), 2);
-    QCOMPARE(f.panel->txtPCount->text(), QStringLiteral("2"));
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPCount")->text(), QStringLiteral("2"));
     for (int i = 1; i <= 4; ++i)
-        QCOMPARE(f.panel->txtPName[i]->isEnabled(), i <= 2);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->isEnabled(), i <= 2);
     // Raising again enables the boxes with their text unchanged.
     clickArrow(bar, true);
     clickArrow(bar, true);
     QCOMPARE(f.panel->playerCount(), 4);
     for (int i = 1; i <= 4; ++i) {
-        QVERIFY(f.panel->txtPName[i]->isEnabled());
-        QCOMPARE(f.panel->txtPName[i]->text(), LocalPanel::DefaultNames[i]);
+        QVERIFY(named<QLineEdit>(f.panel, "txtPName", i)->isEnabled());
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(), LocalSetupPanel::DefaultNames[i]);
     }
 }
 
@@ -173,8 +173,8 @@ void TestLocalPanel::startWritesRecords_data()
     QTest::addColumn<QStringList>("boxes");    // box 1..count after Start
     QTest::addColumn<QStringList>("seatNames"); // seat 1..4; empty: not in the game
 
-    const QString m = LocalPanel::DefaultNames[1], a = LocalPanel::DefaultNames[2],
-                  h = LocalPanel::DefaultNames[3], s = LocalPanel::DefaultNames[4];
+    const QString m = LocalSetupPanel::DefaultNames[1], a = LocalSetupPanel::DefaultNames[2],
+                  h = LocalSetupPanel::DefaultNames[3], s = LocalSetupPanel::DefaultNames[4];
     const QString keep;
     QTest::newRow("two players sit at 1 and 3")
         << 2 << QStringList{keep, keep, keep, keep} << QStringList{m, a} << QStringList{m, {}, a, {}};
@@ -209,50 +209,50 @@ void TestLocalPanel::startWritesRecords()
     QFETCH(QStringList, seatNames);
     LocalFixture f;
     // Network fields are not the local set-up's business.
-    f.records.GameState.ConnectedCount = 3;
-    f.records.Players[2].SocketState = 5;
+    f.records.game.connectedCount = 3;
+    f.records.seats[2].socketState = 5;
 
     for (int i = 1; i <= 4; ++i) {
         if (!typed[i - 1].isNull())
-            typeInto(f.panel->txtPName[i], typed[i - 1]);
+            typeInto(named<QLineEdit>(f.panel, "txtPName", i), typed[i - 1]);
     }
     f.panel->setPlayerCount(count);
-    f.click(f.panel->cmdPStart);
+    f.click(named<QPushButton>(f.panel, "cmdPStart"));
     // The boxes show what went into the records while the menu still stands.
-    f.scheduler.advance(LocalPanel::PauseMs);
-    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+    f.scheduler.advance(LocalSetupPanel::PauseMs);
+    QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::BoardStarted);
     for (int i = 1; i <= count; ++i)
-        QCOMPARE(f.panel->txtPName[i]->text(), boxes[i - 1]);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(), boxes[i - 1]);
     for (int i = count + 1; i <= 4; ++i)
-        QCOMPARE(f.panel->txtPName[i]->text(), typed[i - 1].isNull() ? LocalPanel::DefaultNames[i] : typed[i - 1]);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(), typed[i - 1].isNull() ? LocalSetupPanel::DefaultNames[i] : typed[i - 1]);
 
     QVERIFY(f.scheduler.runUntilIdle());
     flushDeletes();
     QVERIFY(f.menu.isNull());
-    frmKolvash *board = f.shownBoard();
+    HotSeatBoard *board = f.shownBoard();
     QVERIFY(board);
-    QVERIFY(board->EndOnUnload);
+    QVERIFY(board->endsProgramOnClose());
     QCOMPARE(f.services.endRequests, 0);
 
-    const GameStateRecord &game = f.records.GameState;
-    QCOMPARE(int(game.PlayerCount), count);
-    QCOMPARE(int(game.CurrentPlayer), 1);
-    QCOMPARE(int(game.Winner), 0);
-    QCOMPARE(int(game.FinishedCount), 0);
-    QCOMPARE(int(game.ConnectedCount), 3);
-    QCOMPARE(int(f.records.Players[2].SocketState), 5);
+    const GameRecord &game = f.records.game;
+    QCOMPARE(int(game.playerCount), count);
+    QCOMPARE(int(game.currentPlayer), 1);
+    QCOMPARE(int(game.winner), 0);
+    QCOMPARE(int(game.finishedCount), 0);
+    QCOMPARE(int(game.connectedCount), 3);
+    QCOMPARE(int(f.records.seats[2].socketState), 5);
     for (int seat = 1; seat <= 4; ++seat) {
-        const PlayerRecord &player = f.records.Players[seat];
+        const SeatRecord &player = f.records.seats[seat];
         const QString expected = seatNames[seat - 1];
-        QCOMPARE(player.InGame, !expected.isEmpty());
+        QCOMPARE(player.inGame, !expected.isEmpty());
         if (expected.isEmpty()) {
-            QCOMPARE(player.Name.value(), QString(10, QChar(u'\0')));
+            QCOMPARE(player.name.value(), QString(10, QChar(u'\0')));
             continue;
         }
-        QCOMPARE(player.Name.value(), expected.leftJustified(10, u' '));
-        QCOMPARE(int(player.Badge), 4);
-        QVERIFY(!player.Finished);
-        QCOMPARE(board->lblPlayer(seat)->text(), expected);
+        QCOMPARE(player.name.value(), expected.leftJustified(10, u' '));
+        QCOMPARE(int(player.badge), 4);
+        QVERIFY(!player.finished);
+        QCOMPARE(board->nameLabel(seat)->text(), expected);
     }
 }
 
@@ -260,27 +260,27 @@ void TestLocalPanel::startTimeline()
 {
     LocalFixture f;
     f.panel->setPlayerCount(2);
-    f.click(f.panel->cmdPStart);
-    QVERIFY(!f.panel->cmdPStart->isEnabled());
-    QCOMPARE(f.panel->lblPState->text(), BusyText);
-    QCOMPARE(textColour(f.panel->lblPState), QColor(255, 0, 255));
+    f.click(named<QPushButton>(f.panel, "cmdPStart"));
+    QVERIFY(!named<QPushButton>(f.panel, "cmdPStart")->isEnabled());
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), BusyText);
+    QCOMPARE(textColour(named<QLabel>(f.panel, "lblPState")), QColor(255, 0, 255));
 
-    f.scheduler.advance(LocalPanel::PauseMs - 1);
+    f.scheduler.advance(LocalSetupPanel::PauseMs - 1);
     QCOMPARE(f.boardCount(), 0);
-    QCOMPARE(int(f.records.GameState.PlayerCount), 0);
+    QCOMPARE(int(f.records.game.playerCount), 0);
 
     // After the first pause the board is loaded, prepared and started while
     // still hidden, and the panel says so.
     f.scheduler.advance(1);
-    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+    QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::BoardStarted);
     QCOMPARE(f.boardCount(), 1);
     QVERIFY(f.panel->board()->isHidden());
-    QVERIFY(f.panel->board()->EndOnUnload);
-    QCOMPARE(f.panel->lblPState->text(), ReadyText);
-    QCOMPARE(textColour(f.panel->lblPState), QColor(0, 128, 0));
+    QVERIFY(f.panel->board()->endsProgramOnClose());
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), ReadyText);
+    QCOMPARE(textColour(named<QLabel>(f.panel, "lblPState")), QColor(0, 128, 0));
     QVERIFY(f.menu->isVisible());
 
-    f.scheduler.advance(LocalPanel::PauseMs - 1);
+    f.scheduler.advance(LocalSetupPanel::PauseMs - 1);
     QVERIFY(f.panel->board()->isHidden());
     QVERIFY(f.menu->isVisible());
 
@@ -295,13 +295,13 @@ void TestLocalPanel::startTimeline()
 void TestLocalPanel::cancelAfterChangesRestoresDefaults()
 {
     LocalFixture f;
-    typeInto(f.panel->txtPName[1], QStringLiteral("Sara"));
-    typeInto(f.panel->txtPName[3], QString());
+    typeInto(named<QLineEdit>(f.panel, "txtPName", 1), QStringLiteral("Sara"));
+    typeInto(named<QLineEdit>(f.panel, "txtPName", 3), QString());
     f.panel->setPlayerCount(2);
-    f.click(f.panel->cmdPCancel);
+    f.click(named<QPushButton>(f.panel, "cmdPCancel"));
     QVERIFY(!f.panel->isVisible());
-    QVERIFY(!f.menu->PanelOpen);
-    f.openPanel(LocalPanel::Index);
+    QVERIFY(!f.menu->panelOpen());
+    f.openPanel(LocalSetupPanel::Index);
     QVERIFY(f.panel->isVisible());
     f.checkDefaults();
 }
@@ -313,10 +313,10 @@ void TestLocalPanel::cancelDuringFlow_data()
     QTest::addColumn<int>("at");
     QTest::addColumn<int>("hops");
     QTest::addColumn<int>("flow"); // where the flow stands when Cancel comes
-    QTest::newRow("during the first pause") << 300 << 0 << int(LocalPanel::Flow::Pausing);
-    QTest::newRow("at the end of the first pause") << LocalPanel::PauseMs - 1 << 0 << int(LocalPanel::Flow::Pausing);
-    QTest::newRow("board loaded") << LocalPanel::PauseMs << 0 << int(LocalPanel::Flow::BoardLoaded);
-    QTest::newRow("board prepared") << LocalPanel::PauseMs << 1 << int(LocalPanel::Flow::BoardPrepared);
+    QTest::newRow("during the first pause") << 300 << 0 << int(LocalSetupPanel::Flow::Pausing);
+    QTest::newRow("at the end of the first pause") << LocalSetupPanel::PauseMs - 1 << 0 << int(LocalSetupPanel::Flow::Pausing);
+    QTest::newRow("board loaded") << LocalSetupPanel::PauseMs << 0 << int(LocalSetupPanel::Flow::BoardLoaded);
+    QTest::newRow("board prepared") << LocalSetupPanel::PauseMs << 1 << int(LocalSetupPanel::Flow::BoardPrepared);
 }
 
 void TestLocalPanel::cancelDuringFlow()
@@ -325,9 +325,9 @@ void TestLocalPanel::cancelDuringFlow()
     QFETCH(int, hops);
     QFETCH(int, flow);
     LocalFixture f;
-    typeInto(f.panel->txtPName[2], QStringLiteral("Reza"));
+    typeInto(named<QLineEdit>(f.panel, "txtPName", 2), QStringLiteral("Reza"));
     f.panel->setPlayerCount(3);
-    f.click(f.panel->cmdPStart);
+    f.click(named<QPushButton>(f.panel, "cmdPStart"));
 
     int flowAtCancel = -1;
     std::function<void(int)> hop = [&](int left) {
@@ -336,7 +336,7 @@ void TestLocalPanel::cancelDuringFlow()
             return;
         }
         flowAtCancel = int(f.panel->flow());
-        f.click(f.panel->cmdPCancel);
+        f.click(named<QPushButton>(f.panel, "cmdPCancel"));
     };
     f.scheduler.after(at, [&hop, hops] { hop(hops); });
     QVERIFY(f.scheduler.runUntilIdle());
@@ -348,39 +348,39 @@ void TestLocalPanel::cancelDuringFlow()
     QCOMPARE(f.boardCount(), 0);
     QVERIFY(!f.menu.isNull());
     QVERIFY(f.menu->isVisible());
-    QVERIFY(f.menu->EndOnUnload);
+    QVERIFY(f.menu->endsProgramOnClose());
     QCOMPARE(f.services.endRequests, 0);
-    QCOMPARE(int(f.records.GameState.PlayerCount), 0);
+    QCOMPARE(int(f.records.game.playerCount), 0);
     for (int seat = 1; seat <= 4; ++seat)
-        QVERIFY(!f.records.Players[seat].InGame);
+        QVERIFY(!f.records.seats[seat].inGame);
     QVERIFY(!f.panel->isVisible());
-    QVERIFY(!f.menu->PanelOpen);
-    QCOMPARE(f.panel->flow(), LocalPanel::Flow::Idle);
-    f.openPanel(LocalPanel::Index);
+    QVERIFY(!f.menu->panelOpen());
+    QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::Idle);
+    f.openPanel(LocalSetupPanel::Index);
     f.checkDefaults();
 }
 
 void TestLocalPanel::cancelAfterBoardStartedIsIgnored()
 {
     LocalFixture f;
-    f.click(f.panel->cmdPStart);
-    f.scheduler.advance(LocalPanel::PauseMs);
-    QCOMPARE(f.panel->flow(), LocalPanel::Flow::BoardStarted);
+    f.click(named<QPushButton>(f.panel, "cmdPStart"));
+    f.scheduler.advance(LocalSetupPanel::PauseMs);
+    QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::BoardStarted);
 
-    f.click(f.panel->cmdPCancel);
+    f.click(named<QPushButton>(f.panel, "cmdPCancel"));
     QVERIFY(f.panel->isVisible());
-    QCOMPARE(f.panel->lblPState->text(), ReadyText);
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), ReadyText);
     QVERIFY(f.panel->board());
 
     QVERIFY(f.scheduler.runUntilIdle());
     flushDeletes();
     QVERIFY(f.menu.isNull());
-    frmKolvash *board = f.shownBoard();
+    HotSeatBoard *board = f.shownBoard();
     QVERIFY(board);
-    QVERIFY(board->EndOnUnload);
-    QCOMPARE(int(f.records.GameState.PlayerCount), 4);
+    QVERIFY(board->endsProgramOnClose());
+    QCOMPARE(int(f.records.game.playerCount), 4);
     QCOMPARE(f.services.endRequests, 0);
 }
 
 QTEST_MAIN(TestLocalPanel)
-#include "test_local_panel.moc"
+#include "test_local_setup_panel.moc"

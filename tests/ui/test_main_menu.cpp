@@ -2,9 +2,9 @@
 // about and exit panels, and closing the menu window.
 #include "menu_fixture.h"
 
-#include "host_panel.h"
+#include "host_setup_panel.h"
 #include "info_panels.h"
-#include "socket_control.h"
+#include "socket_link.h"
 
 #include <QImage>
 #include <QLabel>
@@ -16,10 +16,10 @@ using namespace tavrin::testing;
 namespace {
 
 // The entry whose tint is shown, 0 for none; -1 when more than one is.
-int shownTint(const frmMenu &menu)
+int shownTint(const MainMenu &menu)
 {
     int shown = 0;
-    for (int i = 1; i <= frmMenu::EntryCount; ++i) {
+    for (int i = 1; i <= MainMenu::EntryCount; ++i) {
         if (menu.tintShown(i))
             shown = shown == 0 ? i : -1;
     }
@@ -27,17 +27,17 @@ int shownTint(const frmMenu &menu)
 }
 
 // The panel shown, 0 for none; -1 when more than one is.
-int shownPanel(const frmMenu &menu)
+int shownPanel(const MainMenu &menu)
 {
     int shown = 0;
-    for (int i = 1; i <= frmMenu::EntryCount; ++i) {
+    for (int i = 1; i <= MainMenu::EntryCount; ++i) {
         if (menu.panel(i)->isVisible())
             shown = shown == 0 ? i : -1;
     }
     return shown;
 }
 
-QImage grabMenu(frmMenu &menu)
+QImage grabMenu(MainMenu &menu)
 {
     return menu.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -93,7 +93,7 @@ void TestMenu::hotAreaEdges()
     QFETCH(int, entry);
     MenuFixture f;
     f.move(pointer);
-    QCOMPARE(f.menu->HotItem, entry);
+    QCOMPARE(f.menu->hotItem(), entry);
     QCOMPARE(shownTint(*f.menu), entry);
 }
 
@@ -104,11 +104,11 @@ void TestMenu::movingBetweenEntries()
     QCOMPARE(shownTint(*f.menu), 1);
     // Straight from 1 to 2: one step hides 1 and shows 2.
     f.move(QPoint(250, 140));
-    QCOMPARE(f.menu->HotItem, 2);
+    QCOMPARE(f.menu->hotItem(), 2);
     QCOMPARE(shownTint(*f.menu), 2);
     // Into the gap between 2 and 1.
     f.move(QPoint(336, 140));
-    QCOMPARE(f.menu->HotItem, 0);
+    QCOMPARE(f.menu->hotItem(), 0);
     QCOMPARE(shownTint(*f.menu), 0);
 }
 
@@ -116,7 +116,7 @@ void TestMenu::pressHidesTintAndKeepsHotItem()
 {
     MenuFixture f;
     f.press(QPoint(300, 190));
-    QCOMPARE(f.menu->HotItem, 4);
+    QCOMPARE(f.menu->hotItem(), 4);
     QCOMPARE(shownTint(*f.menu), 0);
     QCOMPARE(shownPanel(*f.menu), 0);
     // Moving with the button held brings the tint back.
@@ -132,7 +132,7 @@ void TestMenu::releaseOpensLastSeenEntry_data()
     QTest::addColumn<QPoint>("releaseAt");
     QTest::addColumn<int>("button");
     QTest::addColumn<int>("panel");
-    const auto centre = [](int i) { return frmMenu::entryArea(i).center(); };
+    const auto centre = [](int i) { return MainMenu::entryArea(i).center(); };
     QTest::newRow("left on 1") << centre(1) << centre(1) << int(Qt::LeftButton) << 1;
     QTest::newRow("pressed on 2, released on 3") << centre(2) << centre(3) << int(Qt::LeftButton) << 3;
     QTest::newRow("pressed on 1, released outside") << centre(1) << QPoint(10, 300) << int(Qt::LeftButton) << 0;
@@ -154,8 +154,8 @@ void TestMenu::releaseOpensLastSeenEntry()
     QTest::mouseMove(f.window(), releaseAt);
     f.release(releaseAt, b);
     QCOMPARE(shownPanel(*f.menu), panel);
-    QCOMPARE(f.menu->PanelOpen, panel != 0);
-    QCOMPARE(f.menu->HotItem, 0);
+    QCOMPARE(f.menu->panelOpen(), panel != 0);
+    QCOMPARE(f.menu->hotItem(), 0);
 }
 
 void TestMenu::openPanelBlocksPicture()
@@ -166,20 +166,20 @@ void TestMenu::openPanelBlocksPicture()
 
     // Over the free part of the picture and over the panel where entries lie
     // beneath: no tint, and clicks open nothing.
-    for (QPoint p : {QPoint(10, 300), QPoint(510, 10), frmMenu::entryArea(1).center(),
-                     frmMenu::entryArea(5).center()}) {
+    for (QPoint p : {QPoint(10, 300), QPoint(510, 10), MainMenu::entryArea(1).center(),
+                     MainMenu::entryArea(5).center()}) {
         f.click(p);
         QCOMPARE(shownTint(*f.menu), 0);
         QCOMPARE(shownPanel(*f.menu), 4);
-        QCOMPARE(f.menu->HotItem, 0);
+        QCOMPARE(f.menu->hotItem(), 0);
     }
-    QVERIFY(!f.menu->aboutPanel()->lblAMessage->text().isEmpty());
+    QVERIFY(!named<QLabel>(f.menu->aboutPanel(), "lblAMessage")->text().isEmpty());
 
     // OK brings the picture back; the next move tints again.
-    f.click(f.menu->aboutPanel()->cmdAOk);
+    f.click(named<QPushButton>(f.menu->aboutPanel(), "cmdAOk"));
     QCOMPARE(shownPanel(*f.menu), 0);
-    QVERIFY(!f.menu->PanelOpen);
-    f.move(frmMenu::entryArea(1).center());
+    QVERIFY(!f.menu->panelOpen());
+    f.move(MainMenu::entryArea(1).center());
     QCOMPARE(shownTint(*f.menu), 1);
 }
 
@@ -189,16 +189,16 @@ void TestMenu::exitPanel()
     f.openPanel(5);
     ExitPanel *exit = f.menu->exitPanel();
     QVERIFY(exit->isVisible());
-    QCOMPARE(exit->lblEMessage->text(), QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"));
+    QCOMPARE(named<QLabel>(exit, "lblEMessage")->text(), QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"));
 
-    f.click(exit->cmdECancel);
+    f.click(named<QPushButton>(exit, "cmdECancel"));
     QCOMPARE(shownPanel(*f.menu), 0);
-    QVERIFY(!f.menu->PanelOpen);
+    QVERIFY(!f.menu->panelOpen());
     QCOMPARE(f.services.endRequests, 0);
 
     f.openPanel(5);
     QCOMPARE(shownPanel(*f.menu), 5);
-    f.click(exit->cmdEOk);
+    f.click(named<QPushButton>(exit, "cmdEOk"));
     QCOMPARE(f.services.endRequests, 1);
 }
 
@@ -207,11 +207,11 @@ void TestMenu::tintMasksPictureWithCyan()
     MenuFixture f;
     f.move(QPoint(5, 5));
     const QImage plain = grabMenu(*f.menu);
-    f.move(frmMenu::entryArea(1).center());
+    f.move(MainMenu::entryArea(1).center());
     const QImage tinted = grabMenu(*f.menu);
     QCOMPARE(tinted.size(), plain.size());
 
-    const QRect area = frmMenu::entryArea(1);
+    const QRect area = MainMenu::entryArea(1);
     int redCaptionPixels = 0;
     for (int y = 0; y < plain.height(); ++y) {
         for (int x = 0; x < plain.width(); ++x) {
@@ -237,7 +237,7 @@ void TestMenu::tintMasksPictureWithCyan()
 void TestMenu::closingMenuEndsProgram()
 {
     MenuFixture f;
-    QVERIFY(f.menu->EndOnUnload);
+    QVERIFY(f.menu->endsProgramOnClose());
     f.menu->close();
     QCOMPARE(f.services.endRequests, 1);
 }
@@ -245,8 +245,8 @@ void TestMenu::closingMenuEndsProgram()
 void TestMenu::hostPanelShowsLocalAddress()
 {
     MenuFixture f;
-    const QString shown = f.menu->hostPanel()->txtHHost->text();
-    QCOMPARE(shown, SocketControl::LocalIP());
+    const QString shown = named<QLabel>(f.menu->hostPanel(), "txtHHost")->text();
+    QCOMPARE(shown, SocketLink::localAddress());
     QCOMPARE(shown.split(u'.').size(), 4);
 }
 
@@ -271,9 +271,9 @@ void TestMenu::panelCancelButtonsReturnToPicture()
     QCOMPARE(cancel->geometry(), QRect(104, 112, 65, 25));
     f.click(cancel);
     QCOMPARE(shownPanel(*f.menu), 0);
-    QVERIFY(!f.menu->PanelOpen);
+    QVERIFY(!f.menu->panelOpen());
     QCOMPARE(f.services.endRequests, 0);
 }
 
 QTEST_MAIN(TestMenu)
-#include "test_menu.moc"
+#include "test_main_menu.moc"

@@ -1,0 +1,119 @@
+// The application object and the program's entry.
+#include "application.h"
+
+#include "dice.h"
+#include "guest_board.h"
+#include "instance_guard.h"
+#include "join_setup_panel.h"
+#include "main_menu.h"
+#include "pictures.h"
+#include "scheduler.h"
+#include "splash.h"
+#include "window_services.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+namespace tavrin {
+
+Application::Application(Scheduler &scheduler, Dice &dice, QObject *parent)
+    : QObject(parent), scheduler_(scheduler), dice_(dice)
+{
+    records_.appTitle = composeAppTitle();
+}
+
+Application::~Application()
+{
+    // Windows go before the records and services they use.
+    delete menu_.data();
+    delete guestBoard_.data();
+}
+
+Splash *Application::start()
+{
+    auto *splash = new Splash(records_.appTitle, scheduler_);
+    connect(splash, &Splash::finished, this, [this] { openMenu(); });
+    splash->load();
+    return splash;
+}
+
+MainMenu *Application::openMenu()
+{
+    if (!menu_) {
+        menu_ = new MainMenu(*this);
+        menu_->load();
+    }
+    return menu_;
+}
+
+GuestBoard &Application::guestBoard()
+{
+    if (guestBoard_)
+        return *guestBoard_;
+    auto *board = new GuestBoard(records_, scheduler_, dice_);
+    board->setAttribute(Qt::WA_DeleteOnClose);
+    // The board reports to the join panel of the menu that is open; after
+    // the hand-over there is none until a lost connection brings one back.
+    connect(board, &GuestBoard::seatAssigned, this, [this] {
+        if (menu_)
+            menu_->joinPanel()->connectJoin(true);
+    });
+    connect(board, &GuestBoard::lostWhileConnecting, this, [this] {
+        if (menu_)
+            menu_->joinPanel()->connectJoin(false);
+    });
+    connect(board, &GuestBoard::starting, this, [this] {
+        if (menu_)
+            menu_->joinPanel()->startJoin();
+    });
+    connect(board, &GuestBoard::leftGame, this, &Application::backToMenu);
+    guestBoard_ = board;
+    return *board;
+}
+
+void Application::dropGuestBoard()
+{
+    GuestBoard *board = guestBoard_;
+    guestBoard_ = nullptr;
+    if (board)
+        board->close();
+}
+
+void Application::backToMenu()
+{
+    // The join panel's Cancel closes the guest board and leaves the menu on
+    // its picture with the panel reset.
+    openMenu()->joinPanel()->cancel();
+}
+
+int runProgram(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    registerBundledFonts();
+
+    InstanceGuard guard;
+    if (!guard.acquire()) {
+        if (qEnvironmentVariable(HeadlessGuardVariable) == QLatin1String("1")) {
+            std::fprintf(stderr, "%s\n", AlreadyRunningText.toUtf8().constData());
+            return AlreadyRunningExitCode;
+        }
+        windowServices().messageBox(nullptr, AlreadyRunningText, WindowServices::Icon::Warning, ProgramName,
+                                    [] { windowServices().endProgram(); });
+        return app.exec();
+    }
+
+    QtScheduler scheduler;
+    RandomDice dice;
+    int code = 0;
+    {
+        Application application(scheduler, dice);
+        application.start();
+        code = app.exec();
+        // Windows still open when the program ends go before the services they use.
+        qDeleteAll(QApplication::topLevelWidgets());
+    }
+    return code;
+}
+
+} // namespace tavrin

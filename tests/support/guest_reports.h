@@ -1,0 +1,41 @@
+// Remembers, in order, what a guest session reports to whoever set it up:
+// "seated" (the host's answer), "start", "lost c" / "lost a" / "lost s"
+// (the host closed the connection in that phase) and "error N" (a socket
+// error).
+#pragma once
+
+#include "guest_session.h"
+
+#include <QStringList>
+
+#include <functional>
+
+struct GuestReports {
+    QStringList calls;
+    std::function<void()> onStart; // runs at the start, as the join panel's hand-over would
+
+    void watch(tavrin::GuestSession &session)
+    {
+        using tavrin::GuestSession;
+        QObject::connect(&session, &GuestSession::seatAssigned, [this] { calls << "seated"; });
+        QObject::connect(&session, &GuestSession::startReceived, [this] {
+            calls << "start";
+            if (onStart)
+                onStart();
+        });
+        QObject::connect(&session, &GuestSession::connectionLost, [this](tavrin::LinkPhase phase) {
+            calls << QStringLiteral("lost ") + QChar(char(phase));
+        });
+        QObject::connect(&session, &GuestSession::socketError,
+                         [this](int number) { calls << QStringLiteral("error %1").arg(number); });
+    }
+
+    // Whether a lost connection or a socket error was reported.
+    bool troubled() const
+    {
+        for (const QString &call : calls)
+            if (call.startsWith(u"lost") || call.startsWith(u"error"))
+                return true;
+        return false;
+    }
+};

@@ -1,0 +1,98 @@
+// The set-up panels' buttons, status label and timed Start flow.
+#include "setup_panel.h"
+
+#include "link_labels.h"
+#include "window_look.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace tavrin {
+
+SetupPanel::SetupPanel(int index, QChar letter, MenuLink &menu, QWidget *parent, QRect statusPlace)
+    : MenuPanel(index, menu, parent)
+{
+    start_ = addButton(QStringLiteral("cmd%1Start").arg(letter), QStringLiteral("شروع"), startButtonRect());
+    cancel_ = addButton(QStringLiteral("cmd%1Cancel").arg(letter), QStringLiteral("انصراف"), cancelButtonRect());
+    status_ = addStatusLabel(QStringLiteral("lbl%1State").arg(letter), statusPlace);
+    connect(start_, &QPushButton::clicked, this, [this] { start(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] {
+        if (cancelButtonActs())
+            cancel();
+    });
+    setStatus(IdleText, StatusColour::Idle);
+}
+
+SetupPanel::~SetupPanel()
+{
+    // The menu is going away: no step may run on a dead panel.
+    stopFlow();
+}
+
+void SetupPanel::setTabChain(std::initializer_list<QWidget *> fields)
+{
+    QWidget *previous = nullptr;
+    auto link = [&previous](QWidget *next) {
+        if (previous)
+            QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (QWidget *field : fields)
+        link(field);
+    link(start_);
+    link(cancel_);
+}
+
+void SetupPanel::setStatus(const QString &text, const QColor &colour)
+{
+    showStatus(status_, text, colour);
+}
+
+void SetupPanel::beginStart(const QString &busyText, std::function<void()> next)
+{
+    start_->setEnabled(false);
+    setStatus(busyText, StatusColour::Busy);
+    after(PauseMs, std::move(next));
+}
+
+void SetupPanel::after(int ms, std::function<void()> next)
+{
+    stopFlow();
+    step_ = services().scheduler().after(ms, [this, next = std::move(next)] {
+        step_ = 0;
+        next();
+    });
+}
+
+void SetupPanel::fail(const QString &text)
+{
+    stopFlow();
+    setStatus(text, StatusColour::Failure);
+    start_->setEnabled(true);
+}
+
+void SetupPanel::handOverAfterPause(const QString &readyText, QWidget *board, std::function<void()> handingOver)
+{
+    setStatus(readyText, StatusColour::Success);
+    QPointer<QWidget> shown(board);
+    after(PauseMs, [this, shown, handingOver = std::move(handingOver)] {
+        if (handingOver)
+            handingOver();
+        if (shown)
+            menu().handOver(shown); // closes the menu and with it this panel
+    });
+}
+
+void SetupPanel::stopFlow()
+{
+    services().scheduler().cancel(step_);
+    step_ = 0;
+}
+
+void SetupPanel::resetStatus()
+{
+    start_->setEnabled(true);
+    setStatus(IdleText, StatusColour::Idle);
+}
+
+} // namespace tavrin
