@@ -90,10 +90,10 @@ void Application::backToMenu()
 int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    registerBundledFonts();
 
     InstanceGuard guard;
     if (!guard.acquire()) {
+        registerBundledFonts();
         if (qEnvironmentVariable(HeadlessGuardVariable) == QLatin1String("1")) {
             std::fprintf(stderr, "%s\n", AlreadyRunningText.toUtf8().constData());
             return AlreadyRunningExitCode;

@@ -21,7 +21,13 @@ Xvfb :$display -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 runtime=$(mktemp -d); chmod 700 "$runtime"
 trap 'kill $xvfb 2>/dev/null; rm -rf "$runtime"' EXIT
 export DISPLAY=:$display XDG_RUNTIME_DIR=$runtime
-sleep 0.5
+# The server takes connections once it has set up its screen.
+for i in $(seq 200); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  kill -0 $xvfb 2>/dev/null || { echo "Xvfb ended at start" >&2; exit 1; }
+  sleep 0.05
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb is not answering" >&2; exit 1; }
 
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 rss_kb() { awk '/^VmRSS:/ {print $2}' /proc/$1/status; }
@@ -41,8 +47,14 @@ time_to_window() {
 
 median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 
-game_ms=$(for i in $(seq "$runs"); do time_to_window $game; done | median)
-yard_ms=$(for i in $(seq "$runs"); do time_to_window $yardstick; done | median)
+# The two programs take turns, so that a busy moment of the machine weighs
+# on both alike.
+times=$(for i in $(seq "$runs"); do
+  echo "game $(time_to_window $game)"
+  echo "yard $(time_to_window $yardstick)"
+done)
+game_ms=$(echo "$times" | awk '$1 == "game" {print $2}' | median)
+yard_ms=$(echo "$times" | awk '$1 == "yard" {print $2}' | median)
 
 $yardstick >/dev/null 2>&1 & pid=$!
 sleep 2; yard_rss=$(rss_kb $pid); kill $pid; wait $pid 2>/dev/null || true

@@ -6,6 +6,7 @@
 #include "game_setup.h"
 
 #include "pictures.h"
+#include "window_look.h"
 #include "window_services.h"
 
 #include <QCloseEvent>
@@ -27,9 +28,10 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
                           | Qt::MSWindowsFixedSizeDialogHint),
       records_(records), board_(records, scheduler, role)
 {
+    registerBundledFonts(); // for the names and buttons
     setFixedSize(board_layout::Width, board_layout::Height);
     setWindowTitle(records.appTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/icon/tavrin.svg")));
+    setWindowIcon(programIcon());
     setFont(interfaceFont(9));
     setMouseTracking(true);
 

@@ -47,11 +47,6 @@ MainMenu::MainMenu(MenuServices &services, QWidget *parent) : QWidget(parent), s
     prepareWindow(this, MenuSize, services_.records().appTitle);
     setMouseTracking(true);
 
-    panels_[LocalSetupPanel::Index] = new LocalSetupPanel(*this, this);
-    panels_[HostSetupPanel::Index] = new HostSetupPanel(*this, this);
-    panels_[JoinSetupPanel::Index] = new JoinSetupPanel(*this, this);
-    panels_[AboutPanel::Index] = new AboutPanel(*this, this);
-    panels_[ExitPanel::Index] = new ExitPanel(*this, this);
 }
 
 MainMenu::~MainMenu()
@@ -68,7 +63,6 @@ void MainMenu::load()
 {
     show();
     endsProgramOnClose_ = true;
-    hostPanel()->showAddress(SocketLink::localAddress());
 }
 
 QRect MainMenu::entryArea(int i)
@@ -77,16 +71,52 @@ QRect MainMenu::entryArea(int i)
     return twipRect(t[0], t[1], t[2], t[3]);
 }
 
-LocalSetupPanel *MainMenu::localPanel() const { return static_cast<LocalSetupPanel *>(panels_[LocalSetupPanel::Index]); }
-HostSetupPanel *MainMenu::hostPanel() const { return static_cast<HostSetupPanel *>(panels_[HostSetupPanel::Index]); }
-JoinSetupPanel *MainMenu::joinPanel() const { return static_cast<JoinSetupPanel *>(panels_[JoinSetupPanel::Index]); }
-AboutPanel *MainMenu::aboutPanel() const { return static_cast<AboutPanel *>(panels_[AboutPanel::Index]); }
-ExitPanel *MainMenu::exitPanel() const { return static_cast<ExitPanel *>(panels_[ExitPanel::Index]); }
+MenuPanel *MainMenu::panel(int i)
+{
+    // A panel is built when it is first wanted: the idle menu is only its
+    // picture, and lays out no text.
+    MenuPanel *&panel = panels_.at(std::size_t(i));
+    if (panel)
+        return panel;
+    // The splash and the menu picture hold no text: the bundled font is
+    // made known when the first window with text is built.
+    registerBundledFonts();
+    switch (i) {
+    case LocalSetupPanel::Index:
+        panel = new LocalSetupPanel(*this, this);
+        break;
+    case HostSetupPanel::Index: {
+        auto *host = new HostSetupPanel(*this, this);
+        host->showAddress(SocketLink::localAddress());
+        panel = host;
+        break;
+    }
+    case JoinSetupPanel::Index:
+        panel = new JoinSetupPanel(*this, this);
+        break;
+    case AboutPanel::Index:
+        panel = new AboutPanel(*this, this);
+        break;
+    case ExitPanel::Index:
+        panel = new ExitPanel(*this, this);
+        break;
+    default:
+        return nullptr;
+    }
+    return panel;
+}
+
+LocalSetupPanel *MainMenu::localPanel() { return static_cast<LocalSetupPanel *>(panel(LocalSetupPanel::Index)); }
+HostSetupPanel *MainMenu::hostPanel() { return static_cast<HostSetupPanel *>(panel(HostSetupPanel::Index)); }
+JoinSetupPanel *MainMenu::joinPanel() { return static_cast<JoinSetupPanel *>(panel(JoinSetupPanel::Index)); }
+AboutPanel *MainMenu::aboutPanel() { return static_cast<AboutPanel *>(panel(AboutPanel::Index)); }
+ExitPanel *MainMenu::exitPanel() { return static_cast<ExitPanel *>(panel(ExitPanel::Index)); }
 
 void MainMenu::closePanel(int index)
 {
     panelOpen_ = false;
-    panels_[index]->hide();
+    if (MenuPanel *shown = panels_.at(std::size_t(index)))
+        shown->hide();
 }
 
 void MainMenu::handOver(QWidget *board)
@@ -129,7 +159,7 @@ void MainMenu::mouseReleaseEvent(QMouseEvent *)
 {
     if (panelOpen_ || hotItem_ == 0)
         return;
-    panels_[hotItem_]->show();
+    panel(hotItem_)->show();
     panelOpen_ = true;
     hotItem_ = 0;
 }

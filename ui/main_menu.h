@@ -27,8 +27,8 @@ public:
     explicit MainMenu(MenuServices &services, QWidget *parent = nullptr);
     ~MainMenu() override;
 
-    // Shows the menu, arms the end-on-close flag and writes the machine's
-    // address into the host panel.
+    // Shows the menu and arms the end-on-close flag. The host panel shows
+    // the machine's address from when it is first opened.
     void load();
 
     // The hot area of entry i (1..5) in pixels; the pointer is inside when
@@ -43,13 +43,13 @@ public:
     // Closing the menu ends the program (not after a hand-over).
     bool endsProgramOnClose() const { return endsProgramOnClose_; }
 
-    // Panel i (1..5).
-    MenuPanel *panel(int i) const { return panels_[i]; }
-    LocalSetupPanel *localPanel() const;
-    HostSetupPanel *hostPanel() const;
-    JoinSetupPanel *joinPanel() const;
-    AboutPanel *aboutPanel() const;
-    ExitPanel *exitPanel() const;
+    // Panel i (1..5), built the first time it is asked for.
+    MenuPanel *panel(int i);
+    LocalSetupPanel *localPanel();
+    HostSetupPanel *hostPanel();
+    JoinSetupPanel *joinPanel();
+    AboutPanel *aboutPanel();
+    ExitPanel *exitPanel();
 
     // MenuLink
     MenuServices &services() override { return services_; }

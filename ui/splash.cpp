@@ -12,21 +12,42 @@
 namespace tavrin {
 
 namespace {
+
 constexpr QSize SplashSize(388, 223);
-}
+
+// A picture drawn from its artwork when it is first painted, so that the
+// window it belongs to can come on screen without waiting for it.
+class LazyPicture final : public QLabel {
+public:
+    LazyPicture(const QString &path, QWidget *parent) : QLabel(parent), path_(path) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const qreal dpr = devicePixelRatioF();
+        if (picture_.isNull() || picture_.devicePixelRatio() != dpr)
+            picture_ = loadPicture(path_, size(), dpr);
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QString path_;
+    QPixmap picture_;
+};
+
+} // namespace
 
 Splash::Splash(const QString &caption, Scheduler &scheduler, QWidget *parent)
     : QWidget(parent), scheduler_(scheduler)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(this, SplashSize, caption);
-    const qreal dpr = devicePixelRatioF();
-    title_ = loadPicture(QStringLiteral(":/splash/title.svg"), SplashSize, dpr);
-
-    opening_ = new QLabel(this);
+    // The pictures are drawn as they are first painted: the opening one on
+    // the first paint, the title picture under it when it comes to light.
+    opening_ = new LazyPicture(QStringLiteral(":/splash/opening.svg"), this);
     opening_->setObjectName(QStringLiteral("imgBesmellah"));
     opening_->setGeometry(twipRect(0, 0, 5820, 3345));
-    opening_->setPixmap(loadPicture(QStringLiteral(":/splash/opening.svg"), SplashSize, dpr));
 }
 
 Splash::~Splash()
@@ -57,6 +78,11 @@ void Splash::tick()
 
 void Splash::paintEvent(QPaintEvent *)
 {
+    if (!opening_->isHidden())
+        return; // the opening picture covers the whole window
+    const qreal dpr = devicePixelRatioF();
+    if (title_.isNull() || title_.devicePixelRatio() != dpr)
+        title_ = loadPicture(QStringLiteral(":/splash/title.svg"), SplashSize, dpr);
     QPainter painter(this);
     painter.drawPixmap(rect(), title_);
 }

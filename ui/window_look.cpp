@@ -6,7 +6,10 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,15 +17,28 @@ namespace tavrin {
 
 namespace {
 
-QIcon programIcon()
-{
-    // Rendered from the vector artwork at the usual icon sizes, so no icon
-    // engine plugin is needed.
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128})
-        icon.addPixmap(loadPicture(QStringLiteral(":/icon/tavrin.svg"), QSize(side, side)));
-    return icon;
-}
+// The program's icon, rendered from its vector artwork at whatever size is
+// asked for, when it is asked for: nothing is drawn before a window needs
+// it, and no icon engine plugin is needed.
+class ProgramIconEngine final : public QIconEngine {
+public:
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const qsizetype key = qsizetype(size.width()) << 16 | size.height();
+        auto it = cache_.find(key);
+        if (it == cache_.end())
+            it = cache_.insert(key, loadPicture(QStringLiteral(":/icon/tavrin.svg"), size));
+        return *it;
+    }
+    QIconEngine *clone() const override { return new ProgramIconEngine(*this); }
+
+private:
+    QHash<qsizetype, QPixmap> cache_;
+};
 
 // Centres its window the first time it is shown, when the size of the
 // window frame is known, and then goes away.
@@ -41,6 +57,12 @@ public:
 };
 
 } // namespace
+
+QIcon programIcon()
+{
+    static const QIcon icon(new ProgramIconEngine);
+    return icon;
+}
 
 void prepareWindow(QWidget *window, QSize clientSize, const QString &caption)
 {

@@ -1,7 +1,8 @@
-// Helpers shared by the shell's windows and panels: the common window look
-// and the conversion of layout measures from twips to pixels.
+// What the program's windows share: their common look and icon, and the
+// conversion of layout measures from twips to pixels.
 #pragma once
 
+#include <QIcon>
 #include <QRect>
 #include <QString>
 
@@ -15,6 +16,9 @@ constexpr QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));
 }
+
+// The program's icon, drawn from its vector artwork at any size.
+QIcon programIcon();
 
 // Makes `window` a top-level window of the game: fixed client size, a
 // minimise but no maximise button, the program's icon, `caption` as its

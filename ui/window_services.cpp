@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 
+#include "pictures.h"
+
 namespace tavrin {
 
 void QtWindowServices::messageBox(QWidget *parent, const QString &text, Icon icon,
@@ -62,13 +64,12 @@ void setWindowServices(WindowServices *services)
 
 QFont interfaceFont(qreal points, bool bold)
 {
-    static const QString family = [] {
-        const QStringList families = QFontDatabase::families();
-        if (families.contains(QStringLiteral("Tahoma")))
-            return QStringLiteral("Tahoma");
-        return QStringLiteral("Vazirmatn");
-    }();
-    QFont font(family);
+    // Tahoma where the machine has it, else the bundled font: the choice is
+    // made when text is first drawn, so asking for the font costs nothing
+    // (a window shown before any text, like the splash, never loads the
+    // font database).
+    QFont font;
+    font.setFamilies({QStringLiteral("Tahoma"), BundledFontFamily});
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

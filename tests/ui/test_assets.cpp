@@ -3,6 +3,7 @@
 #include "board_picture.h"
 #include "board_layout.h"
 #include "pictures.h"
+#include "window_services.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -134,6 +135,16 @@ private slots:
         const QFontMetrics metrics(font);
         for (QChar c : QStringLiteral(u"قدميك۱۲۳۴"))
             QVERIFY2(metrics.inFontUcs4(c.unicode()), qPrintable(QString(c)));
+    }
+
+    // The interface font is Tahoma where the machine has it and the
+    // bundled font otherwise, never a stand-in for either.
+    void interfaceFontIsTahomaOrTheBundledOne()
+    {
+        const QString shown = QFontInfo(interfaceFont(9.75)).family();
+        const bool tahoma = QFontDatabase::families().contains(QStringLiteral("Tahoma"));
+        QCOMPARE(shown, tahoma ? QStringLiteral("Tahoma") : BundledFontFamily);
+        QCOMPARE(QFontInfo(interfaceFont(9, true)).bold(), true);
     }
 
     void picturesRenderAtTheirSize_data()

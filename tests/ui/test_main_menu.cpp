@@ -27,7 +27,7 @@ int shownTint(const MainMenu &menu)
 }
 
 // The panel shown, 0 for none; -1 when more than one is.
-int shownPanel(const MainMenu &menu)
+int shownPanel(MainMenu &menu)
 {
     int shown = 0;
     for (int i = 1; i <= MainMenu::EntryCount; ++i) {
