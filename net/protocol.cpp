@@ -1,54 +1,238 @@
-// Wire protocol codec: building messages, cutting arrivals into messages,
-// and reading typed fields.
+// Wire protocol codec: reading and writing typed messages, and the text of
+// names.
 //
-// Bytes on the wire (see protocol.h for the catalogue):
-//   message = keyword *( "\0" field ) "\1"
-// where "\0" is the byte pair 5C 30 and "\1" the pair 5C 31; every other byte
-// is one Windows-1256 character. There is no escaping, so framing and field
-// splitting scan left to right for the first backslash followed by the digit:
-// a field ending in a backslash ("a\" then "\1" = 61 5C 5C 31) still ends
-// where its sender meant, because "\\" is not a delimiter.
+// Bytes on the wire, every character one Windows-1256 byte:
+//   message   = keyword *( SEP field ) TERM
+//   SEP       = %x5C.30                  ; "\0"
+//   TERM      = %x5C.31                  ; "\1"
+//   field     = *OCTET                   ; holds no SEP, a message no TERM
+// There is no escaping: names are cleaned before sending so that they never
+// hold SEP or TERM. Framing and field splitting take the first backslash
+// followed by the digit, so a field ending in a backslash still ends where
+// its sender meant ("\\" is not a delimiter). Keywords are case-sensitive.
 //
-// Framing works on bytes; only the fields of a whole message are decoded.
+//   number    = "0" / %x31-39 *9DIGIT    ; plain decimal: no sign, no blank,
+//                                        ; no leading zero
+//   bool      = "True" / "False"
+//   name      = field                    ; any text
+//   seat      = number 1..4              piece   = number 1..4
+//   die       = number 1..6              badge   = number 0..8
+//   guestseat = number 2..4              count   = number 2..4
+//   code      = number 0..255            ; a socket state
+//   rest      = *( SEP field )           ; ignored
+//
+// Guest -> host (readGuestMessage):
+//   Introduce    = "Connect" SEP name rest
+//   Activate     = "Active" rest                   confirms the activation
+//   Roll         = "Dice" SEP seat SEP die
+//   Pick         = "Click" SEP seat SEP seat SEP piece    sender, seat, piece
+//   Hover        = "Move" SEP seat SEP seat SEP piece     sender, seat, piece
+//
+// Host -> guest (readHostMessage):
+//   SeatAssigned = "Connect" SEP guestseat SEP count rest
+//   SeatList     = "Property" 4seat-info rest     seats 1..4 in order
+//   seat-info    = SEP bool SEP bool SEP name SEP badge SEP code SEP bool
+//                                    ; present, in game, name, badge, socket
+//                                    ; state, finished
+//   Activate     = "Active" rest
+//   Start        = "Start" rest
+//   LinkStates   = "State" 4( SEP code ) rest     seats 1..4 in order
+//   Roll, Pick, Hover as above
+//
+// Any other message, or one that breaks these rules, is ignored by its
+// receiver. Whether a seat may act is the sessions' business, not the
+// codec's.
 #include "protocol.h"
 
 #include "codepage1256.h"
 
-#include <algorithm>
-#include <cstring>
+#include <charconv>
 
 namespace tavrin::wire {
 
 namespace {
 
-// The position of the first "\<digit>" pair at or after `from`, or -1.
-qsizetype findPair(const char *data, qsizetype size, qsizetype from, char digit)
+constexpr int SeatCount = 4;
+constexpr int PieceCount = 4;
+constexpr int DieFaces = 6;
+
+// The readers run once per message received; their small helpers are
+// inlined into them.
+#if defined(__GNUC__)
+#define TAVRIN_INLINE inline __attribute__((always_inline))
+#else
+#define TAVRIN_INLINE inline
+#endif
+
+template <qsizetype N>
+TAVRIN_INLINE bool is(QByteArrayView bytes, const char (&text)[N])
 {
-    while (from + 1 < size) {
-        const void *hit = std::memchr(data + from, '\\', size_t(size - from - 1));
-        if (!hit)
-            return -1;
-        const qsizetype at = static_cast<const char *>(hit) - data;
-        if (data[at + 1] == digit)
-            return at;
-        from = at + 1;
-    }
-    return -1;
+    return bytes.size() == N - 1 && std::memcmp(bytes.data(), text, N - 1) == 0;
 }
 
-// One message's bytes (without its terminator) as keyword and fields.
-Message parse(const char *data, qsizetype size)
+enum class Kind { Other, Connect, Property, Active, Start, State, Dice, Click, Move };
+
+TAVRIN_INLINE Kind kindOf(QByteArrayView k)
 {
-    Message m;
-    qsizetype start = 0;
-    qsizetype sep = findPair(data, size, 0, '0');
-    m.keyword = cp1256::decode(data, sep < 0 ? size : sep);
-    while (sep >= 0) {
-        start = sep + 2;
-        sep = findPair(data, size, start, '0');
-        m.fields.append(cp1256::decode(data + start, (sep < 0 ? size : sep) - start));
+    switch (k.size()) {
+    case 4:
+        return is(k, keyword::Move) ? Kind::Move : is(k, keyword::Dice) ? Kind::Dice : Kind::Other;
+    case 5:
+        return is(k, keyword::Click)   ? Kind::Click
+               : is(k, keyword::State) ? Kind::State
+               : is(k, keyword::Start) ? Kind::Start
+                                       : Kind::Other;
+    case 6:
+        return is(k, keyword::Active) ? Kind::Active : Kind::Other;
+    case 7:
+        return is(k, keyword::Connect) ? Kind::Connect : Kind::Other;
+    case 8:
+        return is(k, keyword::Property) ? Kind::Property : Kind::Other;
+    default:
+        return Kind::Other;
     }
-    return m;
+}
+
+TAVRIN_INLINE bool number(QByteArrayView field, int low, int high, int &out)
+{
+    // Ten digits cover every int, so longer text is refused before it could
+    // overflow.
+    const qsizetype size = field.size();
+    if (size == 0 || size > 10 || (size > 1 && field[0] == '0'))
+        return false;
+    qint64 value = 0;
+    for (const char c : field) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(c)) - '0';
+        if (digit > 9)
+            return false;
+        value = value * 10 + digit;
+    }
+    if (value < low || value > high)
+        return false;
+    out = int(value);
+    return true;
+}
+
+TAVRIN_INLINE bool boolean(QByteArrayView field, bool &out)
+{
+    if (is(field, "True"))
+        out = true;
+    else if (is(field, "False"))
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+// The next field as a number within [low, high].
+TAVRIN_INLINE bool nextNumber(Fields &fields, int low, int high, int &out)
+{
+    QByteArrayView field;
+    return fields.next(field) && number(field, low, high, out);
+}
+
+TAVRIN_INLINE bool nextBoolean(Fields &fields, bool &out)
+{
+    QByteArrayView field;
+    return fields.next(field) && boolean(field, out);
+}
+
+// "Dice", "Click" and "Move", which both sides send alike: exactly their
+// fields, each in range.
+template <class Message>
+std::optional<Message> readAction(Kind kind, Fields &fields)
+{
+    if (kind == Kind::Dice) {
+        Roll roll;
+        if (!nextNumber(fields, 1, SeatCount, roll.seat) || !nextNumber(fields, 1, DieFaces, roll.value)
+            || !fields.atEnd())
+            return std::nullopt;
+        return roll;
+    }
+    int sender, seat, piece;
+    if (!nextNumber(fields, 1, SeatCount, sender) || !nextNumber(fields, 1, SeatCount, seat)
+        || !nextNumber(fields, 1, PieceCount, piece) || !fields.atEnd())
+        return std::nullopt;
+    if (kind == Kind::Click)
+        return Pick{sender, seat, piece};
+    return Hover{sender, seat, piece};
+}
+
+std::optional<SeatList> readSeatList(Fields &fields)
+{
+    // Names are decoded only once the whole list has been found good.
+    SeatList list;
+    std::array<QByteArrayView, SeatCount> names;
+    for (int s = 0; s < SeatCount; ++s) {
+        SeatInfo &seat = list.seats[size_t(s)];
+        if (!nextBoolean(fields, seat.present) || !nextBoolean(fields, seat.inGame)
+            || !fields.next(names[size_t(s)]) || !nextNumber(fields, 0, MaxBadge, seat.badge)
+            || !nextNumber(fields, 0, 255, seat.socketState) || !nextBoolean(fields, seat.finished))
+            return std::nullopt;
+    }
+    for (int s = 0; s < SeatCount; ++s)
+        list.seats[size_t(s)].name = cp1256::decode(names[size_t(s)].data(), names[size_t(s)].size());
+    return list;
+}
+
+std::optional<LinkStates> readLinkStates(Fields &fields)
+{
+    LinkStates states;
+    for (int &code : states.codes)
+        if (!nextNumber(fields, 0, 255, code))
+            return std::nullopt;
+    return states;
+}
+
+// Messages that hold only a keyword and numbers are written to the stack
+// and copied out once.
+class ShortMessage {
+public:
+    template <qsizetype N>
+    explicit ShortMessage(const char (&keyword)[N])
+    {
+        put(keyword, N - 1);
+    }
+    ShortMessage &operator<<(int value)
+    {
+        put(Separator, 2);
+        size_ = int(std::to_chars(data_ + size_, data_ + sizeof data_, value).ptr - data_);
+        return *this;
+    }
+    QByteArray done()
+    {
+        put(Terminator, 2);
+        return QByteArray(data_, size_);
+    }
+
+private:
+    void put(const char *bytes, int n)
+    {
+        std::memcpy(data_ + size_, bytes, size_t(n));
+        size_ += n;
+    }
+
+    // The longest: "State" and four ints of up to eleven characters.
+    char data_[5 + 4 * (2 + 11) + 2];
+    int size_ = 0;
+};
+
+void appendField(QByteArray &out, QByteArrayView bytes)
+{
+    out.append(Separator, 2);
+    out.append(bytes);
+}
+
+void appendNumber(QByteArray &out, int value)
+{
+    char digits[12];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    appendField(out, QByteArrayView(digits, end - digits));
+}
+
+void appendBoolean(QByteArray &out, bool value)
+{
+    appendField(out, value ? QByteArrayView("True") : QByteArrayView("False"));
 }
 
 // Whether a character goes on the wire as the digit of a separator or
@@ -60,7 +244,168 @@ bool isPairDigit(QChar c)
     return b == '0' || b == '1';
 }
 
+// Text that holds only ASCII, as bytes; std::nullopt otherwise.
+std::optional<QByteArray> asciiOf(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    return text.toLatin1();
+}
+
 } // namespace
+
+// --- Reading -----------------------------------------------------------------
+
+std::optional<int> parseNumber(QByteArrayView field, int low, int high)
+{
+    int value;
+    if (!number(field, low, high, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<bool> parseBoolean(QByteArrayView field)
+{
+    bool value;
+    if (!boolean(field, value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<GuestMessage> readGuestMessage(QByteArrayView message)
+{
+    Fields fields(message);
+    switch (const Kind kind = kindOf(fields.keyword())) {
+    case Kind::Dice:
+    case Kind::Click:
+    case Kind::Move:
+        return readAction<GuestMessage>(kind, fields);
+    case Kind::Connect: {
+        QByteArrayView name;
+        if (!fields.next(name))
+            return std::nullopt;
+        return Introduce{cp1256::decode(name.data(), name.size())};
+    }
+    case Kind::Active:
+        return Activate{};
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<HostMessage> readHostMessage(QByteArrayView message)
+{
+    Fields fields(message);
+    switch (const Kind kind = kindOf(fields.keyword())) {
+    case Kind::Dice:
+    case Kind::Click:
+    case Kind::Move:
+        return readAction<HostMessage>(kind, fields);
+    case Kind::Connect: {
+        SeatAssigned seat;
+        if (!nextNumber(fields, 2, SeatCount, seat.seat) || !nextNumber(fields, 2, SeatCount, seat.playerCount))
+            return std::nullopt;
+        return seat;
+    }
+    case Kind::Property:
+        if (auto list = readSeatList(fields))
+            return std::move(*list);
+        return std::nullopt;
+    case Kind::State:
+        if (auto states = readLinkStates(fields))
+            return *states;
+        return std::nullopt;
+    case Kind::Active:
+        return Activate{};
+    case Kind::Start:
+        return Start{};
+    case Kind::Other:
+        break;
+    }
+    return std::nullopt;
+}
+
+// --- Writing -----------------------------------------------------------------
+
+QByteArray encode(const Introduce &message)
+{
+    const QByteArray name = cp1256::encode(message.name);
+    QByteArray out;
+    out.reserve(qsizetype(sizeof keyword::Connect) + 3 + name.size());
+    out.append(keyword::Connect);
+    appendField(out, name);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const SeatAssigned &message)
+{
+    return (ShortMessage(keyword::Connect) << message.seat << message.playerCount).done();
+}
+
+QByteArray encode(const SeatList &message)
+{
+    QByteArray out;
+    // Booleans and numbers take at most 14 bytes each with their separator.
+    out.reserve(qsizetype(sizeof keyword::Property) + 2 + 24 * 14 + SeatCount * 2 * 12);
+    out.append(keyword::Property);
+    for (const SeatInfo &seat : message.seats) {
+        appendBoolean(out, seat.present);
+        appendBoolean(out, seat.inGame);
+        appendField(out, cp1256::encode(seat.name));
+        appendNumber(out, seat.badge);
+        appendNumber(out, seat.socketState);
+        appendBoolean(out, seat.finished);
+    }
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const Activate &)
+{
+    return ShortMessage(keyword::Active).done();
+}
+
+QByteArray encode(const Start &)
+{
+    return ShortMessage(keyword::Start).done();
+}
+
+QByteArray encode(const LinkStates &message)
+{
+    ShortMessage out(keyword::State);
+    for (const int code : message.codes)
+        out << code;
+    return out.done();
+}
+
+QByteArray encode(const Roll &message)
+{
+    return (ShortMessage(keyword::Dice) << message.seat << message.value).done();
+}
+
+QByteArray encode(const Pick &message)
+{
+    return (ShortMessage(keyword::Click) << message.sender << message.seat << message.piece).done();
+}
+
+QByteArray encode(const Hover &message)
+{
+    return (ShortMessage(keyword::Move) << message.sender << message.seat << message.piece).done();
+}
+
+QByteArray encode(const GuestMessage &message)
+{
+    return std::visit([](const auto &m) { return encode(m); }, message);
+}
+
+QByteArray encode(const HostMessage &message)
+{
+    return std::visit([](const auto &m) { return encode(m); }, message);
+}
+
+// --- Text --------------------------------------------------------------------
 
 QByteArray encode(const QString &text)
 {
@@ -89,88 +434,67 @@ QString cleanName(const QString &name)
     return kept.trimmed();
 }
 
+// --- Framing -----------------------------------------------------------------
+
+Framer &Framer::operator=(const Framer &other)
+{
+    if (this == &other)
+        return *this;
+    if (other.kept_ > 0) {
+        if (!rest_)
+            rest_.reset(new char[Capacity]);
+        std::memcpy(rest_.get(), other.rest_.get(), size_t(other.kept_));
+    }
+    kept_ = other.kept_;
+    clears_ = other.clears_;
+    return *this;
+}
+
+// --- Kept until the sessions move to the typed messages --------------------
+
 QByteArray build(const QString &keyword, const QStringList &fields)
 {
     QByteArray out = cp1256::encode(keyword);
-    for (const QString &field : fields) {
-        out.append(Separator, 2);
-        out.append(cp1256::encode(field));
-    }
+    for (const QString &field : fields)
+        appendField(out, cp1256::encode(field));
     out.append(Terminator, 2);
     return out;
 }
 
 std::optional<std::vector<Message>> Framer::feed(const QByteArray &chunk)
 {
-    // The kept rest holds no terminator, but its last byte may be the
-    // backslash of one whose digit arrives now: resume the search there, so
-    // that every byte is scanned once however the stream is cut.
-    const qsizetype resume = std::max<qsizetype>(0, rest_.size() - 1);
-    rest_.append(chunk);
-    const char *data = rest_.constData();
-    const qsizetype size = rest_.size();
-
     std::vector<Message> messages;
-    qsizetype start = 0;
-    for (qsizetype end = findPair(data, size, resume, '1'); end >= 0;
-         end = findPair(data, size, start, '1')) {
-        if (end - start > MaxPendingBytes) {
-            rest_.clear();
-            return std::nullopt;
-        }
-        messages.push_back(parse(data + start, end - start));
-        start = end + 2;
-    }
-    rest_.remove(0, start);
-
-    // The limit is on a message's own bytes, so a trailing backslash that
-    // may begin the terminator does not count: a message is accepted or
-    // refused alike wherever the stream was cut.
-    qsizetype content = rest_.size();
-    if (content > 0 && rest_.back() == '\\')
-        --content;
-    if (content > MaxPendingBytes) {
-        rest_.clear();
+    const bool kept = feed(QByteArrayView(chunk), [&messages](QByteArrayView bytes) {
+        Fields fields(bytes);
+        Message m;
+        m.keyword = cp1256::decode(fields.keyword().data(), fields.keyword().size());
+        for (QByteArrayView field; fields.next(field);)
+            m.fields.append(cp1256::decode(field.data(), field.size()));
+        messages.push_back(std::move(m));
+    });
+    if (!kept)
         return std::nullopt;
-    }
     return messages;
 }
 
 std::optional<int> readNumber(const QString &field, int low, int high)
 {
-    // Plain decimal as senders write it: digits only, no sign, no blanks and
-    // no leading zero. Ten digits cover every int, so longer text is refused
-    // before it could overflow.
-    if (field.isEmpty() || field.size() > 10)
-        return std::nullopt;
-    if (field.size() > 1 && field.front() == u'0')
-        return std::nullopt;
-    qint64 value = 0;
-    for (const QChar c : field) {
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c.unicode() - u'0');
-    }
-    if (value < low || value > high)
-        return std::nullopt;
-    return int(value);
+    const auto bytes = asciiOf(field);
+    return bytes ? parseNumber(*bytes, low, high) : std::nullopt;
 }
 
 std::optional<bool> readBoolean(const QString &field)
 {
-    if (field == u"True")
-        return true;
-    if (field == u"False")
-        return false;
-    return std::nullopt;
+    const auto bytes = asciiOf(field);
+    return bytes ? parseBoolean(*bytes) : std::nullopt;
 }
 
 std::optional<DiceMsg> readDice(const Message &m)
 {
-    if (m.keyword != u"Dice" || m.fields.size() != 2)
+    if (m.keyword != QLatin1StringView(keyword::Dice) || m.fields.size() != 2)
         return std::nullopt;
-    const auto seat = readNumber(m.fields[0], 1, 4);
-    const auto value = readNumber(m.fields[1], 1, 6);
+    const auto seat = readNumber(m.fields[0], 1, SeatCount);
+    const auto value = readNumber(m.fields[1], 1, DieFaces);
     if (!seat || !value)
         return std::nullopt;
     return DiceMsg{*seat, *value};
@@ -178,11 +502,12 @@ std::optional<DiceMsg> readDice(const Message &m)
 
 std::optional<PieceMsg> readPiece(const Message &m)
 {
-    if ((m.keyword != u"Click" && m.keyword != u"Move") || m.fields.size() != 3)
+    if ((m.keyword != QLatin1StringView(keyword::Click) && m.keyword != QLatin1StringView(keyword::Move))
+        || m.fields.size() != 3)
         return std::nullopt;
-    const auto sender = readNumber(m.fields[0], 1, 4);
-    const auto seat = readNumber(m.fields[1], 1, 4);
-    const auto piece = readNumber(m.fields[2], 1, 4);
+    const auto sender = readNumber(m.fields[0], 1, SeatCount);
+    const auto seat = readNumber(m.fields[1], 1, SeatCount);
+    const auto piece = readNumber(m.fields[2], 1, PieceCount);
     if (!sender || !seat || !piece)
         return std::nullopt;
     return PieceMsg{*sender, *seat, *piece};

@@ -1,30 +1,31 @@
-// The wire protocol between a host and its guests.
+// The wire protocol between a host and its guests: typed messages, the
+// framer that cuts a connection's bytes into messages, and the Windows-1256
+// text of names.
 //
-// Grammar (every character one Windows-1256 byte):
-//   message    = keyword *( SEP field ) TERM
-//   SEP        = "\0"   (backslash, digit zero: bytes 5C 30)
-//   TERM       = "\1"   (backslash, digit one:  bytes 5C 31)
-// There is no escaping: names are cleaned before sending so that they never
-// hold SEP or TERM. Keywords are case-sensitive. Catalogue:
-//   Connect\0name                 guest -> host   introduction
-//   Connect\0seat\0count          host -> guest   seat and player count
-//   Property\0 24 fields          host -> guests  Present, InGame, Name, Badge,
-//                                                 SocketState, Finished of seats 1..4
-//   Active                        both ways       activation, confirmation
-//   Start                         host -> guests  play begins
-//   State\0s1\0s2\0s3\0s4         host -> guests  socket state codes 0..9
-//   Dice\0seat\0value             both ways       a roll (value 1..6)
-//   Click\0sender\0seat\0piece    both ways       a picked piece
-//   Move\0sender\0seat\0piece     both ways       the pointer over a piece
-// Numbers are plain decimal; Booleans are "True" or "False".
+// A message is a keyword, then each field after the separator "\0" (bytes
+// 5C 30), then the terminator "\1" (5C 31); no escaping. protocol.cpp holds
+// the grammar of both directions and the rules each message must meet.
+// Receivers read a message with readGuestMessage (on the host) or
+// readHostMessage (on a guest); std::nullopt means the message is ignored.
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <bit>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tavrin::wire {
 
@@ -32,6 +33,190 @@ inline constexpr char Separator[] = "\\0";
 inline constexpr char Terminator[] = "\\1";
 // The most a peer may send without a terminator before it is dropped.
 inline constexpr int MaxPendingBytes = 4096;
+// The highest badge a seat list may carry (the host's picture).
+inline constexpr int MaxBadge = 8;
+
+namespace keyword {
+inline constexpr char Connect[] = "Connect";
+inline constexpr char Property[] = "Property";
+inline constexpr char Active[] = "Active";
+inline constexpr char Start[] = "Start";
+inline constexpr char State[] = "State";
+inline constexpr char Dice[] = "Dice";
+inline constexpr char Click[] = "Click";
+inline constexpr char Move[] = "Move";
+} // namespace keyword
+
+// --- Typed messages ----------------------------------------------------------
+
+// A guest's introduction: its name exactly as it arrived (the host cleans
+// it). The sender passes a name that went through cleanName.
+struct Introduce {
+    QString name;
+    bool operator==(const Introduce &) const = default;
+};
+// The host's answer to an introduction: the guest's seat and the number of
+// players.
+struct SeatAssigned {
+    int seat = 0;
+    int playerCount = 0;
+    bool operator==(const SeatAssigned &) const = default;
+};
+struct SeatInfo {
+    bool present = false;
+    bool inGame = false;
+    QString name;
+    int badge = 0;
+    int socketState = 0;
+    bool finished = false;
+    bool operator==(const SeatInfo &) const = default;
+};
+// Every seat as the host sees it; seats[0] is seat 1.
+struct SeatList {
+    std::array<SeatInfo, 4> seats;
+    bool operator==(const SeatList &) const = default;
+};
+// Activation from the host, and a guest's confirmation of it.
+struct Activate {
+    bool operator==(const Activate &) const = default;
+};
+// Play begins.
+struct Start {
+    bool operator==(const Start &) const = default;
+};
+// Every seat's socket state code; codes[0] is seat 1.
+struct LinkStates {
+    std::array<int, 4> codes{};
+    bool operator==(const LinkStates &) const = default;
+};
+// A die roll by a seat.
+struct Roll {
+    int seat = 0;
+    int value = 0;
+    bool operator==(const Roll &) const = default;
+};
+// A piece picked, and the pointer over a piece; `sender` is the seat that
+// acted.
+struct Pick {
+    int sender = 0;
+    int seat = 0;
+    int piece = 0;
+    bool operator==(const Pick &) const = default;
+};
+struct Hover {
+    int sender = 0;
+    int seat = 0;
+    int piece = 0;
+    bool operator==(const Hover &) const = default;
+};
+
+// What a guest sends, and what a host sends.
+using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover>;
+using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover>;
+
+// Reads one message as the Framer hands it out (without its terminator).
+// std::nullopt: an unknown keyword or a malformed message, to be ignored.
+// Only names are decoded to text; numbers are read from the bytes.
+std::optional<GuestMessage> readGuestMessage(QByteArrayView message);
+std::optional<HostMessage> readHostMessage(QByteArrayView message);
+
+// The whole message with its terminator. Names are written as given; a
+// name that holds a separator or terminator would not read back as one field.
+QByteArray encode(const Introduce &message);
+QByteArray encode(const SeatAssigned &message);
+QByteArray encode(const SeatList &message);
+QByteArray encode(const Activate &message);
+QByteArray encode(const Start &message);
+QByteArray encode(const LinkStates &message);
+QByteArray encode(const Roll &message);
+QByteArray encode(const Pick &message);
+QByteArray encode(const Hover &message);
+QByteArray encode(const GuestMessage &message);
+QByteArray encode(const HostMessage &message);
+
+// Field readers. A number is plain decimal as senders write it: digits
+// only, no sign, no blanks, no leading zero, at most ten digits, within
+// [low, high]. A Boolean is exactly "True" or "False".
+std::optional<int> parseNumber(QByteArrayView field, int low, int high);
+std::optional<bool> parseBoolean(QByteArrayView field);
+
+namespace detail {
+
+// The first "\<digit>" pair in [p, end), or nullptr. The first backslash
+// followed by the digit wins, so a field ending in a backslash ("a\" then
+// "\1" = 61 5C 5C 31) still ends where its sender meant.
+inline const char *findPair(const char *p, const char *end, char digit) noexcept
+{
+    if (end - p < 2)
+        return nullptr;
+    for (const char *const last = end - 1; p < last; ++p)
+        if (*p == '\\' && p[1] == digit)
+            return p;
+    return nullptr;
+}
+
+// The first terminator in [p, end), or nullptr. Where the processor allows,
+// sixteen positions are tried at once: a terminator starts where a
+// backslash sits and the byte after it is the digit one.
+inline const char *findTerminator(const char *p, const char *end) noexcept
+{
+#if defined(__SSE2__)
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i one = _mm_set1_epi8('1');
+    for (; end - p > 16; p += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
+        const unsigned hits = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(here, backslash), _mm_cmpeq_epi8(next, one))));
+        if (hits != 0)
+            return p + std::countr_zero(hits);
+    }
+#endif
+    return findPair(p, end, '1');
+}
+
+} // namespace detail
+
+// The keyword and fields of one message, walked in place left to right.
+class Fields {
+public:
+    explicit Fields(QByteArrayView message) noexcept
+        : at_(message.data()), end_(message.data() + message.size())
+    {
+        keyword_ = take();
+    }
+    QByteArrayView keyword() const noexcept { return keyword_; }
+    // The next field; false when none is left.
+    bool next(QByteArrayView &field) noexcept
+    {
+        if (!more_)
+            return false;
+        field = take();
+        return true;
+    }
+    bool atEnd() const noexcept { return !more_; }
+
+private:
+    QByteArrayView take() noexcept
+    {
+        const char *from = at_;
+        const char *sep = detail::findPair(from, end_, '0');
+        if (!sep) {
+            more_ = false;
+            at_ = end_;
+            return QByteArrayView(from, end_ - from);
+        }
+        at_ = sep + 2;
+        return QByteArrayView(from, sep - from);
+    }
+
+    const char *at_;
+    const char *end_;
+    bool more_ = true;
+    QByteArrayView keyword_;
+};
+
+// --- Text --------------------------------------------------------------------
 
 // Windows-1256 text. Letters and digits that the code page lacks are sent as
 // their usual equivalents (U+06CC as U+064A, Persian and Arabic-Indic digits
@@ -46,6 +231,11 @@ QString decode(const QByteArray &bytes);
 // characters stay: a zeroed name travels as ten of them.
 QString cleanName(const QString &name);
 
+// --- Kept until the sessions move to the typed messages --------------------
+// A message as decoded keyword and fields, built from and read into text.
+// These are thin layers over the typed code above and go once nothing uses
+// them.
+
 struct Message {
     QString keyword;
     QStringList fields;
@@ -55,32 +245,144 @@ struct Message {
 // The bytes of one message: keyword, fields with separators, terminator.
 QByteArray build(const QString &keyword, const QStringList &fields = {});
 
-// Cuts the bytes that arrive on one connection into messages, keeping the
-// incomplete rest for the next arrival.
-class Framer {
-public:
-    // Appends `chunk` and returns the complete messages in order. Returns
-    // std::nullopt when a message's bytes before its terminator, or the rest
-    // still waiting for one, exceed MaxPendingBytes: the peer must be
-    // dropped. Runs in time linear in the chunk, however the stream is cut.
-    std::optional<std::vector<Message>> feed(const QByteArray &chunk);
-    int pendingBytes() const { return int(rest_.size()); }
-    void clear() { rest_.clear(); }
-
-private:
-    QByteArray rest_;
-};
-
-// Typed readers of the game messages; std::nullopt for a malformed one
-// (another keyword, missing or extra fields, a non-number, a seat, piece or
-// die value out of range). readPiece reads both "Click" and "Move".
 struct DiceMsg { int seat; int value; };
 struct PieceMsg { int sender; int seat; int piece; }; // Click and Move
+// std::nullopt for a malformed message (another keyword, missing or extra
+// fields, a non-number, a seat, piece or die value out of range).
+// readPiece reads both "Click" and "Move".
 std::optional<DiceMsg> readDice(const Message &m);
 std::optional<PieceMsg> readPiece(const Message &m);
-// Strict decimal reader: digits only, no sign, no blanks, no leading zero,
-// within [low, high].
+// parseNumber and parseBoolean on text; any character outside ASCII is
+// refused (a Persian digit is not a digit here).
 std::optional<int> readNumber(const QString &field, int low, int high);
 std::optional<bool> readBoolean(const QString &field);
+
+// --- Framing -----------------------------------------------------------------
+
+// Cuts the bytes that arrive on one connection into messages, keeping the
+// incomplete rest (at most MaxPendingBytes and a backslash) for the next
+// arrival. Runs in time linear in the arrival, however the stream is cut.
+class Framer {
+public:
+    Framer() = default;
+    Framer(const Framer &other) { *this = other; }
+    Framer &operator=(const Framer &other);
+    Framer(Framer &&other) noexcept { *this = std::move(other); }
+    Framer &operator=(Framer &&other) noexcept
+    {
+        rest_ = std::move(other.rest_);
+        kept_ = std::exchange(other.kept_, 0);
+        clears_ = other.clears_;
+        return *this;
+    }
+
+    // Hands every complete message, without its terminator, to
+    // `sink(QByteArrayView)` in order. A message that lies wholly in the
+    // arrival is a view into it; one that began in an earlier arrival is a
+    // view into the framer's own buffer. Either is valid only during the
+    // call. Returns false when a message's bytes before its terminator, or
+    // the rest still waiting for one, exceed MaxPendingBytes: the peer must
+    // be dropped (the messages before it have been handed out; the framer is
+    // emptied and usable again). The sink must not feed this framer; if it
+    // clears it, the rest of the arrival is dropped and feed returns true.
+    template <class Sink>
+    bool feed(QByteArrayView chunk, Sink &&sink);
+
+    int pendingBytes() const { return int(kept_); }
+    void clear()
+    {
+        kept_ = 0;
+        ++clears_;
+    }
+
+    // Kept until the sessions move to the typed messages: every complete
+    // message decoded to text, or std::nullopt (and none of this arrival's
+    // messages) when the peer must be dropped.
+    std::optional<std::vector<Message>> feed(const QByteArray &chunk);
+
+private:
+    static constexpr qsizetype Capacity = MaxPendingBytes + 1; // and a backslash
+
+    bool keep(const char *from, const char *to);
+    bool refuse()
+    {
+        clear();
+        return false;
+    }
+
+    // Allocated when something is first kept. A plain array rather than a
+    // container, so that no member function ever takes the framer's
+    // address: its counters can then stay in registers across a caller's
+    // loop of arrivals.
+    std::unique_ptr<char[]> rest_;
+    qsizetype kept_ = 0;
+    unsigned clears_ = 0;
+};
+
+template <class Sink>
+bool Framer::feed(QByteArrayView chunk, Sink &&sink)
+{
+    const char *p = chunk.data();
+    const char *const end = p + chunk.size();
+    if (kept_ > 0) {
+        // Finish the kept message first, byte by byte: it is at most
+        // MaxPendingBytes long, and on a slow link an arrival is a byte or
+        // two, for which this loop is the whole work. Its last byte may be
+        // the backslash of the terminator whose digit arrives now.
+        char *const kept = rest_.get();
+        qsizetype size = kept_;
+        for (;;) {
+            if (p == end) {
+                // No terminator yet: the rest may not exceed the bound, a
+                // trailing backslash not counted.
+                if (size > MaxPendingBytes && kept[size - 1] != '\\')
+                    return refuse();
+                kept_ = size;
+                return true;
+            }
+            const char c = *p++;
+            if (c == '1' && kept[size - 1] == '\\') {
+                --size;
+                break;
+            }
+            if (size > MaxPendingBytes)
+                return refuse();
+            kept[size++] = c;
+        }
+        kept_ = 0;
+        const unsigned clears = clears_;
+        sink(QByteArrayView(kept, size));
+        if (clears_ != clears)
+            return true;
+    }
+    for (const char *t; (t = detail::findTerminator(p, end)) != nullptr; p = t + 2) {
+        if (t - p > MaxPendingBytes)
+            return refuse();
+        const unsigned clears = clears_;
+        sink(QByteArrayView(p, t - p));
+        if (clears_ != clears)
+            return true;
+    }
+    return keep(p, end);
+}
+
+// Keeps the bytes after the last terminator (called with nothing kept or,
+// for an empty arrival, nothing to add). The bound is on a message's
+// own bytes, so a trailing backslash that may begin the terminator does not
+// count: a message is accepted or refused alike wherever the stream was cut.
+inline bool Framer::keep(const char *from, const char *to)
+{
+    const qsizetype n = to - from;
+    if (n == 0)
+        return true;
+    const qsizetype total = kept_ + n;
+    if (total - (to[-1] == '\\' ? 1 : 0) > MaxPendingBytes)
+        return refuse();
+    if (!rest_)
+        rest_.reset(new char[Capacity]);
+    std::memcpy(rest_.get() + kept_, from, size_t(n));
+    kept_ = total;
+    return true;
+}
 
 } // namespace tavrin::wire

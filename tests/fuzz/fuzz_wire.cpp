@@ -1,6 +1,8 @@
 // Fuzzes the wire codec: a byte stream cut into chunks at arbitrary points
-// must give the same messages as the whole stream at once, the typed readers
-// must take or refuse any message without harm, and every byte string must
+// must give the same messages, and the same refusal, as the whole stream at
+// once; every message the typed readers take must hold values in range and
+// encode to bytes that read back to the same value; the text-based API kept
+// for the sessions must agree with the framer; and every byte string must
 // survive decoding and encoding unchanged.
 #include "protocol.h"
 
@@ -19,20 +21,98 @@ void check(bool condition)
         std::abort();
 }
 
-// Feeds `chunks` to a fresh framer; returns all messages, or nullopt once
-// the framer asks to drop the peer.
-std::optional<std::vector<wire::Message>> frame(const std::vector<QByteArray> &chunks)
+struct Framed {
+    std::vector<QByteArray> messages;
+    bool refused = false;
+    bool operator==(const Framed &) const = default;
+};
+
+// Feeds `chunks` of `stream` (their sizes, in order) to a fresh framer.
+Framed frame(const QByteArray &stream, const std::vector<qsizetype> &chunks)
 {
     wire::Framer framer;
-    std::vector<wire::Message> all;
-    for (const QByteArray &chunk : chunks) {
-        auto messages = framer.feed(chunk);
-        if (!messages)
-            return std::nullopt;
-        all.insert(all.end(), messages->begin(), messages->end());
-        check(framer.pendingBytes() <= wire::MaxPendingBytes);
+    Framed out;
+    qsizetype at = 0;
+    for (const qsizetype length : chunks) {
+        const bool kept = framer.feed(QByteArrayView(stream.constData() + at, length), [&](QByteArrayView m) {
+            check(m.size() <= wire::MaxPendingBytes);
+            out.messages.push_back(m.toByteArray());
+        });
+        at += length;
+        if (!kept) {
+            out.refused = true;
+            check(framer.pendingBytes() == 0);
+            break;
+        }
+        // What waits is the stream's tail; a trailing backslash that may
+        // begin the terminator is the only byte allowed past the bound.
+        const int pending = framer.pendingBytes();
+        const bool trailingBackslash = pending > 0 && stream[at - 1] == '\\';
+        check(pending - int(trailingBackslash) <= wire::MaxPendingBytes);
     }
-    return all;
+    return out;
+}
+
+bool inRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// The values each typed message may hold.
+struct RangeCheck {
+    void operator()(const wire::Introduce &) const {}
+    void operator()(const wire::SeatAssigned &m) const
+    {
+        check(inRange(m.seat, 2, 4) && inRange(m.playerCount, 2, 4));
+    }
+    void operator()(const wire::SeatList &m) const
+    {
+        for (const wire::SeatInfo &s : m.seats)
+            check(inRange(s.badge, 0, wire::MaxBadge) && inRange(s.socketState, 0, 255));
+    }
+    void operator()(const wire::Activate &) const {}
+    void operator()(const wire::Start &) const {}
+    void operator()(const wire::LinkStates &m) const
+    {
+        for (const int code : m.codes)
+            check(inRange(code, 0, 255));
+    }
+    void operator()(const wire::Roll &m) const { check(inRange(m.seat, 1, 4) && inRange(m.value, 1, 6)); }
+    void operator()(const wire::Pick &m) const
+    {
+        check(inRange(m.sender, 1, 4) && inRange(m.seat, 1, 4) && inRange(m.piece, 1, 4));
+    }
+    void operator()(const wire::Hover &m) const
+    {
+        check(inRange(m.sender, 1, 4) && inRange(m.seat, 1, 4) && inRange(m.piece, 1, 4));
+    }
+};
+
+// A typed message encodes to exactly one message that reads back to it.
+template <class Variant, class Read>
+void checkRoundTrip(const Variant &message, Read read)
+{
+    std::visit(RangeCheck{}, message);
+    const QByteArray bytes = wire::encode(message);
+    const Framed again = frame(bytes, {bytes.size()});
+    check(!again.refused && again.messages.size() == 1);
+    const auto back = read(again.messages.front());
+    check(back && *back == message);
+}
+
+// The roll, pick or hover in a message, as either side reads it.
+template <class Variant>
+std::optional<std::variant<wire::Roll, wire::Pick, wire::Hover>> actionOf(const std::optional<Variant> &m)
+{
+    if (!m)
+        return std::nullopt;
+    if (const auto *roll = std::get_if<wire::Roll>(&*m))
+        return *roll;
+    if (const auto *pick = std::get_if<wire::Pick>(&*m))
+        return *pick;
+    if (const auto *hover = std::get_if<wire::Hover>(&*m))
+        return *hover;
+    return std::nullopt;
 }
 
 } // namespace
@@ -47,33 +127,69 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t seed = data[0];
     const QByteArray stream(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
-    std::vector<QByteArray> chunks;
+    std::vector<qsizetype> chunks;
     qsizetype at = 0;
     std::uint32_t state = seed * 2654435761u + 1;
     while (at < stream.size()) {
         state = state * 1103515245u + 12345u;
-        const qsizetype length = 1 + qsizetype((state >> 16) % 97);
-        chunks.push_back(stream.mid(at, length));
+        const qsizetype length = std::min<qsizetype>(1 + qsizetype((state >> 16) % 97), stream.size() - at);
+        chunks.push_back(length);
         at += length;
     }
-    const auto whole = frame({stream});
-    const auto cut = frame(chunks);
-    if (whole && cut)
-        check(*whole == *cut);
-    if (cut) {
-        // The checks below are per message; a few suffice per input, and an
-        // input of nothing but terminators would otherwise bring hundreds.
-        const std::size_t checked = std::min<std::size_t>(cut->size(), 16);
-        for (std::size_t i = 0; i < checked; ++i) {
-            const wire::Message &m = (*cut)[i];
-            if (auto dice = wire::readDice(m))
-                check(dice->seat >= 1 && dice->seat <= 4 && dice->value >= 1 && dice->value <= 6);
-            if (auto piece = wire::readPiece(m))
-                check(piece->sender >= 1 && piece->sender <= 4 && piece->seat >= 1 && piece->seat <= 4
-                      && piece->piece >= 1 && piece->piece <= 4);
-            // A message rebuilt from its parts frames back to itself.
-            const auto again = frame({wire::build(m.keyword, m.fields)});
-            check(again && again->size() == 1);
+    const Framed whole = frame(stream, {stream.size()});
+    const Framed cut = frame(stream, chunks);
+    check(whole == cut);
+
+    // The kept text API: the same messages, or a refusal, from the whole
+    // stream, and each message rebuilt from its text frames back to itself.
+    {
+        wire::Framer kept;
+        const auto messages = kept.feed(stream);
+        check(messages.has_value() == !whole.refused);
+        if (messages) {
+            check(messages->size() == whole.messages.size());
+            const std::size_t checked = std::min<std::size_t>(messages->size(), 16);
+            for (std::size_t i = 0; i < checked; ++i) {
+                const wire::Message &m = (*messages)[i];
+                const QByteArray rebuilt = wire::build(m.keyword, m.fields);
+                check(rebuilt == whole.messages[i] + wire::Terminator);
+                wire::Framer again;
+                check(again.feed(rebuilt) == std::vector<wire::Message>{m});
+            }
+        }
+    }
+
+    // The checks below are per message; a few suffice per input, and an
+    // input of nothing but terminators would otherwise bring hundreds.
+    const std::size_t checked = std::min<std::size_t>(cut.messages.size(), 16);
+    for (std::size_t i = 0; i < checked; ++i) {
+        const QByteArray &message = cut.messages[i];
+        const auto fromGuest = wire::readGuestMessage(message);
+        const auto fromHost = wire::readHostMessage(message);
+        if (fromGuest)
+            checkRoundTrip(*fromGuest, [](QByteArrayView m) { return wire::readGuestMessage(m); });
+        if (fromHost)
+            checkRoundTrip(*fromHost, [](QByteArrayView m) { return wire::readHostMessage(m); });
+        // Both sides read rolls, picks and hovers alike.
+        check(actionOf(fromGuest) == actionOf(fromHost));
+        // The kept readers take exactly the same rolls, picks and hovers.
+        wire::Framer kept;
+        const auto text = kept.feed(message + wire::Terminator);
+        check(text && text->size() == 1);
+        const auto dice = wire::readDice(text->front());
+        const auto piece = wire::readPiece(text->front());
+        const auto action = actionOf(fromHost);
+        const auto *roll = action ? std::get_if<wire::Roll>(&*action) : nullptr;
+        const auto *pick = action ? std::get_if<wire::Pick>(&*action) : nullptr;
+        const auto *hover = action ? std::get_if<wire::Hover>(&*action) : nullptr;
+        check(dice.has_value() == (roll != nullptr));
+        check(!dice || (dice->seat == roll->seat && dice->value == roll->value));
+        check(piece.has_value() == (pick != nullptr || hover != nullptr));
+        if (piece) {
+            const int sender = pick ? pick->sender : hover->sender;
+            const int seat = pick ? pick->seat : hover->seat;
+            const int which = pick ? pick->piece : hover->piece;
+            check(piece->sender == sender && piece->seat == seat && piece->piece == which);
         }
     }
     check(wire::encode(wire::decode(stream)) == stream);

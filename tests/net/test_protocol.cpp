@@ -1,6 +1,8 @@
-// Tests of the wire codec: Windows-1256, names, building, framing and readers.
+// Tests of the wire codec: Windows-1256, names, framing, the typed messages
+// of both directions, and the text-based readers kept for the sessions.
 #include "codepage1256.h"
 #include "protocol.h"
+#include "records.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -9,9 +11,63 @@
 #include <climits>
 
 using namespace tavrin;
-using wire::Message;
+using wire::GuestMessage;
+using wire::HostMessage;
 
-Q_DECLARE_METATYPE(tavrin::wire::Message)
+// What a reader should make of a message, as a table column. (A bare
+// optional of a variant cannot be a column: the meta-type system probes its
+// operator<, which variant does not constrain.)
+template <class Variant>
+struct Expected {
+    std::optional<Variant> message;
+};
+Q_DECLARE_METATYPE(Expected<tavrin::wire::GuestMessage>)
+Q_DECLARE_METATYPE(Expected<tavrin::wire::HostMessage>)
+
+// A seat list never carries a badge the board has no picture for.
+static_assert(wire::MaxBadge == BadgeHost);
+
+namespace tavrin::wire {
+
+// Typed messages as text in failure reports.
+QString describe(const Introduce &m) { return "Introduce(" + m.name.toHtmlEscaped() + ")"; }
+QString describe(const SeatAssigned &m)
+{
+    return QString("SeatAssigned(%1, %2)").arg(m.seat).arg(m.playerCount);
+}
+QString describe(const SeatList &m)
+{
+    QStringList seats;
+    for (const SeatInfo &s : m.seats)
+        seats << QString("%1 %2 [%3] %4 %5 %6")
+                     .arg(s.present)
+                     .arg(s.inGame)
+                     .arg(QString::fromLatin1(s.name.toUtf8().toHex()))
+                     .arg(s.badge)
+                     .arg(s.socketState)
+                     .arg(s.finished);
+    return "SeatList(" + seats.join(" | ") + ")";
+}
+QString describe(const Activate &) { return "Activate"; }
+QString describe(const Start &) { return "Start"; }
+QString describe(const LinkStates &m)
+{
+    return QString("LinkStates(%1 %2 %3 %4)").arg(m.codes[0]).arg(m.codes[1]).arg(m.codes[2]).arg(m.codes[3]);
+}
+QString describe(const Roll &m) { return QString("Roll(%1, %2)").arg(m.seat).arg(m.value); }
+QString describe(const Pick &m) { return QString("Pick(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece); }
+QString describe(const Hover &m) { return QString("Hover(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece); }
+
+template <class Variant>
+char *describeOptional(const std::optional<Variant> &m)
+{
+    const QString text = m ? std::visit([](const auto &x) { return describe(x); }, *m) : QString("nullopt");
+    return qstrdup(text.toUtf8().constData());
+}
+char *toString(const std::optional<GuestMessage> &m) { return describeOptional(m); }
+char *toString(const std::optional<HostMessage> &m) { return describeOptional(m); }
+
+} // namespace tavrin::wire
 
 namespace {
 
@@ -39,27 +95,53 @@ QByteArray propertyOfTwoBytes()
            + "\\07\\07\\0False\\0False\\0False\\0" + nuls + "\\00\\00\\0False\\1";
 }
 
-// Feeds the pieces in order and gathers every message; fails the test when
-// the framer refuses a piece.
-std::vector<Message> feedAll(wire::Framer &framer, const QList<QByteArray> &pieces)
+wire::SeatList seatListOfTwo()
 {
-    std::vector<Message> all;
+    return {{{{true, true, HostName, 8, 2, false},
+              {false, false, ZeroedName, 0, 0, false},
+              {true, true, GuestName, 7, 7, false},
+              {false, false, ZeroedName, 0, 0, false}}}};
+}
+
+// The seat list of two as a message without its terminator, with the field
+// at `index` (0 is the first after the keyword) replaced.
+QByteArray propertyWith(int index, const QByteArray &value)
+{
+    // Splitting at every backslash works here: no field of this list holds one.
+    QList<QByteArray> parts = propertyOfTwoBytes().chopped(2).split('\\');
+    parts[index + 1] = '0' + value; // the separator's digit, then the field
+    return parts.join('\\');
+}
+
+// Feeds the pieces in order and gathers a copy of every message; fails the
+// test when the framer refuses a piece.
+QList<QByteArray> feedAll(wire::Framer &framer, const QList<QByteArray> &pieces)
+{
+    QList<QByteArray> all;
     for (const QByteArray &piece : pieces) {
-        auto got = framer.feed(piece);
-        if (!got) {
+        if (!framer.feed(piece, [&all](QByteArrayView m) { all << m.toByteArray(); })) {
             QTest::qFail("framer refused the stream", __FILE__, __LINE__);
             return {};
         }
-        all.insert(all.end(), got->begin(), got->end());
     }
     return all;
 }
 
-QString show(const std::vector<Message> &messages)
+// A message as keyword[field|field], decoded.
+QString show(QByteArrayView message)
+{
+    wire::Fields fields(message);
+    QStringList parts;
+    for (QByteArrayView f; fields.next(f);)
+        parts << cp1256::decode(f.data(), f.size());
+    return cp1256::decode(fields.keyword().data(), fields.keyword().size()) + "[" + parts.join('|') + "]";
+}
+
+QString show(const QList<QByteArray> &messages)
 {
     QStringList parts;
-    for (const Message &m : messages)
-        parts << m.keyword + "[" + m.fields.join('|') + "]";
+    for (const QByteArray &m : messages)
+        parts << show(m);
     return parts.join(' ');
 }
 
@@ -80,12 +162,13 @@ private slots:
     void cleanedNamesTravelWhole_data();
     void cleanedNamesTravelWhole();
 
-    // Building and framing
+    // Framing and fields
     void workedExamples_data();
     void workedExamples();
     void parseFields_data();
     void parseFields();
     void threeMessagesInOneArrival();
+    void messagesAreViewsIntoTheArrival();
     void splitAtEveryPoint();
     void splitTwiceAtEveryPair();
     void oneByteAtATime();
@@ -93,16 +176,27 @@ private slots:
     void pendingBound_data();
     void pendingBound();
     void framerUsableAfterRefusal();
+    void clearingFromTheSinkDropsTheArrival_data();
+    void clearingFromTheSinkDropsTheArrival();
 
-    // Typed readers
+    // Field readers
     void readNumber_data();
     void readNumber();
     void readBoolean_data();
     void readBoolean();
-    void readDice_data();
-    void readDice();
-    void readPiece_data();
-    void readPiece();
+
+    // Typed messages
+    void guestMessages_data();
+    void guestMessages();
+    void hostMessages_data();
+    void hostMessages();
+
+    // The text-based API kept for the sessions
+    void keptBuildAndFeed_data();
+    void keptBuildAndFeed();
+    void keptReadersAgree_data();
+    void keptReadersAgree();
+    void keptFramerDropsTheRefusedArrival();
 };
 
 void TestProtocol::codePageMatchesSystemCodec()
@@ -204,19 +298,25 @@ void TestProtocol::cleanedNamesTravelWhole_data()
     cleanName_data();
 }
 
-// A cleaned name goes through build and the framer as exactly one field,
+// A cleaned name goes through encoding and the framer as exactly one field,
 // whatever the raw name held.
 void TestProtocol::cleanedNamesTravelWhole()
 {
     QFETCH(QString, name);
     const QString clean = wire::cleanName(name);
     wire::Framer framer;
-    const auto got = framer.feed(wire::build("Connect", {clean}) + wire::build("Active"));
-    QVERIFY(got.has_value());
-    QCOMPARE(got->size(), size_t(2));
-    QCOMPARE(got->at(0).keyword, QStringLiteral("Connect"));
-    QCOMPARE(got->at(0).fields, QStringList{wire::decode(wire::encode(clean))});
-    QCOMPARE(got->at(1), (Message{"Active", {}}));
+    const QList<QByteArray> got =
+        feedAll(framer, {wire::encode(wire::Introduce{clean}) + wire::encode(wire::Activate{})});
+    QCOMPARE(got.size(), 2);
+    wire::Fields fields(got[0]);
+    QCOMPARE(fields.keyword(), QByteArrayView("Connect"));
+    QByteArrayView field;
+    QVERIFY(fields.next(field));
+    QCOMPARE(field, QByteArrayView(wire::encode(clean)));
+    QVERIFY(fields.atEnd());
+    QCOMPARE(wire::readGuestMessage(got[0]),
+             std::optional<GuestMessage>(wire::Introduce{wire::decode(wire::encode(clean))}));
+    QCOMPARE(got[1], QByteArray("Active"));
     QCOMPARE(framer.pendingBytes(), 0);
 }
 
@@ -244,19 +344,19 @@ void TestProtocol::workedExamples_data()
                                        << QByteArray("Move\\03\\03\\04\\1");
 }
 
+// The framer hands out each worked example whole, and its fields split as
+// they were sent. (That encoding writes these bytes is checked with the
+// typed messages below.)
 void TestProtocol::workedExamples()
 {
     QFETCH(QString, keyword);
     QFETCH(QStringList, fields);
     QFETCH(QByteArray, bytes);
-    QCOMPARE(wire::build(keyword, fields).toHex(' '), bytes.toHex(' '));
-
     wire::Framer framer;
-    const auto got = framer.feed(bytes);
-    QVERIFY(got.has_value());
-    QCOMPARE(got->size(), size_t(1));
-    QCOMPARE(got->front().keyword, keyword);
-    QCOMPARE(got->front().fields, fields);
+    const QList<QByteArray> got = feedAll(framer, {bytes});
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0], bytes.chopped(2));
+    QCOMPARE(show(got[0]), keyword + "[" + fields.join('|') + "]");
     QCOMPARE(framer.pendingBytes(), 0);
 }
 
@@ -288,20 +388,48 @@ void TestProtocol::parseFields()
     QFETCH(QString, keyword);
     QFETCH(QStringList, fields);
     wire::Framer framer;
-    const auto got = framer.feed(bytes);
-    QVERIFY(got.has_value());
-    QCOMPARE(got->size(), size_t(1));
-    QCOMPARE(got->front().keyword, keyword);
-    QCOMPARE(got->front().fields, fields);
+    const QList<QByteArray> got = feedAll(framer, {bytes});
+    QCOMPARE(got.size(), 1);
+    wire::Fields reader(got[0]);
+    QCOMPARE(cp1256::decode(reader.keyword().data(), reader.keyword().size()), keyword);
+    QStringList read;
+    for (QByteArrayView f; reader.next(f);)
+        read << cp1256::decode(f.data(), f.size());
+    QCOMPARE(read, fields);
+    QVERIFY(reader.atEnd());
 }
 
 void TestProtocol::threeMessagesInOneArrival()
 {
     wire::Framer framer;
-    const auto got = framer.feed("Dice\\01\\05\\1Move\\03\\03\\04\\1Click\\01\\01\\02\\1");
-    QVERIFY(got.has_value());
-    QCOMPARE(show(*got), QStringLiteral("Dice[1|5] Move[3|3|4] Click[1|1|2]"));
+    const QList<QByteArray> got =
+        feedAll(framer, {"Dice\\01\\05\\1Move\\03\\03\\04\\1Click\\01\\01\\02\\1"});
+    QCOMPARE(show(got), QStringLiteral("Dice[1|5] Move[3|3|4] Click[1|1|2]"));
     QCOMPARE(framer.pendingBytes(), 0);
+}
+
+// Messages that lie wholly in an arrival are handed out in place; one that
+// spans arrivals comes from the framer's buffer.
+void TestProtocol::messagesAreViewsIntoTheArrival()
+{
+    const QByteArray first = "Dice\\01\\05\\1Move\\03\\0";
+    const QByteArray second = "3\\04\\1Start\\1";
+    const auto inside = [](QByteArrayView m, const QByteArray &arrival) {
+        return m.data() >= arrival.constData() && m.data() + m.size() <= arrival.constData() + arrival.size();
+    };
+    wire::Framer framer;
+    QList<QByteArray> got;
+    QList<bool> inFirst, inSecond;
+    const auto sink = [&](QByteArrayView m) {
+        got << m.toByteArray();
+        inFirst << inside(m, first);
+        inSecond << inside(m, second);
+    };
+    QVERIFY(framer.feed(first, sink));
+    QVERIFY(framer.feed(second, sink));
+    QCOMPARE(show(got), QStringLiteral("Dice[1|5] Move[3|3|4] Start[]"));
+    QCOMPARE(inFirst, (QList<bool>{true, false, false}));
+    QCOMPARE(inSecond, (QList<bool>{false, false, true}));
 }
 
 namespace {
@@ -312,12 +440,9 @@ QByteArray transcript()
     return "Dice\\01\\05\\1Connect\\0ab\\\\1" + propertyOfTwoBytes() + "Move\\03\\03\\04\\1";
 }
 
-std::vector<Message> transcriptMessages()
+QList<QByteArray> transcriptMessages()
 {
-    return {{"Dice", {"1", "5"}},
-            {"Connect", {"ab\\"}},
-            {"Property", propertyOfTwo()},
-            {"Move", {"3", "3", "4"}}};
+    return {"Dice\\01\\05", "Connect\\0ab\\", propertyOfTwoBytes().chopped(2), "Move\\03\\03\\04"};
 }
 
 } // namespace
@@ -337,8 +462,7 @@ void TestProtocol::splitAtEveryPoint()
 void TestProtocol::splitTwiceAtEveryPair()
 {
     const QByteArray all = "Dice\\03\\06\\1Click\\03\\03\\01\\1Move\\0ab\\\\0\\\\1";
-    const std::vector<Message> expected = {
-        {"Dice", {"3", "6"}}, {"Click", {"3", "3", "1"}}, {"Move", {"ab\\", "\\"}}};
+    const QList<QByteArray> expected = {"Dice\\03\\06", "Click\\03\\03\\01", "Move\\0ab\\\\0\\"};
     for (qsizetype first = 0; first <= all.size(); ++first) {
         for (qsizetype second = first; second <= all.size(); ++second) {
             wire::Framer framer;
@@ -348,6 +472,7 @@ void TestProtocol::splitTwiceAtEveryPair()
                      qPrintable(QString("cuts %1 %2: %3").arg(first).arg(second).arg(show(got))));
         }
     }
+    QCOMPARE(show(expected.back()), QStringLiteral("Move[ab\\|\\]"));
 }
 
 void TestProtocol::oneByteAtATime()
@@ -357,34 +482,23 @@ void TestProtocol::oneByteAtATime()
     for (char c : all)
         bytes << QByteArray(1, c);
     wire::Framer framer;
-    QVERIFY(feedAll(framer, bytes) == transcriptMessages());
+    QCOMPARE(feedAll(framer, bytes), transcriptMessages());
 }
 
 void TestProtocol::incompleteTailWaitsForTheRest()
 {
     wire::Framer framer;
-    auto got = framer.feed("Dice\\01\\05\\1Click\\01\\01\\");
-    QVERIFY(got.has_value());
-    QCOMPARE(show(*got), QStringLiteral("Dice[1|5]"));
+    QCOMPARE(show(feedAll(framer, {"Dice\\01\\05\\1Click\\01\\01\\"})), QStringLiteral("Dice[1|5]"));
     QCOMPARE(framer.pendingBytes(), 12);
 
-    got = framer.feed("02");
-    QVERIFY(got.has_value());
-    QVERIFY(got->empty());
+    QVERIFY(feedAll(framer, {"02"}).isEmpty());
+    QVERIFY(feedAll(framer, {"\\"}).isEmpty());
 
-    got = framer.feed("\\");
-    QVERIFY(got.has_value());
-    QVERIFY(got->empty());
-
-    got = framer.feed("1Start\\1Sta");
-    QVERIFY(got.has_value());
-    QCOMPARE(show(*got), QStringLiteral("Click[1|1|2] Start[]"));
+    QCOMPARE(show(feedAll(framer, {"1Start\\1Sta"})), QStringLiteral("Click[1|1|2] Start[]"));
     QCOMPARE(framer.pendingBytes(), 3);
 
     framer.clear();
-    got = framer.feed("rt\\1");
-    QVERIFY(got.has_value());
-    QCOMPARE(show(*got), QStringLiteral("rt[]"));
+    QCOMPARE(show(feedAll(framer, {"rt\\1"})), QStringLiteral("rt[]"));
 }
 
 void TestProtocol::pendingBound_data()
@@ -400,13 +514,19 @@ void TestProtocol::pendingBound_data()
         << QList<QByteArray>{full.left(100), full.mid(100), "\\1"} << false << 1;
     QTest::newRow("largest message split in terminator")
         << QList<QByteArray>{full + "\\", "1"} << false << 1;
+    QTest::newRow("largest message after a kept part")
+        << QList<QByteArray>{"x", full.mid(1) + "\\1"} << false << 1;
     QTest::newRow("largest pending without terminator") << QList<QByteArray>{full} << false << 0;
     QTest::newRow("too long message whole") << QList<QByteArray>{over + "\\1"} << true << 0;
     QTest::newRow("too long message split in terminator")
         << QList<QByteArray>{over + "\\", "1"} << true << 0;
+    QTest::newRow("too long message after a kept part")
+        << QList<QByteArray>{"x", full + "\\1"} << true << 0;
     QTest::newRow("too long pending") << QList<QByteArray>{over} << true << 0;
     QTest::newRow("too long pending after messages")
         << QList<QByteArray>{"Start\\1" + full.left(10), full} << true << 1;
+    QTest::newRow("too long message after one in the same arrival")
+        << QList<QByteArray>{"Start\\1" + over + "\\1Active\\1"} << true << 1;
     QTest::newRow("pending grows one byte too far")
         << QList<QByteArray>{full, "y"} << true << 0;
     QTest::newRow("many small messages are fine")
@@ -422,12 +542,11 @@ void TestProtocol::pendingBound()
     bool wasRefused = false;
     int count = 0;
     for (const QByteArray &piece : pieces) {
-        const auto got = framer.feed(piece);
-        if (!got) {
+        if (!framer.feed(piece, [&count](QByteArrayView) { ++count; })) {
             wasRefused = true;
             break;
         }
-        count += int(got->size());
+        QVERIFY(framer.pendingBytes() <= wire::MaxPendingBytes + 1);
     }
     QCOMPARE(wasRefused, refused);
     QCOMPARE(count, messages);
@@ -438,10 +557,34 @@ void TestProtocol::pendingBound()
 void TestProtocol::framerUsableAfterRefusal()
 {
     wire::Framer framer;
-    QVERIFY(!framer.feed(QByteArray(wire::MaxPendingBytes + 1, 'z')).has_value());
-    const auto got = framer.feed("Active\\1");
-    QVERIFY(got.has_value());
-    QCOMPARE(show(*got), QStringLiteral("Active[]"));
+    QVERIFY(!framer.feed(QByteArray(wire::MaxPendingBytes + 1, 'z'), [](QByteArrayView) {}));
+    QCOMPARE(show(feedAll(framer, {"Active\\1"})), QStringLiteral("Active[]"));
+}
+
+void TestProtocol::clearingFromTheSinkDropsTheArrival_data()
+{
+    QTest::addColumn<QList<QByteArray>>("pieces");
+    QTest::newRow("message inside the arrival") << QList<QByteArray>{"Active\\1Dice\\01\\05\\1Sta"};
+    QTest::newRow("message finished from the kept part")
+        << QList<QByteArray>{"Act", "ive\\1Dice\\01\\05\\1Sta"};
+}
+
+// A receiver that drops the peer from inside the sink gets nothing more of
+// that arrival, and the framer starts afresh.
+void TestProtocol::clearingFromTheSinkDropsTheArrival()
+{
+    QFETCH(QList<QByteArray>, pieces);
+    wire::Framer framer;
+    QList<QByteArray> got;
+    for (const QByteArray &piece : pieces) {
+        QVERIFY(framer.feed(piece, [&](QByteArrayView m) {
+            got << m.toByteArray();
+            framer.clear();
+        }));
+    }
+    QCOMPARE(show(got), QStringLiteral("Active[]"));
+    QCOMPARE(framer.pendingBytes(), 0);
+    QCOMPARE(show(feedAll(framer, {"rt\\1"})), QStringLiteral("rt[]"));
 }
 
 void TestProtocol::readNumber_data()
@@ -469,25 +612,36 @@ void TestProtocol::readNumber_data()
     QTest::newRow("letters") << "x" << 0 << 9 << -1;
     QTest::newRow("hex") << "0x3" << 0 << 9 << -1;
     QTest::newRow("persian digit") << QStringLiteral(u"\u06F3") << 0 << 9 << -1;
+    QTest::newRow("superscript three") << QStringLiteral(u"\u00B3") << 0 << 9 << -1;
     QTest::newRow("past int max") << "2147483648" << 0 << INT_MAX << -1;
     QTest::newRow("wraps to 3 in 32 bits") << "4294967299" << 0 << INT_MAX << -1;
     QTest::newRow("wraps to 3 in 64 bits") << "18446744073709551619" << 0 << INT_MAX << -1;
     QTest::newRow("huge") << QString(5000, '9') << 0 << INT_MAX << -1;
 }
 
+// The byte reader gets the field as it travels; the kept text reader gets
+// it as text. A Persian digit never travels as such (it is sent as ASCII),
+// so only the text reader sees that row.
 void TestProtocol::readNumber()
 {
     QFETCH(QString, field);
     QFETCH(int, low);
     QFETCH(int, high);
     QFETCH(int, expected);
-    const auto got = wire::readNumber(field, low, high);
-    if (expected < 0) {
-        QVERIFY2(!got.has_value(), qPrintable(QString::number(got.value_or(0))));
-    } else {
-        QVERIFY(got.has_value());
-        QCOMPARE(*got, expected);
-    }
+    const auto check = [&](std::optional<int> got, const char *reader) {
+        if (expected < 0) {
+            QVERIFY2(!got.has_value(), qPrintable(QString("%1 read %2").arg(reader).arg(got.value_or(0))));
+        } else {
+            QVERIFY2(got.has_value(), reader);
+            QCOMPARE(*got, expected);
+        }
+    };
+    check(wire::readNumber(field, low, high), "text reader");
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray bytes = wire::encode(field);
+    if (wire::decode(bytes) == field)
+        check(wire::parseNumber(bytes, low, high), "byte reader");
 }
 
 void TestProtocol::readBoolean_data()
@@ -499,6 +653,8 @@ void TestProtocol::readBoolean_data()
     QTest::newRow("lower case") << "true" << -1;
     QTest::newRow("upper case") << "FALSE" << -1;
     QTest::newRow("blank before") << " True" << -1;
+    QTest::newRow("blank after") << "False " << -1;
+    QTest::newRow("prefix") << "Tru" << -1;
     QTest::newRow("number") << "-1" << -1;
     QTest::newRow("empty") << "" << -1;
 }
@@ -507,78 +663,265 @@ void TestProtocol::readBoolean()
 {
     QFETCH(QString, field);
     QFETCH(int, expected);
-    const auto got = wire::readBoolean(field);
-    QCOMPARE(got.has_value() ? int(*got) : -1, expected);
+    const auto asInt = [](std::optional<bool> b) { return b.has_value() ? int(*b) : -1; };
+    QCOMPARE(asInt(wire::readBoolean(field)), expected);
+    QCOMPARE(asInt(wire::parseBoolean(wire::encode(field))), expected);
 }
 
-void TestProtocol::readDice_data()
+namespace {
+
+// One row of a typed-message table: a message without its terminator, what
+// the reader makes of it, and the bytes that value encodes to (by default
+// the message itself: every accepted worked example encodes back to its own
+// bytes).
+template <class Variant>
+void row(const char *name, const QByteArray &message, std::optional<Variant> expected,
+         QByteArray reencoded = {})
 {
-    QTest::addColumn<Message>("message");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<int>("seat");
-    QTest::addColumn<int>("value");
-    QTest::newRow("host rolled 5") << Message{"Dice", {"1", "5"}} << true << 1 << 5;
-    QTest::newRow("seat 4 rolled 6") << Message{"Dice", {"4", "6"}} << true << 4 << 6;
-    QTest::newRow("other keyword") << Message{"Move", {"1", "5"}} << false << 0 << 0;
-    QTest::newRow("keyword case") << Message{"dice", {"1", "5"}} << false << 0 << 0;
-    QTest::newRow("no fields") << Message{"Dice", {}} << false << 0 << 0;
-    QTest::newRow("value missing") << Message{"Dice", {"1"}} << false << 0 << 0;
-    QTest::newRow("extra field") << Message{"Dice", {"1", "5", "2"}} << false << 0 << 0;
-    QTest::newRow("seat 0") << Message{"Dice", {"0", "5"}} << false << 0 << 0;
-    QTest::newRow("seat 5") << Message{"Dice", {"5", "5"}} << false << 0 << 0;
-    QTest::newRow("value 0") << Message{"Dice", {"1", "0"}} << false << 0 << 0;
-    QTest::newRow("value 7") << Message{"Dice", {"1", "7"}} << false << 0 << 0;
-    QTest::newRow("value not a number") << Message{"Dice", {"1", "six"}} << false << 0 << 0;
-    QTest::newRow("value with sign") << Message{"Dice", {"1", "+3"}} << false << 0 << 0;
-    QTest::newRow("seat with blank") << Message{"Dice", {" 3", "2"}} << false << 0 << 0;
-    QTest::newRow("value overflowing to 3")
-        << Message{"Dice", {"1", "4294967299"}} << false << 0 << 0;
+    if (expected && reencoded.isEmpty())
+        reencoded = message + "\\1";
+    QTest::newRow(name) << message << Expected<Variant>{expected} << reencoded;
 }
 
-void TestProtocol::readDice()
+template <class Variant>
+void addColumns()
 {
-    QFETCH(Message, message);
-    QFETCH(bool, valid);
-    QFETCH(int, seat);
-    QFETCH(int, value);
-    const auto got = wire::readDice(message);
-    QCOMPARE(got.has_value(), valid);
-    if (valid) {
-        QCOMPARE(got->seat, seat);
-        QCOMPARE(got->value, value);
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<Expected<Variant>>("expected");
+    QTest::addColumn<QByteArray>("reencoded");
+}
+
+// Rolls, picks and hovers, which both sides send and read alike.
+template <class Variant>
+void actionRows()
+{
+    const auto none = std::optional<Variant>();
+    row<Variant>("host rolled 5", "Dice\\01\\05", wire::Roll{1, 5});
+    row<Variant>("guest rolled 6", "Dice\\03\\06", wire::Roll{3, 6});
+    row<Variant>("seat 4 rolled 6", "Dice\\04\\06", wire::Roll{4, 6});
+    row<Variant>("roll: other keyword", "Move\\01\\05", none);
+    row<Variant>("roll: keyword case", "dice\\01\\05", none);
+    row<Variant>("roll: no fields", "Dice", none);
+    row<Variant>("roll: empty fields", "Dice\\0\\0", none);
+    row<Variant>("roll: value missing", "Dice\\01", none);
+    row<Variant>("roll: extra field", "Dice\\01\\05\\02", none);
+    row<Variant>("roll: seat 0", "Dice\\00\\05", none);
+    row<Variant>("roll: seat 5", "Dice\\05\\05", none);
+    row<Variant>("roll: value 0", "Dice\\01\\00", none);
+    row<Variant>("roll: value 7", "Dice\\01\\07", none);
+    row<Variant>("roll: value not a number", "Dice\\01\\0six", none);
+    row<Variant>("roll: value with sign", "Dice\\01\\0+3", none);
+    row<Variant>("roll: value with leading zero", "Dice\\01\\005", none);
+    row<Variant>("roll: seat with blank", "Dice\\0 3\\02", none);
+    row<Variant>("roll: value overflowing to 3", "Dice\\01\\04294967299", none);
+
+    row<Variant>("host picked 2", "Click\\01\\01\\02", wire::Pick{1, 1, 2});
+    row<Variant>("guest points at 4", "Move\\03\\03\\04", wire::Hover{3, 3, 4});
+    row<Variant>("other seat's piece", "Click\\02\\04\\01", wire::Pick{2, 4, 1});
+    row<Variant>("piece: dice keyword", "Dice\\01\\01\\02", none);
+    row<Variant>("piece: keyword case", "move\\03\\03\\04", none);
+    row<Variant>("piece: piece missing", "Click\\01\\01", none);
+    row<Variant>("piece: extra field", "Move\\01\\01\\02\\03", none);
+    row<Variant>("piece: sender 0", "Click\\00\\01\\02", none);
+    row<Variant>("piece: seat 5", "Move\\01\\05\\02", none);
+    row<Variant>("piece: piece 0", "Click\\01\\01\\00", none);
+    row<Variant>("piece: piece 5", "Move\\01\\01\\05", none);
+    row<Variant>("piece: piece 03", "Move\\01\\01\\003", none);
+    row<Variant>("piece: huge sender", "Click\\0" + QByteArray(40, '1') + "\\01\\01", none);
+}
+
+// What no receiver takes.
+template <class Variant>
+void unknownRows()
+{
+    const auto none = std::optional<Variant>();
+    row<Variant>("unknown keyword", "Hello\\0x", none);
+    row<Variant>("empty message", "", none);
+    row<Variant>("keyword with separator only", "\\0Active", none);
+    row<Variant>("keyword case", "active", none);
+    row<Variant>("keyword with trailing blank", "Active ", none);
+}
+
+// Reads the message, and when it is accepted, encodes the value and reads
+// it back through a framer.
+template <class Variant, class Read>
+void checkTyped(Read read)
+{
+    QFETCH(QByteArray, message);
+    QFETCH(Expected<Variant>, expected);
+    QFETCH(QByteArray, reencoded);
+    const std::optional<Variant> got = read(message);
+    QCOMPARE(got, expected.message);
+    if (!got)
+        return;
+    const QByteArray bytes = wire::encode(*got);
+    QCOMPARE(bytes.toHex(' '), reencoded.toHex(' '));
+    wire::Framer framer;
+    const QList<QByteArray> framed = feedAll(framer, {bytes});
+    QCOMPARE(framed.size(), 1);
+    QCOMPARE(read(framed[0]), got);
+}
+
+} // namespace
+
+void TestProtocol::guestMessages_data()
+{
+    using M = GuestMessage;
+    const auto none = std::optional<M>();
+    addColumns<M>();
+    row<M>("guest's introduction", "Connect\\0" + GuestNameBytes, wire::Introduce{GuestName});
+    row<M>("zeroed name", "Connect\\0" + QByteArray(10, '\0'), wire::Introduce{ZeroedName});
+    row<M>("empty name", "Connect\\0", wire::Introduce{""});
+    row<M>("name as sent, not cleaned", "Connect\\0  Sara ", wire::Introduce{"  Sara "});
+    row<M>("name ending in a backslash", "Connect\\0ab\\", wire::Introduce{"ab\\"});
+    row<M>("host's answer is a name", "Connect\\03\\02", wire::Introduce{"3"},
+           "Connect\\03\\1");
+    row<M>("no name", "Connect", none);
+    row<M>("confirmation", "Active", wire::Activate{});
+    row<M>("confirmation with fields", "Active\\0x\\0y", wire::Activate{}, "Active\\1");
+    row<M>("start is the host's", "Start", none);
+    row<M>("states are the host's", "State\\02\\00\\07\\00", none);
+    row<M>("seat list is the host's", propertyOfTwoBytes().chopped(2), none);
+    actionRows<M>();
+    unknownRows<M>();
+}
+
+void TestProtocol::guestMessages()
+{
+    checkTyped<GuestMessage>([](QByteArrayView m) { return wire::readGuestMessage(m); });
+}
+
+void TestProtocol::hostMessages_data()
+{
+    using M = HostMessage;
+    const auto none = std::optional<M>();
+    addColumns<M>();
+    row<M>("host's answer", "Connect\\03\\02", wire::SeatAssigned{3, 2});
+    row<M>("seat 2 of 4", "Connect\\02\\04", wire::SeatAssigned{2, 4});
+    // Whether the seat is in a game of that size is for the guest to judge.
+    row<M>("seat 4 of a game of two", "Connect\\04\\02", wire::SeatAssigned{4, 2});
+    row<M>("answer with extra field", "Connect\\03\\02\\0x", wire::SeatAssigned{3, 2},
+           "Connect\\03\\02\\1");
+    row<M>("answer: seat 1", "Connect\\01\\02", none);
+    row<M>("answer: seat 5", "Connect\\05\\02", none);
+    row<M>("answer: count 1", "Connect\\03\\01", none);
+    row<M>("answer: count 5", "Connect\\03\\05", none);
+    row<M>("answer: seat only", "Connect\\03", none);
+    row<M>("answer: seat with leading zero", "Connect\\003\\02", none);
+    row<M>("answer: seat with sign", "Connect\\0+3\\02", none);
+    row<M>("a guest's introduction", "Connect\\0" + GuestNameBytes, none);
+
+    row<M>("seat list of two", propertyOfTwoBytes().chopped(2), seatListOfTwo());
+    row<M>("seat list with extra field", propertyOfTwoBytes().chopped(2) + "\\0x", seatListOfTwo(),
+           propertyOfTwoBytes());
+    {
+        wire::SeatList changed = seatListOfTwo();
+        changed.seats[1].name = "";
+        changed.seats[3].socketState = 255;
+        changed.seats[3].finished = true;
+        QByteArray bytes = propertyWith(8, "");
+        bytes = bytes.left(bytes.lastIndexOf("\\00\\0False")) + "\\0255\\0True";
+        row<M>("seat list: empty name, state 255, finished", bytes, changed);
+    }
+    row<M>("seat list: 23 fields", propertyOfTwoBytes().chopped(2 + 7), none);
+    row<M>("seat list: lower-case true", propertyWith(0, "true"), none);
+    row<M>("seat list: Boolean as number", propertyWith(7, "0"), none);
+    row<M>("seat list: finished with blank", propertyWith(23, "False "), none);
+    row<M>("seat list: badge 9", propertyWith(3, "9"), none);
+    row<M>("seat list: badge 08", propertyWith(3, "08"), none);
+    row<M>("seat list: socket state 256", propertyWith(10, "256"), none);
+    row<M>("seat list: socket state -1", propertyWith(16, "-1"), none);
+    row<M>("seat list: empty badge", propertyWith(21, ""), none);
+
+    row<M>("states", "State\\02\\00\\07\\00", wire::LinkStates{{2, 0, 7, 0}});
+    row<M>("states at the ends", "State\\00\\0255\\09\\01", wire::LinkStates{{0, 255, 9, 1}});
+    row<M>("states with extra field", "State\\02\\00\\07\\00\\03", wire::LinkStates{{2, 0, 7, 0}},
+           "State\\02\\00\\07\\00\\1");
+    row<M>("states: three codes", "State\\02\\00\\07", none);
+    row<M>("states: 256", "State\\02\\0256\\07\\00", none);
+    row<M>("states: leading zero", "State\\02\\00\\007\\00", none);
+    row<M>("states: sign", "State\\0-2\\00\\07\\00", none);
+    row<M>("states: empty code", "State\\02\\0\\07\\00", none);
+
+    row<M>("activation", "Active", wire::Activate{});
+    row<M>("activation with fields", "Active\\0x", wire::Activate{}, "Active\\1");
+    row<M>("start", "Start", wire::Start{});
+    row<M>("start with fields", "Start\\0x\\0", wire::Start{}, "Start\\1");
+    actionRows<M>();
+    unknownRows<M>();
+}
+
+void TestProtocol::hostMessages()
+{
+    checkTyped<HostMessage>([](QByteArrayView m) { return wire::readHostMessage(m); });
+}
+
+void TestProtocol::keptBuildAndFeed_data()
+{
+    workedExamples_data();
+}
+
+void TestProtocol::keptBuildAndFeed()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QStringList, fields);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(wire::build(keyword, fields).toHex(' '), bytes.toHex(' '));
+    wire::Framer framer;
+    const auto got = framer.feed(bytes);
+    QVERIFY(got.has_value());
+    QCOMPARE(got->size(), size_t(1));
+    QCOMPARE(got->front(), (wire::Message{keyword, fields}));
+    QCOMPARE(framer.pendingBytes(), 0);
+}
+
+void TestProtocol::keptReadersAgree_data()
+{
+    addColumns<HostMessage>();
+    actionRows<HostMessage>();
+}
+
+// The text readers take exactly the rolls, picks and hovers the typed
+// reader takes.
+void TestProtocol::keptReadersAgree()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(Expected<HostMessage>, expected);
+    const std::optional<HostMessage> &want = expected.message;
+    wire::Framer framer;
+    const auto got = framer.feed(message + "\\1");
+    QVERIFY(got.has_value());
+    QCOMPARE(got->size(), size_t(1));
+    const wire::Message &m = got->front();
+
+    const auto dice = wire::readDice(m);
+    const wire::Roll *roll = want ? std::get_if<wire::Roll>(&*want) : nullptr;
+    QCOMPARE(dice.has_value(), roll != nullptr);
+    if (roll)
+        QCOMPARE((QList<int>{dice->seat, dice->value}), (QList<int>{roll->seat, roll->value}));
+
+    const auto piece = wire::readPiece(m);
+    const wire::Pick *pick = want ? std::get_if<wire::Pick>(&*want) : nullptr;
+    const wire::Hover *hover = want ? std::get_if<wire::Hover>(&*want) : nullptr;
+    QCOMPARE(piece.has_value(), pick != nullptr || hover != nullptr);
+    if (piece) {
+        const QList<int> values = pick ? QList<int>{pick->sender, pick->seat, pick->piece}
+                                       : QList<int>{hover->sender, hover->seat, hover->piece};
+        QCOMPARE((QList<int>{piece->sender, piece->seat, piece->piece}), values);
+        QCOMPARE(m.keyword, QString(pick ? "Click" : "Move"));
     }
 }
 
-void TestProtocol::readPiece_data()
+// The kept feed gives nothing of an arrival that ends in a refusal, not
+// even the messages before it.
+void TestProtocol::keptFramerDropsTheRefusedArrival()
 {
-    QTest::addColumn<Message>("message");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<QList<int>>("values"); // sender, seat, piece
-    QTest::newRow("click") << Message{"Click", {"1", "1", "2"}} << true << QList<int>{1, 1, 2};
-    QTest::newRow("move") << Message{"Move", {"3", "3", "4"}} << true << QList<int>{3, 3, 4};
-    QTest::newRow("other seat's piece") << Message{"Click", {"2", "4", "1"}} << true
-                                        << QList<int>{2, 4, 1};
-    QTest::newRow("dice keyword") << Message{"Dice", {"1", "1", "2"}} << false << QList<int>{};
-    QTest::newRow("piece missing") << Message{"Click", {"1", "1"}} << false << QList<int>{};
-    QTest::newRow("extra field") << Message{"Move", {"1", "1", "2", "3"}} << false << QList<int>{};
-    QTest::newRow("sender 0") << Message{"Click", {"0", "1", "2"}} << false << QList<int>{};
-    QTest::newRow("seat 5") << Message{"Move", {"1", "5", "2"}} << false << QList<int>{};
-    QTest::newRow("piece 0") << Message{"Click", {"1", "1", "0"}} << false << QList<int>{};
-    QTest::newRow("piece 5") << Message{"Move", {"1", "1", "5"}} << false << QList<int>{};
-    QTest::newRow("piece 03") << Message{"Move", {"1", "1", "03"}} << false << QList<int>{};
-    QTest::newRow("huge sender") << Message{"Click", {QString(40, '1'), "1", "1"}} << false
-                                 << QList<int>{};
-}
-
-void TestProtocol::readPiece()
-{
-    QFETCH(Message, message);
-    QFETCH(bool, valid);
-    QFETCH(QList<int>, values);
-    const auto got = wire::readPiece(message);
-    QCOMPARE(got.has_value(), valid);
-    if (valid)
-        QCOMPARE((QList<int>{got->sender, got->seat, got->piece}), values);
+    wire::Framer framer;
+    QVERIFY(!framer.feed("Start\\1" + QByteArray(wire::MaxPendingBytes + 1, 'x') + "\\1").has_value());
+    QCOMPARE(framer.pendingBytes(), 0);
+    const auto got = framer.feed("Active\\1");
+    QVERIFY(got.has_value());
+    QCOMPARE(*got, (std::vector<wire::Message>{{"Active", {}}}));
 }
 
 QTEST_GUILESS_MAIN(TestProtocol)
