@@ -147,7 +147,7 @@ struct Guest {
             std::perror("connect");
             std::exit(2);
         }
-        const QByteArray hello = wire::build(QStringLiteral("Connect"), {QStringLiteral("guest")});
+        const QByteArray hello = wire::encode(wire::Introduce{QStringLiteral("guest")});
         writeAll(fd, hello.constData(), std::size_t(hello.size()));
         reader = std::thread([this] { readLoop(); });
     }

@@ -14,13 +14,6 @@
 
 namespace tavrin {
 
-namespace {
-
-constexpr int PropertyFields = 24;
-constexpr int MaxBadge = BadgeHost; // the highest badge picture there is
-
-} // namespace
-
 GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
                            QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
@@ -85,24 +78,23 @@ void GuestSession::send(const QByteArray &bytes)
 
 void GuestSession::onConnected()
 {
-    send(wire::build(QStringLiteral("Connect"), {wire::cleanName(records_.join.playerName.trimmed())}));
+    send(wire::encode(wire::Introduce{wire::cleanName(records_.join.playerName.trimmed())}));
 }
 
 void GuestSession::onDataArrival()
 {
-    const auto messages = framer_.feed(socket_.takeData());
-    if (!messages) {
-        // An endless message: the host is not speaking the protocol.
-        onClosed();
-        return;
-    }
-    for (const wire::Message &m : *messages) {
+    const bool kept = framer_.feed(socket_.takeData(), [this](QByteArrayView bytes) {
+        const auto message = wire::readHostMessage(bytes);
+        if (!message)
+            return;
         QPointer<GuestSession> self(this);
-        board_.post([self, m] {
+        board_.post([self, m = *message] {
             if (self)
                 self->handleMessage(m);
         });
-    }
+    });
+    if (!kept)
+        onClosed(); // an endless message: the host is not speaking the protocol
 }
 
 void GuestSession::onClosed()
@@ -114,105 +106,74 @@ void GuestSession::onClosed()
         emit connectionLost(phase);
 }
 
-void GuestSession::handleMessage(const wire::Message &m)
+void GuestSession::handleMessage(const wire::HostMessage &message)
 {
-    const QString &kind = m.keyword;
     const LinkPhase phase = linkPhase();
     const bool started = phase == LinkPhase::Started;
     const bool beforeStart = phase == LinkPhase::Connecting || phase == LinkPhase::Activating;
-    if (kind == QLatin1String("Connect")) {
-        handleConnect(m);
-    } else if (kind == QLatin1String("Active")) {
-        // Activation belongs to the start-up; after the start it would only
-        // change how a lost connection is reported.
-        if (!beforeStart)
-            return;
-        send(wire::build(QStringLiteral("Active")));
-        records_.game.linkPhase = LinkPhase::Activating;
-    } else if (kind == QLatin1String("Start")) {
-        // Once only, and only for a guest that knows its seat.
-        if (!beforeStart || ownSeat_ == 0)
-            return;
-        emit startReceived();
-        records_.game.linkPhase = LinkPhase::Started;
-    } else if (kind == QLatin1String("State")) {
-        handleState(m);
-    } else if (kind == QLatin1String("Property")) {
-        handleProperty(m);
-    } else if (kind == QLatin1String("Dice")) {
-        const auto dice = wire::readDice(m);
-        if (!started || !dice)
-            return;
-        board_.roll(dice->seat, dice->value);
-    } else if (kind == QLatin1String("Click")) {
-        const auto piece = wire::readPiece(m);
-        if (!started || !piece)
-            return;
-        board_.movePiece(piece->seat, piece->piece);
-    } else if (kind == QLatin1String("Move")) {
-        const auto piece = wire::readPiece(m);
-        if (!started || !piece)
-            return;
-        board_.previewMove(piece->seat, piece->piece);
-    }
+    std::visit(wire::Overloaded{
+                   [&](const wire::SeatAssigned &m) { takeSeat(m); },
+                   [&](const wire::Activate &) {
+                       // Activation belongs to the start-up; after the start
+                       // it would only change how a lost connection is reported.
+                       if (!beforeStart)
+                           return;
+                       send(wire::encode(wire::Activate{}));
+                       records_.game.linkPhase = LinkPhase::Activating;
+                   },
+                   [&](const wire::Start &) {
+                       // Once only, and only for a guest that knows its seat.
+                       if (!beforeStart || ownSeat_ == 0)
+                           return;
+                       emit startReceived();
+                       records_.game.linkPhase = LinkPhase::Started;
+                   },
+                   [&](const wire::LinkStates &m) {
+                       for (int s = 1; s <= SeatCount; ++s)
+                           records_.seats[s].socketState = Byte(m.codes[std::size_t(s - 1)]);
+                       refreshAllLinks();
+                   },
+                   [&](const wire::SeatList &m) { takeSeatList(m); },
+                   [&](const wire::Roll &m) {
+                       if (started)
+                           board_.roll(m.seat, m.value);
+                   },
+                   [&](const wire::Pick &m) {
+                       if (started)
+                           board_.movePiece(m.seat, m.piece);
+                   },
+                   [&](const wire::Hover &m) {
+                       if (started)
+                           board_.previewMove(m.seat, m.piece);
+                   },
+               },
+               message);
 }
 
-void GuestSession::handleConnect(const wire::Message &m)
+void GuestSession::takeSeat(const wire::SeatAssigned &m)
 {
     // The host's answer comes while connecting; a seat handed out later
     // would move this guest in the middle of a game.
-    if (linkPhase() != LinkPhase::Connecting || m.fields.size() < 2)
+    if (linkPhase() != LinkPhase::Connecting || !seatInGame(m.playerCount, m.seat))
         return;
-    const auto count = wire::readNumber(m.fields.at(1), 2, 4);
-    const auto seat = wire::readNumber(m.fields.at(0), 2, 4);
-    if (!count || !seat || !seatInGame(*count, *seat))
-        return;
-    ownSeat_ = *seat;
+    ownSeat_ = m.seat;
     board_.setOwnSeat(ownSeat_);
-    records_.game.playerCount = Byte(*count);
+    records_.game.playerCount = Byte(m.playerCount);
     emit seatAssigned(ownSeat_);
 }
 
-void GuestSession::handleState(const wire::Message &m)
+void GuestSession::takeSeatList(const wire::SeatList &m)
 {
-    if (m.fields.size() < SeatCount)
-        return;
-    std::array<int, 5> codes{};
     for (int s = 1; s <= SeatCount; ++s) {
-        const auto code = wire::readNumber(m.fields.at(s - 1), 0, 255);
-        if (!code)
-            return;
-        codes[s] = *code;
+        const wire::SeatInfo &info = m.seats[std::size_t(s - 1)];
+        SeatRecord &p = records_.seats[s];
+        p.present = info.present;
+        p.inGame = info.inGame;
+        p.name.store(info.name);
+        p.badge = Byte(info.badge);
+        p.socketState = Byte(info.socketState);
+        p.finished = info.finished;
     }
-    for (int s = 1; s <= SeatCount; ++s)
-        records_.seats[s].socketState = Byte(codes[s]);
-    refreshAllLinks();
-}
-
-void GuestSession::handleProperty(const wire::Message &m)
-{
-    if (m.fields.size() < PropertyFields)
-        return;
-    // Read everything first: a malformed list changes no record.
-    std::array<SeatRecord, 5> players = records_.seats;
-    for (int s = 1; s <= SeatCount; ++s) {
-        const int f = 6 * (s - 1);
-        const auto present = wire::readBoolean(m.fields.at(f));
-        const auto inGame = wire::readBoolean(m.fields.at(f + 1));
-        const auto badge = wire::readNumber(m.fields.at(f + 3), 0, MaxBadge);
-        const auto socketState = wire::readNumber(m.fields.at(f + 4), 0, 255);
-        const auto finished = wire::readBoolean(m.fields.at(f + 5));
-        if (!present || !inGame || !badge || !socketState || !finished)
-            return;
-        SeatRecord &p = players[s];
-        p.present = *present;
-        p.inGame = *inGame;
-        p.name.store(m.fields.at(f + 2));
-        p.badge = Byte(*badge);
-        p.socketState = Byte(*socketState);
-        p.finished = *finished;
-    }
-    records_.seats = players;
     refreshAllLinks();
 }
 
@@ -248,7 +209,7 @@ void GuestSession::rollClicked()
     if (!board_.pictures().seats[ownSeat_].button)
         return;
     const int value = dice_.draw();
-    send(wire::build(QStringLiteral("Dice"), {QString::number(ownSeat_), QString::number(value)}));
+    send(wire::encode(wire::Roll{ownSeat_, value}));
     board_.roll(ownSeat_, value);
 }
 
@@ -258,7 +219,7 @@ void GuestSession::pieceClicked(int seat, int piece)
         return;
     if (seat < 1 || seat > SeatCount || piece < 1 || piece > PieceCount)
         return;
-    send(wire::build(QStringLiteral("Click"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)}));
+    send(wire::encode(wire::Pick{ownSeat_, seat, piece}));
     QPointer<GuestSession> self(this);
     board_.post([self, seat, piece] {
         if (self)
@@ -272,7 +233,7 @@ void GuestSession::pieceHovered(int seat, int piece)
         return;
     if (seat < 1 || seat > SeatCount || piece < 1 || piece > PieceCount)
         return;
-    send(wire::build(QStringLiteral("Move"), {QString::number(ownSeat_), QString::number(seat), QString::number(piece)}));
+    send(wire::encode(wire::Hover{ownSeat_, seat, piece}));
     QPointer<GuestSession> self(this);
     board_.post([self, seat, piece] {
         if (self)

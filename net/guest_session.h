@@ -44,8 +44,8 @@ public:
 
     // Sends one complete message to the host.
     void send(const QByteArray &bytes);
-    // Applies one received message; malformed ones change nothing.
-    void handleMessage(const wire::Message &message);
+    // Applies one received message, in the board's ordered stream.
+    void handleMessage(const wire::HostMessage &message);
 
     // Makes the state labels of the seats in play shown and refreshes them
     // (the guest board's part of its set-up).
@@ -87,9 +87,8 @@ private:
     void onDataArrival();
     void onClosed();
     void poll(int remaining);
-    void handleConnect(const wire::Message &m);
-    void handleState(const wire::Message &m);
-    void handleProperty(const wire::Message &m);
+    void takeSeat(const wire::SeatAssigned &m);
+    void takeSeatList(const wire::SeatList &m);
 
     Records &records_;
     Scheduler &scheduler_;

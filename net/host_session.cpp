@@ -12,11 +12,6 @@ namespace tavrin {
 
 namespace {
 
-QString boolWord(bool value)
-{
-    return value ? QStringLiteral("True") : QStringLiteral("False");
-}
-
 bool isGuestSeat(int seat)
 {
     return seat >= 2 && seat <= 4;
@@ -148,65 +143,64 @@ void HostSession::onDataArrival(int index)
         return;
     noteReaders();
     const QByteArray bytes = socket(index).takeData();
-    auto messages = framers_[index].feed(bytes);
-    if (!messages) {
-        // An endless message: the peer is dropped like a closed connection.
-        dropGuest(index);
-        return;
-    }
-    for (const wire::Message &m : *messages)
-        handleMessage(index, m);
+    const bool kept = framers_[index].feed(bytes, [this, index](QByteArrayView bytes) {
+        if (const auto message = wire::readGuestMessage(bytes))
+            handleMessage(index, *message);
+    });
+    if (!kept)
+        dropGuest(index); // an endless message: dropped like a closed connection
 }
 
-void HostSession::handleMessage(int seat, const wire::Message &m)
+void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
 {
     if (!isGuestSeat(seat))
         return;
-    if (m.keyword == QStringLiteral("Connect")) {
-        handleConnect(seat, m);
-    } else if (m.keyword == QStringLiteral("Active")) {
-        handleActive(seat);
-    } else if (m.keyword == QStringLiteral("Dice")) {
-        const auto dice = wire::readDice(m);
-        if (!dice || dice->seat != seat)
-            return;
-        QPointer<HostSession> self(this);
-        board_.post([self, seat, value = dice->value] {
-            if (self)
-                self->playGuestRoll(seat, value);
-        });
-    } else if (m.keyword == QStringLiteral("Click") || m.keyword == QStringLiteral("Move")) {
-        const auto piece = wire::readPiece(m);
-        if (!piece || piece->sender != seat)
-            return;
-        const bool hover = m.keyword == QStringLiteral("Move");
-        if (hover) {
-            // Hovers queued behind a pause are capped; they only move the marker.
-            if (queuedMoves_ >= MaxQueuedMoves)
-                return;
-            ++queuedMoves_;
-        }
-        QPointer<HostSession> self(this);
-        board_.post([self, keyword = m.keyword, msg = *piece, hover] {
-            if (!self)
-                return;
-            if (hover)
-                --self->queuedMoves_;
-            self->playGuestPiece(keyword, msg);
-        });
-    }
-    // Any other keyword, "Start", "State" and "Property" included, is ignored.
+    std::visit(wire::Overloaded{
+                   [&](const wire::Introduce &m) { handleIntroduction(seat, m.name); },
+                   [&](const wire::Activate &) { handleActive(seat); },
+                   [&](const wire::Roll &m) {
+                       if (m.seat != seat)
+                           return; // a guest rolls for its own seat only
+                       QPointer<HostSession> self(this);
+                       board_.post([self, seat, value = m.value] {
+                           if (self)
+                               self->playGuestRoll(seat, value);
+                       });
+                   },
+                   [&](const wire::Pick &m) {
+                       if (m.sender != seat)
+                           return;
+                       QPointer<HostSession> self(this);
+                       board_.post([self, m] {
+                           if (self)
+                               self->playGuestPick(m);
+                       });
+                   },
+                   [&](const wire::Hover &m) {
+                       // Hovers queued behind a pause are capped; they only
+                       // move the marker.
+                       if (m.sender != seat || queuedMoves_ >= MaxQueuedMoves)
+                           return;
+                       ++queuedMoves_;
+                       QPointer<HostSession> self(this);
+                       board_.post([self, m] {
+                           if (!self)
+                               return;
+                           --self->queuedMoves_;
+                           self->playGuestHover(m);
+                       });
+                   },
+               },
+               message);
 }
 
-void HostSession::handleConnect(int seat, const wire::Message &m)
+void HostSession::handleIntroduction(int seat, const QString &sentName)
 {
-    if (m.fields.isEmpty())
-        return;
     GameRecord &g = records_.game;
-    const QString name = wire::cleanName(m.fields.at(0));
+    const QString name = wire::cleanName(sentName);
     records_.seats[seat].name.store(name);
     setName(seat, records_.seats[seat].name.trimmed());
-    send(seat, wire::build(QStringLiteral("Connect"), {QString::number(seat), QString::number(g.playerCount)}));
+    send(seat, wire::encode(wire::SeatAssigned{seat, g.playerCount}));
     requestRefresh();
     // Each connection counts once, however often it introduces itself.
     if (introduced_[seat])
@@ -215,7 +209,7 @@ void HostSession::handleConnect(int seat, const wire::Message &m)
     ++g.connectedCount;
     if (g.connectedCount == g.playerCount && g.linkPhase == LinkPhase::Connecting) {
         send(AllGuests, seatListMessage());
-        send(AllGuests, wire::build(QStringLiteral("Active")));
+        send(AllGuests, wire::encode(wire::Activate{}));
         g.linkPhase = LinkPhase::Activating;
         requestRefresh();
         socket(1).close(); // nothing listens any more
@@ -232,7 +226,7 @@ void HostSession::handleActive(int seat)
     ++g.activeCount;
     if (g.activeCount != g.playerCount)
         return;
-    send(AllGuests, wire::build(QStringLiteral("Start")));
+    send(AllGuests, wire::encode(wire::Start{}));
     g.linkPhase = LinkPhase::Started;
     requestRefresh();
     board_.startGame();
@@ -245,31 +239,31 @@ void HostSession::playGuestRoll(int seat, int value)
     // A roll counts only from the seat on turn while it is to roll.
     if (!started() || board_.over() || g.currentPlayer != seat || !g.waitingForRoll)
         return;
-    sendToGuests(wire::build(QStringLiteral("Dice"), {QString::number(seat), QString::number(value)}), false,
-                 seat);
+    sendToGuests(wire::encode(wire::Roll{seat, value}), false, seat);
     board_.roll(seat, value);
 }
 
-void HostSession::playGuestPiece(const QString &keyword, const wire::PieceMsg &m)
+void HostSession::playGuestPick(const wire::Pick &m)
 {
     const GameRecord &g = records_.game;
-    // Only the seat on turn picks or points; anything else would change
-    // nothing on any board.
-    if (g.currentPlayer != m.sender)
+    // Only the seat on turn picks, and a pick that may not be made now
+    // changes nothing anywhere: it is not passed on, which keeps a flood of
+    // picks from piling up.
+    if (g.currentPlayer != m.sender || g.waitingForRoll || m.seat != m.sender
+        || !board_.tables().movable[m.seat][m.piece])
         return;
-    const QByteArray bytes = wire::build(
-        keyword, {QString::number(m.sender), QString::number(m.seat), QString::number(m.piece)});
-    if (keyword == QStringLiteral("Click")) {
-        // A pick that may not be made now changes nothing anywhere: it is
-        // not passed on, which keeps a flood of picks from piling up.
-        if (g.waitingForRoll || m.seat != m.sender || !board_.tables().movable[m.seat][m.piece])
-            return;
-        sendToGuests(bytes, false, m.sender);
-        board_.movePiece(m.seat, m.piece);
-    } else {
-        sendToGuests(bytes, true, m.sender);
-        board_.previewMove(m.seat, m.piece);
-    }
+    sendToGuests(wire::encode(m), false, m.sender);
+    board_.movePiece(m.seat, m.piece);
+}
+
+void HostSession::playGuestHover(const wire::Hover &m)
+{
+    // Only the seat on turn points; anything else would change nothing on
+    // any board.
+    if (records_.game.currentPlayer != m.sender)
+        return;
+    sendToGuests(wire::encode(m), true, m.sender);
+    board_.previewMove(m.seat, m.piece);
 }
 
 // --- Closing and errors ----------------------------------------------------
@@ -312,21 +306,20 @@ QByteArray HostSession::seatListMessage()
 {
     // The seat list carries every seat's connection state as it is now.
     syncSocketStates();
-    QStringList fields;
+    wire::SeatList list;
     for (int s = 1; s <= SeatCount; ++s) {
         const SeatRecord &p = records_.seats[s];
-        fields << boolWord(p.present) << boolWord(p.inGame) << p.name.trimmed() << QString::number(p.badge)
-               << QString::number(p.socketState) << boolWord(p.finished);
+        list.seats[std::size_t(s - 1)] = {p.present, p.inGame, p.name.trimmed(), p.badge, p.socketState, p.finished};
     }
-    return wire::build(QStringLiteral("Property"), fields);
+    return wire::encode(list);
 }
 
 QByteArray HostSession::linkStatesMessage() const
 {
-    QStringList fields;
+    wire::LinkStates states;
     for (int s = 1; s <= SeatCount; ++s)
-        fields << QString::number(records_.seats[s].socketState);
-    return wire::build(QStringLiteral("State"), fields);
+        states.codes[std::size_t(s - 1)] = records_.seats[s].socketState;
+    return wire::encode(states);
 }
 
 void HostSession::send(int target, const QByteArray &bytes)
@@ -431,7 +424,7 @@ void HostSession::rollClicked()
     if (g.currentPlayer != 1 || !g.waitingForRoll || !board_.pictures().seats[1].button)
         return;
     const int value = dice_.draw();
-    send(AllGuests, wire::build(QStringLiteral("Dice"), {QStringLiteral("1"), QString::number(value)}));
+    send(AllGuests, wire::encode(wire::Roll{1, value}));
     board_.roll(1, value);
 }
 
@@ -439,7 +432,7 @@ void HostSession::pieceClicked(int seat, int piece)
 {
     if (!board_.acceptsInput() || records_.game.currentPlayer != 1)
         return;
-    send(AllGuests, wire::build(QStringLiteral("Click"), {QStringLiteral("1"), QString::number(seat), QString::number(piece)}));
+    send(AllGuests, wire::encode(wire::Pick{1, seat, piece}));
     board_.movePiece(seat, piece);
 }
 
@@ -448,8 +441,7 @@ void HostSession::pieceHovered(int seat, int piece)
     if (!board_.acceptsInput() || records_.game.currentPlayer != 1)
         return;
     noteReaders();
-    sendToGuests(wire::build(QStringLiteral("Move"), {QStringLiteral("1"), QString::number(seat), QString::number(piece)}),
-                 true);
+    sendToGuests(wire::encode(wire::Hover{1, seat, piece}), true);
     board_.previewMove(seat, piece);
 }
 

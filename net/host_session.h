@@ -85,8 +85,8 @@ public:
     void send(int target, const QByteArray &bytes);
 
     // Dispatches one message received on the connection of `seat`.
-    // Malformed messages and messages naming another seat change nothing.
-    void handleMessage(int seat, const wire::Message &message);
+    // Messages naming another seat change nothing.
+    void handleMessage(int seat, const wire::GuestMessage &message);
 
     // Refreshes one seat's connection state: reads its socket, records the
     // state and sends "State" to the guests.
@@ -134,10 +134,11 @@ private:
     void onError(int index, int number, const QString &description);
     void pollListen(int look);
     void finishListen(bool listening);
-    void handleConnect(int seat, const wire::Message &m);
+    void handleIntroduction(int seat, const QString &name);
     void handleActive(int seat);
     void playGuestRoll(int seat, int value);
-    void playGuestPiece(const QString &keyword, const wire::PieceMsg &m);
+    void playGuestPick(const wire::Pick &m);
+    void playGuestHover(const wire::Hover &m);
     QByteArray seatListMessage();
     QByteArray linkStatesMessage() const;
     void sendTo(int seat, const QByteArray &bytes, bool droppable);

@@ -244,14 +244,6 @@ bool isPairDigit(QChar c)
     return b == '0' || b == '1';
 }
 
-// Text that holds only ASCII, as bytes; std::nullopt otherwise.
-std::optional<QByteArray> asciiOf(const QString &text)
-{
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80)
-            return std::nullopt;
-    return text.toLatin1();
-}
 
 } // namespace
 
@@ -448,69 +440,6 @@ Framer &Framer::operator=(const Framer &other)
     kept_ = other.kept_;
     clears_ = other.clears_;
     return *this;
-}
-
-// --- Kept until the sessions move to the typed messages --------------------
-
-QByteArray build(const QString &keyword, const QStringList &fields)
-{
-    QByteArray out = cp1256::encode(keyword);
-    for (const QString &field : fields)
-        appendField(out, cp1256::encode(field));
-    out.append(Terminator, 2);
-    return out;
-}
-
-std::optional<std::vector<Message>> Framer::feed(const QByteArray &chunk)
-{
-    std::vector<Message> messages;
-    const bool kept = feed(QByteArrayView(chunk), [&messages](QByteArrayView bytes) {
-        Fields fields(bytes);
-        Message m;
-        m.keyword = cp1256::decode(fields.keyword().data(), fields.keyword().size());
-        for (QByteArrayView field; fields.next(field);)
-            m.fields.append(cp1256::decode(field.data(), field.size()));
-        messages.push_back(std::move(m));
-    });
-    if (!kept)
-        return std::nullopt;
-    return messages;
-}
-
-std::optional<int> readNumber(const QString &field, int low, int high)
-{
-    const auto bytes = asciiOf(field);
-    return bytes ? parseNumber(*bytes, low, high) : std::nullopt;
-}
-
-std::optional<bool> readBoolean(const QString &field)
-{
-    const auto bytes = asciiOf(field);
-    return bytes ? parseBoolean(*bytes) : std::nullopt;
-}
-
-std::optional<DiceMsg> readDice(const Message &m)
-{
-    if (m.keyword != QLatin1StringView(keyword::Dice) || m.fields.size() != 2)
-        return std::nullopt;
-    const auto seat = readNumber(m.fields[0], 1, SeatCount);
-    const auto value = readNumber(m.fields[1], 1, DieFaces);
-    if (!seat || !value)
-        return std::nullopt;
-    return DiceMsg{*seat, *value};
-}
-
-std::optional<PieceMsg> readPiece(const Message &m)
-{
-    if ((m.keyword != QLatin1StringView(keyword::Click) && m.keyword != QLatin1StringView(keyword::Move))
-        || m.fields.size() != 3)
-        return std::nullopt;
-    const auto sender = readNumber(m.fields[0], 1, SeatCount);
-    const auto seat = readNumber(m.fields[1], 1, SeatCount);
-    const auto piece = readNumber(m.fields[2], 1, PieceCount);
-    if (!sender || !seat || !piece)
-        return std::nullopt;
-    return PieceMsg{*sender, *seat, *piece};
 }
 
 } // namespace tavrin::wire

@@ -114,6 +114,15 @@ struct Hover {
 using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover>;
 using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover>;
 
+// Handles a message with one lambda per kind:
+// std::visit(Overloaded{[](const Roll &) {...}, [](const Pick &) {...}}, message).
+template <class... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+template <class... Handlers>
+Overloaded(Handlers...) -> Overloaded<Handlers...>;
+
 // Reads one message as the Framer hands it out (without its terminator).
 // std::nullopt: an unknown keyword or a malformed message, to be ignored.
 // Only names are decoded to text; numbers are read from the bytes.
@@ -231,32 +240,6 @@ QString decode(const QByteArray &bytes);
 // characters stay: a zeroed name travels as ten of them.
 QString cleanName(const QString &name);
 
-// --- Kept until the sessions move to the typed messages --------------------
-// A message as decoded keyword and fields, built from and read into text.
-// These are thin layers over the typed code above and go once nothing uses
-// them.
-
-struct Message {
-    QString keyword;
-    QStringList fields;
-    bool operator==(const Message &) const = default;
-};
-
-// The bytes of one message: keyword, fields with separators, terminator.
-QByteArray build(const QString &keyword, const QStringList &fields = {});
-
-struct DiceMsg { int seat; int value; };
-struct PieceMsg { int sender; int seat; int piece; }; // Click and Move
-// std::nullopt for a malformed message (another keyword, missing or extra
-// fields, a non-number, a seat, piece or die value out of range).
-// readPiece reads both "Click" and "Move".
-std::optional<DiceMsg> readDice(const Message &m);
-std::optional<PieceMsg> readPiece(const Message &m);
-// parseNumber and parseBoolean on text; any character outside ASCII is
-// refused (a Persian digit is not a digit here).
-std::optional<int> readNumber(const QString &field, int low, int high);
-std::optional<bool> readBoolean(const QString &field);
-
 // --- Framing -----------------------------------------------------------------
 
 // Cuts the bytes that arrive on one connection into messages, keeping the
@@ -294,11 +277,6 @@ public:
         kept_ = 0;
         ++clears_;
     }
-
-    // Kept until the sessions move to the typed messages: every complete
-    // message decoded to text, or std::nullopt (and none of this arrival's
-    // messages) when the peer must be dropped.
-    std::optional<std::vector<Message>> feed(const QByteArray &chunk);
 
 private:
     static constexpr qsizetype Capacity = MaxPendingBytes + 1; // and a backslash

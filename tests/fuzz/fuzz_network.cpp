@@ -122,18 +122,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QByteArray chunk(reinterpret_cast<const char *>(data + at + 3), qsizetype(length));
         at += 3 + length;
         if (!dropped[target]) {
-            auto messages = framers[target].feed(chunk);
-            if (!messages) {
-                dropped[target] = true; // the peer would be dropped here
-            } else {
-                for (const wire::Message &m : *messages) {
-                    if (target == 0)
-                        guest->handleMessage(m);
-                    else
-                        host->handleMessage(target + 1, m);
+            const bool kept = framers[target].feed(chunk, [&](QByteArrayView bytes) {
+                if (target == 0) {
+                    if (const auto message = wire::readHostMessage(bytes))
+                        guest->handleMessage(*message);
+                } else if (const auto message = wire::readGuestMessage(bytes)) {
+                    host->handleMessage(target + 1, *message);
                 }
-            }
-            check(framers[target].pendingBytes() <= wire::MaxPendingBytes);
+            });
+            if (!kept)
+                dropped[target] = true; // the peer would be dropped here
+            // What waits for a terminator stays bounded (a trailing backslash
+            // may begin one).
+            check(framers[target].pendingBytes() <= wire::MaxPendingBytes + 1);
         }
         clock.advance(advance);
         checkBoard(hostBoard);

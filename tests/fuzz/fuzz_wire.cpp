@@ -140,25 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Framed cut = frame(stream, chunks);
     check(whole == cut);
 
-    // The kept text API: the same messages, or a refusal, from the whole
-    // stream, and each message rebuilt from its text frames back to itself.
-    {
-        wire::Framer kept;
-        const auto messages = kept.feed(stream);
-        check(messages.has_value() == !whole.refused);
-        if (messages) {
-            check(messages->size() == whole.messages.size());
-            const std::size_t checked = std::min<std::size_t>(messages->size(), 16);
-            for (std::size_t i = 0; i < checked; ++i) {
-                const wire::Message &m = (*messages)[i];
-                const QByteArray rebuilt = wire::build(m.keyword, m.fields);
-                check(rebuilt == whole.messages[i] + wire::Terminator);
-                wire::Framer again;
-                check(again.feed(rebuilt) == std::vector<wire::Message>{m});
-            }
-        }
-    }
-
     // The checks below are per message; a few suffice per input, and an
     // input of nothing but terminators would otherwise bring hundreds.
     const std::size_t checked = std::min<std::size_t>(cut.messages.size(), 16);
@@ -172,25 +153,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             checkRoundTrip(*fromHost, [](QByteArrayView m) { return wire::readHostMessage(m); });
         // Both sides read rolls, picks and hovers alike.
         check(actionOf(fromGuest) == actionOf(fromHost));
-        // The kept readers take exactly the same rolls, picks and hovers.
-        wire::Framer kept;
-        const auto text = kept.feed(message + wire::Terminator);
-        check(text && text->size() == 1);
-        const auto dice = wire::readDice(text->front());
-        const auto piece = wire::readPiece(text->front());
-        const auto action = actionOf(fromHost);
-        const auto *roll = action ? std::get_if<wire::Roll>(&*action) : nullptr;
-        const auto *pick = action ? std::get_if<wire::Pick>(&*action) : nullptr;
-        const auto *hover = action ? std::get_if<wire::Hover>(&*action) : nullptr;
-        check(dice.has_value() == (roll != nullptr));
-        check(!dice || (dice->seat == roll->seat && dice->value == roll->value));
-        check(piece.has_value() == (pick != nullptr || hover != nullptr));
-        if (piece) {
-            const int sender = pick ? pick->sender : hover->sender;
-            const int seat = pick ? pick->seat : hover->seat;
-            const int which = pick ? pick->piece : hover->piece;
-            check(piece->sender == sender && piece->seat == seat && piece->piece == which);
-        }
     }
     check(wire::encode(wire::decode(stream)) == stream);
     const QString name = wire::cleanName(wire::decode(stream));

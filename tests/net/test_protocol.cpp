@@ -1,5 +1,5 @@
-// Tests of the wire codec: Windows-1256, names, framing, the typed messages
-// of both directions, and the text-based readers kept for the sessions.
+// Tests of the wire codec: Windows-1256, names, framing, the field readers
+// and the typed messages of both directions.
 #include "codepage1256.h"
 #include "protocol.h"
 #include "records.h"
@@ -190,13 +190,6 @@ private slots:
     void guestMessages();
     void hostMessages_data();
     void hostMessages();
-
-    // The text-based API kept for the sessions
-    void keptBuildAndFeed_data();
-    void keptBuildAndFeed();
-    void keptReadersAgree_data();
-    void keptReadersAgree();
-    void keptFramerDropsTheRefusedArrival();
 };
 
 void TestProtocol::codePageMatchesSystemCodec()
@@ -611,17 +604,14 @@ void TestProtocol::readNumber_data()
     QTest::newRow("decimal point") << "3.0" << 0 << 9 << -1;
     QTest::newRow("letters") << "x" << 0 << 9 << -1;
     QTest::newRow("hex") << "0x3" << 0 << 9 << -1;
-    QTest::newRow("persian digit") << QStringLiteral(u"\u06F3") << 0 << 9 << -1;
-    QTest::newRow("superscript three") << QStringLiteral(u"\u00B3") << 0 << 9 << -1;
+    QTest::newRow("not an ascii digit") << QString(QChar(0xB3)) << 0 << 9 << -1;
     QTest::newRow("past int max") << "2147483648" << 0 << INT_MAX << -1;
     QTest::newRow("wraps to 3 in 32 bits") << "4294967299" << 0 << INT_MAX << -1;
     QTest::newRow("wraps to 3 in 64 bits") << "18446744073709551619" << 0 << INT_MAX << -1;
     QTest::newRow("huge") << QString(5000, '9') << 0 << INT_MAX << -1;
 }
 
-// The byte reader gets the field as it travels; the kept text reader gets
-// it as text. A Persian digit never travels as such (it is sent as ASCII),
-// so only the text reader sees that row.
+// The reader gets the field as it travels.
 void TestProtocol::readNumber()
 {
     QFETCH(QString, field);
@@ -636,12 +626,7 @@ void TestProtocol::readNumber()
             QCOMPARE(*got, expected);
         }
     };
-    check(wire::readNumber(field, low, high), "text reader");
-    if (QTest::currentTestFailed())
-        return;
-    const QByteArray bytes = wire::encode(field);
-    if (wire::decode(bytes) == field)
-        check(wire::parseNumber(bytes, low, high), "byte reader");
+    check(wire::parseNumber(wire::encode(field), low, high), "byte reader");
 }
 
 void TestProtocol::readBoolean_data()
@@ -664,7 +649,6 @@ void TestProtocol::readBoolean()
     QFETCH(QString, field);
     QFETCH(int, expected);
     const auto asInt = [](std::optional<bool> b) { return b.has_value() ? int(*b) : -1; };
-    QCOMPARE(asInt(wire::readBoolean(field)), expected);
     QCOMPARE(asInt(wire::parseBoolean(wire::encode(field))), expected);
 }
 
@@ -856,73 +840,10 @@ void TestProtocol::hostMessages()
     checkTyped<HostMessage>([](QByteArrayView m) { return wire::readHostMessage(m); });
 }
 
-void TestProtocol::keptBuildAndFeed_data()
-{
-    workedExamples_data();
-}
 
-void TestProtocol::keptBuildAndFeed()
-{
-    QFETCH(QString, keyword);
-    QFETCH(QStringList, fields);
-    QFETCH(QByteArray, bytes);
-    QCOMPARE(wire::build(keyword, fields).toHex(' '), bytes.toHex(' '));
-    wire::Framer framer;
-    const auto got = framer.feed(bytes);
-    QVERIFY(got.has_value());
-    QCOMPARE(got->size(), size_t(1));
-    QCOMPARE(got->front(), (wire::Message{keyword, fields}));
-    QCOMPARE(framer.pendingBytes(), 0);
-}
 
-void TestProtocol::keptReadersAgree_data()
-{
-    addColumns<HostMessage>();
-    actionRows<HostMessage>();
-}
 
-// The text readers take exactly the rolls, picks and hovers the typed
-// reader takes.
-void TestProtocol::keptReadersAgree()
-{
-    QFETCH(QByteArray, message);
-    QFETCH(Expected<HostMessage>, expected);
-    const std::optional<HostMessage> &want = expected.message;
-    wire::Framer framer;
-    const auto got = framer.feed(message + "\\1");
-    QVERIFY(got.has_value());
-    QCOMPARE(got->size(), size_t(1));
-    const wire::Message &m = got->front();
 
-    const auto dice = wire::readDice(m);
-    const wire::Roll *roll = want ? std::get_if<wire::Roll>(&*want) : nullptr;
-    QCOMPARE(dice.has_value(), roll != nullptr);
-    if (roll)
-        QCOMPARE((QList<int>{dice->seat, dice->value}), (QList<int>{roll->seat, roll->value}));
-
-    const auto piece = wire::readPiece(m);
-    const wire::Pick *pick = want ? std::get_if<wire::Pick>(&*want) : nullptr;
-    const wire::Hover *hover = want ? std::get_if<wire::Hover>(&*want) : nullptr;
-    QCOMPARE(piece.has_value(), pick != nullptr || hover != nullptr);
-    if (piece) {
-        const QList<int> values = pick ? QList<int>{pick->sender, pick->seat, pick->piece}
-                                       : QList<int>{hover->sender, hover->seat, hover->piece};
-        QCOMPARE((QList<int>{piece->sender, piece->seat, piece->piece}), values);
-        QCOMPARE(m.keyword, QString(pick ? "Click" : "Move"));
-    }
-}
-
-// The kept feed gives nothing of an arrival that ends in a refusal, not
-// even the messages before it.
-void TestProtocol::keptFramerDropsTheRefusedArrival()
-{
-    wire::Framer framer;
-    QVERIFY(!framer.feed("Start\\1" + QByteArray(wire::MaxPendingBytes + 1, 'x') + "\\1").has_value());
-    QCOMPARE(framer.pendingBytes(), 0);
-    const auto got = framer.feed("Active\\1");
-    QVERIFY(got.has_value());
-    QCOMPARE(*got, (std::vector<wire::Message>{{"Active", {}}}));
-}
 
 QTEST_GUILESS_MAIN(TestProtocol)
 #include "test_protocol.moc"
