@@ -1,6 +1,6 @@
 // Complete four-seat games simulated per second, with the virtual clock.
-#include "dice.h"
 #include "board.h"
+#include "dice.h"
 #include "scheduler.h"
 
 #include <benchmark/benchmark.h>

@@ -8,12 +8,12 @@
 //
 // The guests are plain blocking sockets on threads of their own (one writer
 // and one reader each), so that the host's event loop is the only one here.
+#include "board.h"
 #include "dice.h"
 #include "game_setup.h"
 #include "host_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "board.h"
 #include "scheduler.h"
 
 #include <QCoreApplication>
@@ -336,8 +336,7 @@ int main(int argc, char **argv)
         bySeat[g.seat] = &g;
     auto guest = [&](int seat) -> Guest & { return *bySeat[seat]; };
 
-    std::printf("Load on a host with three guests over loopback (%d Move messages per guest)\n\n",
-                floodPerGuest);
+    std::printf("Load on a host with three guests over loopback (%d Move messages per guest)\n\n", floodPerGuest);
 
     // --- Flood -------------------------------------------------------------
     StallMeter stalls;
@@ -426,16 +425,17 @@ int main(int argc, char **argv)
     const long rssAfter = statusKb("VmRSS:");
     long firstHalf = 0, secondHalf = 0;
     for (std::size_t i = 0; i < rssSamples.size(); ++i)
-        (i < rssSamples.size() / 2 ? firstHalf : secondHalf) = std::max(i < rssSamples.size() / 2 ? firstHalf : secondHalf, rssSamples[i]);
+        (i < rssSamples.size() / 2 ? firstHalf : secondHalf) =
+            std::max(i < rssSamples.size() / 2 ? firstHalf : secondHalf, rssSamples[i]);
 
     std::printf("Flood\n");
-    std::printf("  messages sent by the guests      %lld in %.0f ms: %.0f messages/s handled\n",
-                sent.load(), floodMs, double(sent.load()) / (floodMs / 1000.0));
+    std::printf("  messages sent by the guests      %lld in %.0f ms: %.0f messages/s handled\n", sent.load(), floodMs,
+                double(sent.load()) / (floodMs / 1000.0));
     std::printf("  longest stall of the event loop  %.1f ms\n", floodStall);
     std::printf("  rolls in the flood               %d: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n", rolls,
                 percentile(diceDelays, 0.5), percentile(diceDelays, 0.99), percentile(diceDelays, 1.0));
-    std::printf("  resident memory                  before %ld KiB, peak %ld KiB, after %ld KiB\n", rssBefore,
-                peakKb, rssAfter);
+    std::printf("  resident memory                  before %ld KiB, peak %ld KiB, after %ld KiB\n", rssBefore, peakKb,
+                rssAfter);
     std::printf("  highest in first / second half   %ld KiB / %ld KiB\n", firstHalf, secondHalf);
     for (int s = 2; s <= 4; ++s)
         std::printf("  guest %d received                 %lld bytes\n", s, guest(s).bytesIn.load());

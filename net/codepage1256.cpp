@@ -7,6 +7,7 @@ namespace tavrin::cp1256 {
 
 // The standard mapping of the code page's upper half, as published by its
 // maker; it is frozen.
+// clang-format off
 const std::array<char16_t, 128> UpperHalf = {
     // 0x80
     0x20AC, 0x067E, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -33,6 +34,7 @@ const std::array<char16_t, 128> UpperHalf = {
     0x064B, 0x064C, 0x064D, 0x064E, 0x00F4, 0x064F, 0x0650, 0x00F7,
     0x0651, 0x00F9, 0x0652, 0x00FB, 0x00FC, 0x200E, 0x200F, 0x06D2,
 };
+// clang-format on
 
 namespace {
 
@@ -69,8 +71,8 @@ int byteOf(char32_t ch)
     if (ch > 0xFFFF)
         return -1;
     const auto &table = reverseTable();
-    const auto it = std::lower_bound(table.begin(), table.end(), ch,
-                                     [](const Entry &e, char32_t c) { return e.ch < c; });
+    const auto it =
+        std::lower_bound(table.begin(), table.end(), ch, [](const Entry &e, char32_t c) { return e.ch < c; });
     if (it != table.end() && it->ch == ch)
         return it->byte;
     return -1;

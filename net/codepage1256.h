@@ -20,7 +20,10 @@ int byteOf(char32_t ch);
 
 // Decodes every byte to its character.
 QString decode(const char *data, qsizetype size);
-inline QString decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray &bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 
 // Encodes text. Characters the code page lacks are replaced by their usual
 // equivalents: Farsi yeh U+06CC by Arabic yeh U+064A, Persian (U+06F0..U+06F9)

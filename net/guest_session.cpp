@@ -14,8 +14,7 @@
 
 namespace tavrin {
 
-GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
-                           QObject *parent)
+GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
 {
     linkShown_[1] = true;

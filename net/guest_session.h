@@ -31,8 +31,7 @@ public:
     // Works on `records` (the join record, the game and the seats) and
     // drives `board`, whose role must be the guest's; `dice` draws the
     // guest's rolls.
-    GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
-                 QObject *parent = nullptr);
+    GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent = nullptr);
     ~GuestSession() override;
 
     // Connects to the join record's address (trimmed) and port. Looks at

@@ -19,8 +19,7 @@ bool isGuestSeat(int seat)
 
 } // namespace
 
-HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
-                         QObject *parent)
+HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
 {
     for (int i = 1; i <= 4; ++i) {

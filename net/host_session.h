@@ -59,8 +59,7 @@ class HostSession : public QObject {
 public:
     // Works on `records` (set up by setUpHostGame) and drives `board`, whose
     // role must be the host's (seat 1); `dice` draws the host's rolls.
-    HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board,
-                QObject *parent = nullptr);
+    HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent = nullptr);
     ~HostSession() override;
 
     // Opens the listening socket on the host record's port. Looks at it four

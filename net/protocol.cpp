@@ -165,9 +165,9 @@ std::optional<SeatList> readSeatList(Fields &fields)
     std::array<QByteArrayView, SeatCount> names;
     for (int s = 0; s < SeatCount; ++s) {
         SeatInfo &seat = list.seats[size_t(s)];
-        if (!nextBoolean(fields, seat.present) || !nextBoolean(fields, seat.inGame)
-            || !fields.next(names[size_t(s)]) || !nextNumber(fields, 0, MaxBadge, seat.badge)
-            || !nextNumber(fields, 0, 255, seat.socketState) || !nextBoolean(fields, seat.finished))
+        if (!nextBoolean(fields, seat.present) || !nextBoolean(fields, seat.inGame) || !fields.next(names[size_t(s)])
+            || !nextNumber(fields, 0, MaxBadge, seat.badge) || !nextNumber(fields, 0, 255, seat.socketState)
+            || !nextBoolean(fields, seat.finished))
             return std::nullopt;
     }
     for (int s = 0; s < SeatCount; ++s)
@@ -243,7 +243,6 @@ bool isPairDigit(QChar c)
     const int b = cp1256::byteOf(c.unicode());
     return b == '0' || b == '1';
 }
-
 
 } // namespace
 

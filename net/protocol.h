@@ -175,8 +175,8 @@ inline const char *findTerminator(const char *p, const char *end) noexcept
     for (; end - p > 16; p += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 1));
-        const unsigned hits = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi8(here, backslash), _mm_cmpeq_epi8(next, one))));
+        const unsigned hits =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(here, backslash), _mm_cmpeq_epi8(next, one))));
         if (hits != 0)
             return p + std::countr_zero(hits);
     }
@@ -189,8 +189,7 @@ inline const char *findTerminator(const char *p, const char *end) noexcept
 // The keyword and fields of one message, walked in place left to right.
 class Fields {
 public:
-    explicit Fields(QByteArrayView message) noexcept
-        : at_(message.data()), end_(message.data() + message.size())
+    explicit Fields(QByteArrayView message) noexcept : at_(message.data()), end_(message.data() + message.size())
     {
         keyword_ = take();
     }

@@ -8,11 +8,11 @@
 // events that were posted and not yet delivered.
 #include "socket_link.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QPointer>
 #include <QTcpServer>
-#include <QCoreApplication>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -103,8 +103,8 @@ struct SocketLink::Impl {
     explicit Impl(SocketLink *owner) : q(owner) {}
 
     SocketLink *q;
-    QTcpServer *server = nullptr; // while listening
-    QTcpSocket *socket = nullptr; // while connecting or connected
+    QTcpServer *server = nullptr;                // while listening
+    QTcpSocket *socket = nullptr;                // while connecting or connected
     std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
     int nextRequestId = 1;
     bool failed = false;     // an error was raised: State() reads 9 until Close
@@ -117,7 +117,8 @@ struct SocketLink::Impl {
     void post(std::function<void()> event)
     {
         QMetaObject::invokeMethod(
-            q, [this, epoch = epoch, event = std::move(event)] {
+            q,
+            [this, epoch = epoch, event = std::move(event)] {
                 if (this->epoch == epoch)
                     event();
             },
@@ -167,13 +168,12 @@ struct SocketLink::Impl {
             peerClosed = true;
             raise([this] { emit q->peerClosed(); });
         });
-        QObject::connect(s, &QAbstractSocket::errorOccurred, q,
-                         [this](QAbstractSocket::SocketError error) {
-                             // The peer closing is the Close event, not an error.
-                             if (error == QAbstractSocket::RemoteHostClosedError || failed || peerClosed)
-                                 return;
-                             fail(errorNumber(error, connected), socket->errorString());
-                         });
+        QObject::connect(s, &QAbstractSocket::errorOccurred, q, [this](QAbstractSocket::SocketError error) {
+            // The peer closing is the Close event, not an error.
+            if (error == QAbstractSocket::RemoteHostClosedError || failed || peerClosed)
+                return;
+            fail(errorNumber(error, connected), socket->errorString());
+        });
     }
 
     void takeConnection()
@@ -210,8 +210,7 @@ private:
     int &depth_;
 };
 
-SocketLink::SocketLink(QObject *parent)
-    : QObject(parent), d(std::make_unique<Impl>(this))
+SocketLink::SocketLink(QObject *parent) : QObject(parent), d(std::make_unique<Impl>(this))
 {
 }
 

@@ -4,8 +4,14 @@
 namespace tavrin {
 
 namespace {
-bool validSeat(int seat) { return seat >= 1 && seat <= SeatCount; }
-bool validPiece(int piece) { return piece >= 1 && piece <= PieceCount; }
+bool validSeat(int seat)
+{
+    return seat >= 1 && seat <= SeatCount;
+}
+bool validPiece(int piece)
+{
+    return piece >= 1 && piece <= PieceCount;
+}
 } // namespace
 
 Board::Board(Records &records, Scheduler &scheduler, BoardRole role)

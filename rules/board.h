@@ -53,20 +53,20 @@ struct Action {
 
 // What each seat's dice area shows.
 struct SeatPictures {
-    bool shown = false;      // the seat is in play: name, frames, pieces
-    bool button = false;     // the roll button
-    int die = 0;             // the die face 1..6, 0 when hidden
-    bool badge = false;      // the badge picture
-    int badgePicture = 4;    // the badge picture shown (the image's tag)
+    bool shown = false;   // the seat is in play: name, frames, pieces
+    bool button = false;  // the roll button
+    int die = 0;          // the die face 1..6, 0 when hidden
+    bool badge = false;   // the badge picture
+    int badgePicture = 4; // the badge picture shown (the image's tag)
     bool operator==(const SeatPictures &) const = default;
 };
 
 struct BoardPictures {
     std::array<SeatPictures, 5> seats; // [seat]
-    bool marker = false;   // the target marker is shown
-    Place markerPlace;     // where it stands (kept while hidden)
-    int centreSeat = 0;    // the piece on the centre: 0 the pale blue one
-    int emblemSeat = 0;    // the side panel's emblem: 0 the grey one
+    bool marker = false;               // the target marker is shown
+    Place markerPlace;                 // where it stands (kept while hidden)
+    int centreSeat = 0;                // the piece on the centre: 0 the pale blue one
+    int emblemSeat = 0;                // the side panel's emblem: 0 the grey one
     bool operator==(const BoardPictures &) const = default;
 };
 

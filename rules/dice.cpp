@@ -9,7 +9,9 @@ RandomDice::RandomDice()
     engine_.seed(seed);
 }
 
-RandomDice::RandomDice(std::uint64_t seed) : engine_(seed) {}
+RandomDice::RandomDice(std::uint64_t seed) : engine_(seed)
+{
+}
 
 int RandomDice::draw()
 {

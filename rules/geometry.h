@@ -60,8 +60,8 @@ int positionOf(const Place &place);
 // occupancy. Indexed [seat 1..4][piece 1..4], [square 1..48] and
 // [seat 1..4][slot 1..4]; index 0 unused.
 struct BoardTables {
-    std::array<std::array<Byte, 5>, 5> position{};  // [seat][piece], position codes
-    std::array<std::array<bool, 5>, 5> movable{};   // [seat][piece], with the current roll
+    std::array<std::array<Byte, 5>, 5> position{};   // [seat][piece], position codes
+    std::array<std::array<bool, 5>, 5> movable{};    // [seat][piece], with the current roll
     std::array<bool, TrackLength + 1> squareTaken{}; // [square]
     std::array<std::array<bool, 5>, 5> homeTaken{};  // [seat][slot]
 

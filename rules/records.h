@@ -44,23 +44,23 @@ private:
 
 // The network phase of a game, as the host and each guest follow it.
 enum class LinkPhase : char {
-    None = 0,          // no network game (or its records were cleared)
-    Connecting = 'c',  // seats are being filled
-    Activating = 'a',  // every seat is in; the activation exchange runs
-    Started = 's',     // play has begun
+    None = 0,         // no network game (or its records were cleared)
+    Connecting = 'c', // seats are being filled
+    Activating = 'a', // every seat is in; the activation exchange runs
+    Started = 's',    // play has begun
 };
 
 // The running game.
 struct GameRecord {
-    Byte playerCount = 0;    // seats taking part, 2..4
-    Byte diceValue = 0;      // the last roll, 0 before the first
-    Byte winner = 0;         // the first seat to finish, 0 until then
-    bool waitingForRoll = false; // the current seat has to roll (no piece can be picked)
-    Byte currentPlayer = 0;  // the seat whose turn it is
-    Byte finishedCount = 0;  // seats whose four pieces are all home
+    Byte playerCount = 0;                  // seats taking part, 2..4
+    Byte diceValue = 0;                    // the last roll, 0 before the first
+    Byte winner = 0;                       // the first seat to finish, 0 until then
+    bool waitingForRoll = false;           // the current seat has to roll (no piece can be picked)
+    Byte currentPlayer = 0;                // the seat whose turn it is
+    Byte finishedCount = 0;                // seats whose four pieces are all home
     LinkPhase linkPhase = LinkPhase::None; // network games only
-    Byte connectedCount = 0; // host only: seats whose player introduced itself, the host's included
-    Byte activeCount = 0;    // host only: seats that confirmed the activation, the host's included
+    Byte connectedCount = 0;               // host only: seats whose player introduced itself, the host's included
+    Byte activeCount = 0;                  // host only: seats that confirmed the activation, the host's included
 
     bool operator==(const GameRecord &) const = default;
 };
@@ -94,10 +94,10 @@ struct JoinRecord {
 
 // Badge picture numbers: 1..4 count the pieces not yet home.
 enum BadgeNumber : Byte {
-    BadgeFinished = 5,    // finished, not first
-    BadgeWinner = 6,      // finished first
-    BadgeGuest = 7,       // network guest's seat before its first move
-    BadgeHost = 8,        // network host's seat before its first move
+    BadgeFinished = 5, // finished, not first
+    BadgeWinner = 6,   // finished first
+    BadgeGuest = 7,    // network guest's seat before its first move
+    BadgeHost = 8,     // network host's seat before its first move
 };
 
 // One copy's records: everything more than one window needs to know about the

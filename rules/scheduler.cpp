@@ -13,7 +13,9 @@ struct QtScheduler::Impl {
     TaskId next = 1;
 };
 
-QtScheduler::QtScheduler() : d(std::make_unique<Impl>()) {}
+QtScheduler::QtScheduler() : d(std::make_unique<Impl>())
+{
+}
 
 QtScheduler::~QtScheduler() = default; // the timers are children of the context
 

@@ -70,11 +70,10 @@ QImage contactSheet()
         rows.push_back(row);
     }
     const char *kinds[] = {"board (hot-seat)", "board (host)", "board (guest)"};
-    const BoardKind kindValues[] = {BoardKind::HotSeat, BoardKind::Host,
-                                           BoardKind::Guest};
+    const BoardKind kindValues[] = {BoardKind::HotSeat, BoardKind::Host, BoardKind::Guest};
     for (int k = 0; k < 3; ++k)
-        rows.push_back({{QString::fromLatin1(kinds[k]), boardPicture(kindValues[k], 1),
-                         boardPicture(kindValues[k], 2)}});
+        rows.push_back(
+            {{QString::fromLatin1(kinds[k]), boardPicture(kindValues[k], 1), boardPicture(kindValues[k], 2)}});
 
     const int margin = 16, gap = 24, labelHeight = 18;
     auto cellWidth = [&](const Cell &c) {
@@ -127,8 +126,8 @@ QImage boardInPlay()
 {
     Records records;
     records.appTitle = composeAppTitle();
-    setUpHotSeatGame(records, {QStringLiteral(u"مريم"), QStringLiteral(u"علي"), QStringLiteral(u"سارا"),
-                               QStringLiteral(u"كاوه")});
+    setUpHotSeatGame(
+        records, {QStringLiteral(u"مريم"), QStringLiteral(u"علي"), QStringLiteral(u"سارا"), QStringLiteral(u"كاوه")});
     VirtualScheduler clock;
     BoardWindow window(records, clock, BoardRole{});
     window.showSeats();
@@ -141,7 +140,7 @@ QImage boardInPlay()
         {Action::Roll, 2, 0, 3}, {Action::Click, 2, 1, 0}, // and moves to 16
         {Action::Roll, 3, 0, 6}, {Action::Click, 3, 2, 0}, // seat 3 enters
         {Action::Roll, 3, 0, 2}, {Action::Click, 3, 2, 0}, // and moves to 27
-        {Action::Roll, 4, 0, 4},                            // seat 4 cannot move
+        {Action::Roll, 4, 0, 4},                           // seat 4 cannot move
         {Action::Roll, 1, 0, 6}, {Action::Click, 1, 2, 0}, // seat 1's second piece
         {Action::Roll, 1, 0, 3}, {Action::Hover, 1, 1, 0}, // the marker on square 9
     };

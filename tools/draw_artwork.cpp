@@ -19,8 +19,8 @@
 #include <QTransform>
 
 #include <cmath>
-#include <numbers>
 #include <cstdio>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -160,8 +160,7 @@ QString fill(const QPainterPath &p, const QString &colour, const QString &extra 
 }
 
 // Text drawn with a soft halo behind it so that it reads on any ground.
-void haloText(Svg &svg, const QPainterPath &p, const QString &colour, const QString &halo,
-              qreal haloWidth)
+void haloText(Svg &svg, const QPainterPath &p, const QString &colour, const QString &halo, qreal haloWidth)
 {
     const QString d = pathData(p);
     svg << QStringLiteral("<path fill=\"%1\" stroke=\"%1\" stroke-width=\"%2\" "
@@ -212,8 +211,7 @@ void writePiece(const QString &dir, int seat)
         svg << QStringLiteral("<circle cx=\"12.5\" cy=\"12.5\" r=\"3.4\" %1/>").arg(mark);
         break;
     case 2:
-        svg << QStringLiteral("<rect x=\"7\" y=\"10.7\" width=\"11\" height=\"3.6\" rx=\"1\" %1/>")
-                   .arg(mark);
+        svg << QStringLiteral("<rect x=\"7\" y=\"10.7\" width=\"11\" height=\"3.6\" rx=\"1\" %1/>").arg(mark);
         break;
     case 3:
         svg << QStringLiteral("<polygon points=\"12.5,7.4 17.4,16 7.6,16\" %1/>").arg(mark);
@@ -260,8 +258,7 @@ void writeDie(const QString &dir, int value)
         pips.emplace_back(cx + d, cy);
     }
     for (const QPointF &p : pips)
-        svg << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"4.6\" fill=\"#111111\"/>")
-                   .arg(num(p.x()), num(p.y()));
+        svg << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"4.6\" fill=\"#111111\"/>").arg(num(p.x()), num(p.y()));
     svg.write(QStringLiteral("%1/dice/die%2.svg").arg(dir).arg(value));
 }
 
@@ -300,7 +297,11 @@ void writeBadge(const QString &dir, int badge, const QString &ui)
             const char16_t *text;
             const char *colour;
         };
-        const Word words[9] = {{}, {}, {}, {}, {},
+        const Word words[9] = {{},
+                               {},
+                               {},
+                               {},
+                               {},
                                {u"برنده", "#1d6b2c"},
                                {u"فاتح", "#a3172b"},
                                {u"ميهمان", "#0b6b62"},
@@ -323,8 +324,7 @@ void writeBadge(const QString &dir, int badge, const QString &ui)
 
 // A curved arrow along a circle around `c`, running clockwise on screen from
 // angle `from` to `to` (degrees), its head reaching `headLength` further.
-QPainterPath curvedArrow(QPointF c, qreal radius, qreal band, qreal from, qreal to, qreal headLength,
-                         qreal headWidth)
+QPainterPath curvedArrow(QPointF c, qreal radius, qreal band, qreal from, qreal to, qreal headLength, qreal headWidth)
 {
     auto at = [&](qreal r, qreal deg) {
         const qreal a = qDegreesToRadians(deg);
@@ -357,8 +357,7 @@ void writeEmblem(const QString &dir, int seat)
     svg << QStringLiteral("<rect x=\"3\" y=\"3\" width=\"131\" height=\"131\" fill=\"none\" "
                           "stroke=\"#ffffff\" stroke-opacity=\"0.7\" stroke-width=\"2\"/>");
     const QPointF c(68.5, 68.5);
-    const QString style = QStringLiteral("stroke=\"%1\" stroke-width=\"2\" stroke-linejoin=\"round\"")
-                              .arg(outline);
+    const QString style = QStringLiteral("stroke=\"%1\" stroke-width=\"2\" stroke-linejoin=\"round\"").arg(outline);
     const QPainterPath own = curvedArrow(c, 40, 17, 196, 318, 30, 8);
     const QPainterPath other = curvedArrow(c, 40, 17, 16, 138, 30, 8);
     svg << QStringLiteral("<path fill=\"#000000\" fill-opacity=\"0.18\" transform=\"translate(2.5 3)\" "
@@ -395,8 +394,8 @@ void frame(Svg &svg, QRectF r)
         const qreal d = 6;
         svg << QStringLiteral("<polygon points=\"%1,%2 %3,%4 %1,%5 %6,%4\" fill=\"%7\" stroke=\"%8\" "
                               "stroke-width=\"1\"/>")
-                   .arg(num(p.x()), num(p.y() - d), num(p.x() + d), num(p.y()), num(p.y() + d),
-                        num(p.x() - d), gold, navy);
+                   .arg(num(p.x()), num(p.y() - d), num(p.x() + d), num(p.y()), num(p.y() + d), num(p.x() - d), gold,
+                        navy);
     }
 }
 
@@ -423,11 +422,9 @@ void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy
     frame(svg, QRectF(10, 10, 500, 300));
 
     const QFont callig = fontOf(calligraphy, 40, true);
-    haloText(svg, fitInto(textPath(QStringLiteral(u"به نام خداوند جان و خرد"), callig),
-                          QRectF(70, 18, 380, 54)),
-             navy, QStringLiteral("#ffffff"), 2.5);
-    haloText(svg, fitInto(textPath(QStringLiteral(u"كزين برتر انديشه برنگذرد"), callig),
-                          QRectF(70, 248, 380, 54)),
+    haloText(svg, fitInto(textPath(QStringLiteral(u"به نام خداوند جان و خرد"), callig), QRectF(70, 18, 380, 54)), navy,
+             QStringLiteral("#ffffff"), 2.5);
+    haloText(svg, fitInto(textPath(QStringLiteral(u"كزين برتر انديشه برنگذرد"), callig), QRectF(70, 248, 380, 54)),
              navy, QStringLiteral("#ffffff"), 2.5);
 
     pieceRow(svg, 260, 101, 6, 22);
@@ -437,10 +434,8 @@ void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy
         const char16_t *caption;
     };
     const Entry entries[] = {
-        {QRectF(352, 128, 121, 25), u"بازي محلي"},
-        {QRectF(200, 128, 121, 25), u"ايجاد ميزبان"},
-        {QRectF(48, 128, 121, 25), u"اتصال به ميزبان"},
-        {QRectF(272, 184, 105, 25), u"درباره بازي"},
+        {QRectF(352, 128, 121, 25), u"بازي محلي"},      {QRectF(200, 128, 121, 25), u"ايجاد ميزبان"},
+        {QRectF(48, 128, 121, 25), u"اتصال به ميزبان"}, {QRectF(272, 184, 105, 25), u"درباره بازي"},
         {QRectF(144, 184, 105, 25), u"خروج"},
     };
     // All captions share one size: the largest at which every one fits.
@@ -455,8 +450,7 @@ void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy
         const QRectF area = entries[i].area;
         svg << QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"5\" "
                               "fill=\"#fff7e6\" stroke=\"%5\" stroke-width=\"1\"/>")
-                   .arg(num(area.x() + 1.5), num(area.y() + 1.5), num(area.width() - 3),
-                        num(area.height() - 3), gold);
+                   .arg(num(area.x() + 1.5), num(area.y() + 1.5), num(area.width() - 3), num(area.height() - 3), gold);
         svg << fill(centreIn(captions[i], area, scale), QStringLiteral("#e00000"));
     }
     svg.write(QStringLiteral("%1/menu/menu.svg").arg(dir));
@@ -468,9 +462,9 @@ void writeSplash(const QString &dir, const QString &ui, const QString &calligrap
         Svg svg(388, 223);
         svg << skyGround(388, 223);
         frame(svg, QRectF(9, 9, 370, 205));
-        const QPainterPath p = fitInto(
-            textPath(QStringLiteral(u"بسم الله الرحمن الرحيم"), fontOf(calligraphy, 56, true)),
-            QRectF(34, 40, 320, 120));
+        const QPainterPath p =
+            fitInto(textPath(QStringLiteral(u"بسم الله الرحمن الرحيم"), fontOf(calligraphy, 56, true)),
+                    QRectF(34, 40, 320, 120));
         haloText(svg, p, navy, QStringLiteral("#ffffff"), 3);
         // A thin gold rule with a diamond under the invocation.
         svg << QStringLiteral("<rect x=\"124\" y=\"178\" width=\"140\" height=\"1.6\" fill=\"%1\"/>").arg(gold);
@@ -484,15 +478,13 @@ void writeSplash(const QString &dir, const QString &ui, const QString &calligrap
         svg << skyGround(388, 223);
         frame(svg, QRectF(9, 9, 370, 205));
         const QPainterPath persian =
-            fitInto(textPath(QStringLiteral(u"تاورين"), fontOf(calligraphy, 80, true)),
-                    QRectF(94, 24, 200, 92));
+            fitInto(textPath(QStringLiteral(u"تاورين"), fontOf(calligraphy, 80, true)), QRectF(94, 24, 200, 92));
         haloText(svg, persian, navy, QStringLiteral("#ffffff"), 3);
-        const QPainterPath latin = fitInto(textPath(QStringLiteral("Tavrin"), fontOf(ui, 30, true)),
-                                           QRectF(120, 124, 148, 34));
+        const QPainterPath latin =
+            fitInto(textPath(QStringLiteral("Tavrin"), fontOf(ui, 30, true)), QRectF(120, 124, 148, 34));
         haloText(svg, latin, QStringLiteral("#b3202e"), QStringLiteral("#ffffff"), 2.5);
         const QPainterPath version =
-            fitInto(textPath(QStringLiteral("version 1.2"), fontOf(ui, 14, false)),
-                    QRectF(140, 163, 108, 16));
+            fitInto(textPath(QStringLiteral("version 1.2"), fontOf(ui, 14, false)), QRectF(140, 163, 108, 16));
         svg << fill(version, navy);
         pieceRow(svg, 194, 194, 5.5, 18);
         svg.write(QStringLiteral("%1/splash/title.svg").arg(dir));
@@ -511,8 +503,8 @@ void writeIcon(const QString &dir)
         const QRectF r = corners[s];
         svg << QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" rx=\"14\" fill=\"%5\" "
                               "stroke=\"%6\" stroke-width=\"6\"/>")
-                   .arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()),
-                        QLatin1String(seatColours[s].full), outline);
+                   .arg(num(r.x()), num(r.y()), num(r.width()), num(r.height()), QLatin1String(seatColours[s].full),
+                        outline);
         svg << QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"17\" fill=\"#ffffff\" stroke=\"%3\" "
                               "stroke-width=\"5\"/>")
                    .arg(num(r.center().x()), num(r.center().y()), outline);
@@ -544,9 +536,9 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    const QString calligraphyFile =
-        argc > 2 ? QString::fromLocal8Bit(argv[2])
-                 : QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Bold.ttf");
+    const QString calligraphyFile = argc > 2
+                                        ? QString::fromLocal8Bit(argv[2])
+                                        : QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Bold.ttf");
     const QString ui = loadFamily(dir + QStringLiteral("/fonts/Vazirmatn-Bold.ttf"));
     loadFamily(dir + QStringLiteral("/fonts/Vazirmatn-Regular.ttf"));
     const QString calligraphy = loadFamily(calligraphyFile);

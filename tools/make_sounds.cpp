@@ -174,8 +174,7 @@ Samples move()
     // Wood: a few inharmonic modes, the higher ones dying first, and a dull
     // contact noise.
     addBurst(s, noise, 0.002, 0.25, 0.002, 0.25);
-    addStrike(s, 0.002, 190, 1.0,
-              {{1.0, 1.0, 0.045}, {2.16, 0.6, 0.028}, {4.58, 0.35, 0.014}, {8.05, 0.15, 0.008}});
+    addStrike(s, 0.002, 190, 1.0, {{1.0, 1.0, 0.045}, {2.16, 0.6, 0.028}, {4.58, 0.35, 0.014}, {8.05, 0.15, 0.008}});
     finish(s, 0.35, 0.002, 0.04);
     return s;
 }
@@ -240,13 +239,13 @@ std::string wav(const Samples &s)
     out += "RIFF";
     put32(out, 36 + dataBytes);
     out += "WAVEfmt ";
-    put32(out, 16);        // fmt chunk size
-    put16(out, 1);         // PCM
-    put16(out, 1);         // mono
-    put32(out, Rate);      // frames per second
-    put32(out, Rate * 2);  // bytes per second
-    put16(out, 2);         // bytes per frame
-    put16(out, 16);        // bits per sample
+    put32(out, 16);       // fmt chunk size
+    put16(out, 1);        // PCM
+    put16(out, 1);        // mono
+    put32(out, Rate);     // frames per second
+    put32(out, Rate * 2); // bytes per second
+    put16(out, 2);        // bytes per frame
+    put16(out, 16);       // bits per sample
     out += "data";
     put32(out, dataBytes);
     for (double v : s) {
@@ -284,7 +283,7 @@ int main(int argc, char **argv)
     }
     const std::string folder = argv[1];
     const bool ok = write(folder, "roll.wav", roll()) && write(folder, "move.wav", move())
-        && write(folder, "capture.wav", capture()) && write(folder, "finish.wav", finishChime())
-        && write(folder, "end.wav", fanfare());
+                    && write(folder, "capture.wav", capture()) && write(folder, "finish.wav", finishChime())
+                    && write(folder, "end.wav", fanfare());
     return ok ? 0 : 1;
 }

@@ -49,7 +49,10 @@ Grid makeGrid()
     return g;
 }
 
-bool validSeat(int seat) { return seat >= 1 && seat <= SeatCount; }
+bool validSeat(int seat)
+{
+    return seat >= 1 && seat <= SeatCount;
+}
 
 // Top-left corners per seat: the two upper corners of the board carry seats
 // 1 and 2, the two lower ones seats 4 and 3.
@@ -111,7 +114,13 @@ QRect stateLabel(int seat)
     static const QPoint at[5] = {{}, {24, 144}, {288, 144}, {288, 296}, {24, 296}};
     return place(seat, at, {141, 14});
 }
-QRect centrePiece() { return cellRect(grid().centre); }
-QRect emblem() { return {464, 152, 137, 137}; }
+QRect centrePiece()
+{
+    return cellRect(grid().centre);
+}
+QRect emblem()
+{
+    return {464, 152, 137, 137};
+}
 
 } // namespace tavrin::board_layout

@@ -44,11 +44,23 @@ const Grid &grid();
 Cell cellOf(const Place &place);
 
 // Top-left corner of a cell's spot.
-constexpr int cellLeft(Cell c) { return GridOrigin + GridPitch * c.column; }
-constexpr int cellTop(Cell c) { return GridOrigin + GridPitch * c.row; }
-inline QRect cellRect(Cell c) { return QRect(cellLeft(c), cellTop(c), SpotSize, SpotSize); }
+constexpr int cellLeft(Cell c)
+{
+    return GridOrigin + GridPitch * c.column;
+}
+constexpr int cellTop(Cell c)
+{
+    return GridOrigin + GridPitch * c.row;
+}
+inline QRect cellRect(Cell c)
+{
+    return QRect(cellLeft(c), cellTop(c), SpotSize, SpotSize);
+}
 // The 25 x 25 spot of a place.
-inline QRect spotRect(const Place &place) { return cellRect(cellOf(place)); }
+inline QRect spotRect(const Place &place)
+{
+    return cellRect(cellOf(place));
+}
 
 // The controls of each seat (1..4) around the board.
 QRect diceArea(int seat);   // 81 x 57: badge, die face and roll button

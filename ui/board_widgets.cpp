@@ -8,12 +8,26 @@
 
 namespace tavrin {
 
-QString piecePicture(int seat) { return QStringLiteral(":/pieces/piece%1.svg").arg(seat); }
-QString diePicture(int value) { return QStringLiteral(":/dice/die%1.svg").arg(value); }
-QString badgePicture(int badge) { return QStringLiteral(":/badges/badge%1.svg").arg(badge); }
-QString emblemPicture(int seat) { return QStringLiteral(":/emblems/emblem%1.svg").arg(seat); }
+QString piecePicture(int seat)
+{
+    return QStringLiteral(":/pieces/piece%1.svg").arg(seat);
+}
+QString diePicture(int value)
+{
+    return QStringLiteral(":/dice/die%1.svg").arg(value);
+}
+QString badgePicture(int badge)
+{
+    return QStringLiteral(":/badges/badge%1.svg").arg(badge);
+}
+QString emblemPicture(int seat)
+{
+    return QStringLiteral(":/emblems/emblem%1.svg").arg(seat);
+}
 
-PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent) {}
+PictureWidget::PictureWidget(QWidget *parent) : QWidget(parent)
+{
+}
 
 void PictureWidget::setPicture(const QString &path)
 {
@@ -40,8 +54,7 @@ void PictureWidget::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, cache_);
 }
 
-PieceWidget::PieceWidget(int seat, int piece, QWidget *parent)
-    : PictureWidget(parent), seat_(seat), piece_(piece)
+PieceWidget::PieceWidget(int seat, int piece, QWidget *parent) : PictureWidget(parent), seat_(seat), piece_(piece)
 {
     setMouseTracking(true);
     setPicture(piecePicture(seat));
@@ -56,8 +69,7 @@ void PieceWidget::mousePressEvent(QMouseEvent *event)
 // A click is a press and a release of the left button over the same piece.
 void PieceWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool click = pressed_ && event->button() == Qt::LeftButton
-                       && rect().contains(event->position().toPoint());
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     pressed_ = false;
     event->accept();
     if (click)

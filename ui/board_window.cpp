@@ -19,13 +19,11 @@
 
 namespace tavrin {
 
-
 // --- The window -----------------------------------------------------------
 
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
-                          | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       records_(records), board_(records, scheduler, role)
 {
     registerBundledFonts(); // for the names and buttons
@@ -167,8 +165,7 @@ void BoardWindow::rollButtonFocused(int seat)
 
 void BoardWindow::gameOver()
 {
-    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"),
-                                WindowServices::Icon::Information);
+    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information);
 }
 
 void BoardWindow::syncPictures()

@@ -29,8 +29,7 @@ const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
 HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
-    : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)),
-      count_(this, u'H')
+    : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)), count_(this, u'H')
 {
     addTextLabel(QStringLiteral("lblHName"), QStringLiteral("بازيكن:"), twipRect(5865, 480, 585, 240));
     name_ = addNameBox(this, QStringLiteral("txtHName"), DefaultName, twipRect(2880, 440, 2895, 375));

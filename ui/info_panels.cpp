@@ -1,8 +1,8 @@
 // The about and exit panels of the main menu.
 #include "info_panels.h"
 
-#include "window_services.h"
 #include "window_look.h"
+#include "window_services.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -11,11 +11,10 @@ namespace tavrin {
 
 namespace {
 
-const QString Credits = QStringLiteral(
-    "تاورين، بازي تخته اي منچ براي دو تا چهار بازيكن\n"
-    "روي يك رايانه يا در شبكه، با ميزبان و ميهمان\n"
-    "هر بازيكن با شش مهره اي را از خانه بيرون مي آورد\n"
-    "و نخستين كسي كه هر چهار مهره را به خانه برساند فاتح است");
+const QString Credits = QStringLiteral("تاورين، بازي تخته اي منچ براي دو تا چهار بازيكن\n"
+                                       "روي يك رايانه يا در شبكه، با ميزبان و ميهمان\n"
+                                       "هر بازيكن با شش مهره اي را از خانه بيرون مي آورد\n"
+                                       "و نخستين كسي كه هر چهار مهره را به خانه برساند فاتح است");
 
 } // namespace
 

@@ -9,13 +9,13 @@ namespace tavrin {
 
 // Colours of the status texts of the set-up panels and the state labels.
 namespace StatusColour {
-inline const QColor Idle(64, 64, 64);      // nothing under way; a seat nobody holds
-inline const QColor Busy(255, 0, 255);     // under way: setting up, listening, connecting
-inline const QColor Socket(0, 0, 255);     // an intermediate socket state
-inline const QColor Pending(255, 128, 0);  // connected, not yet accepted
+inline const QColor Idle(64, 64, 64);     // nothing under way; a seat nobody holds
+inline const QColor Busy(255, 0, 255);    // under way: setting up, listening, connecting
+inline const QColor Socket(0, 0, 255);    // an intermediate socket state
+inline const QColor Pending(255, 128, 0); // connected, not yet accepted
 inline const QColor Success(0, 128, 0);
 inline const QColor Failure(255, 0, 0);
-inline const QColor Unknown(0, 0, 0);      // a state without a text
+inline const QColor Unknown(0, 0, 0); // a state without a text
 } // namespace StatusColour
 
 // The text every status starts with, and returns to when nothing runs.

@@ -25,11 +25,7 @@ const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
 const QString LocalSetupPanel::DefaultNames[5] = {
-    QString(),
-    QStringLiteral("محمد"),
-    QStringLiteral("علي"),
-    QStringLiteral("حسن"),
-    QStringLiteral("حسين"),
+    QString(), QStringLiteral("محمد"), QStringLiteral("علي"), QStringLiteral("حسن"), QStringLiteral("حسين"),
 };
 
 LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)

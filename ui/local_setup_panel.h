@@ -51,7 +51,7 @@ private:
     void startBoard();
     void dropBoard();
 
-    std::array<QLabel *, 5> nameLabels_{}; // [1..4]
+    std::array<QLabel *, 5> nameLabels_{};   // [1..4]
     std::array<QLineEdit *, 5> nameBoxes_{}; // [1..4]
     CountSpinner count_;
     Flow flow_ = Flow::Idle;

@@ -8,8 +8,8 @@
 #include "pictures.h"
 #include "records.h"
 #include "socket_link.h"
-#include "window_services.h"
 #include "window_look.h"
+#include "window_services.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -35,8 +35,8 @@ constexpr int EntryTwips[MainMenu::EntryCount + 1][4] = {
 
 bool strictlyInside(const QRect &area, QPoint p)
 {
-    return area.left() < p.x() && p.x() < area.left() + area.width()
-           && area.top() < p.y() && p.y() < area.top() + area.height();
+    return area.left() < p.x() && p.x() < area.left() + area.width() && area.top() < p.y()
+           && p.y() < area.top() + area.height();
 }
 
 } // namespace
@@ -46,7 +46,6 @@ MainMenu::MainMenu(MenuServices &services, QWidget *parent) : QWidget(parent), s
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(this, MenuSize, services_.records().appTitle);
     setMouseTracking(true);
-
 }
 
 MainMenu::~MainMenu()
@@ -106,11 +105,26 @@ MenuPanel *MainMenu::panel(int i)
     return panel;
 }
 
-LocalSetupPanel *MainMenu::localPanel() { return static_cast<LocalSetupPanel *>(panel(LocalSetupPanel::Index)); }
-HostSetupPanel *MainMenu::hostPanel() { return static_cast<HostSetupPanel *>(panel(HostSetupPanel::Index)); }
-JoinSetupPanel *MainMenu::joinPanel() { return static_cast<JoinSetupPanel *>(panel(JoinSetupPanel::Index)); }
-AboutPanel *MainMenu::aboutPanel() { return static_cast<AboutPanel *>(panel(AboutPanel::Index)); }
-ExitPanel *MainMenu::exitPanel() { return static_cast<ExitPanel *>(panel(ExitPanel::Index)); }
+LocalSetupPanel *MainMenu::localPanel()
+{
+    return static_cast<LocalSetupPanel *>(panel(LocalSetupPanel::Index));
+}
+HostSetupPanel *MainMenu::hostPanel()
+{
+    return static_cast<HostSetupPanel *>(panel(HostSetupPanel::Index));
+}
+JoinSetupPanel *MainMenu::joinPanel()
+{
+    return static_cast<JoinSetupPanel *>(panel(JoinSetupPanel::Index));
+}
+AboutPanel *MainMenu::aboutPanel()
+{
+    return static_cast<AboutPanel *>(panel(AboutPanel::Index));
+}
+ExitPanel *MainMenu::exitPanel()
+{
+    return static_cast<ExitPanel *>(panel(ExitPanel::Index));
+}
 
 void MainMenu::closePanel(int index)
 {

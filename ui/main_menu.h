@@ -68,8 +68,8 @@ private:
     const QPixmap &picture();
 
     MenuServices &services_;
-    std::array<bool, EntryCount + 1> tinted_{};           // [1..5]
-    std::array<MenuPanel *, EntryCount + 1> panels_{};    // [1..5]
+    std::array<bool, EntryCount + 1> tinted_{};        // [1..5]
+    std::array<MenuPanel *, EntryCount + 1> panels_{}; // [1..5]
     QPixmap picture_;
     bool endsProgramOnClose_ = false;
     int hotItem_ = 0;

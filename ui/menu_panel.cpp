@@ -17,8 +17,7 @@ const QRect FrameRect = twipRect(120, 120, 6615, 2175); // shpStart, inside the 
 constexpr int FrameCorner = 8;
 } // namespace
 
-MenuPanel::MenuPanel(int index, MenuLink &menu, QWidget *parent)
-    : QFrame(parent), index_(index), menu_(menu)
+MenuPanel::MenuPanel(int index, MenuLink &menu, QWidget *parent) : QFrame(parent), index_(index), menu_(menu)
 {
     setObjectName(QStringLiteral("fraStart%1").arg(index));
     setGeometry(panelRect());
@@ -30,9 +29,18 @@ MenuPanel::MenuPanel(int index, MenuLink &menu, QWidget *parent)
     hide();
 }
 
-QRect MenuPanel::panelRect() { return twipRect(480, 1200, 6855, 2415); }
-QRect MenuPanel::startButtonRect() { return twipRect(480, 1680, 975, 375); }
-QRect MenuPanel::cancelButtonRect() { return twipRect(1560, 1680, 975, 375); }
+QRect MenuPanel::panelRect()
+{
+    return twipRect(480, 1200, 6855, 2415);
+}
+QRect MenuPanel::startButtonRect()
+{
+    return twipRect(480, 1680, 975, 375);
+}
+QRect MenuPanel::cancelButtonRect()
+{
+    return twipRect(1560, 1680, 975, 375);
+}
 
 QPushButton *MenuPanel::addButton(const QString &name, const QString &text, QRect place)
 {

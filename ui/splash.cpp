@@ -38,8 +38,7 @@ private:
 
 } // namespace
 
-Splash::Splash(const QString &caption, Scheduler &scheduler, QWidget *parent)
-    : QWidget(parent), scheduler_(scheduler)
+Splash::Splash(const QString &caption, Scheduler &scheduler, QWidget *parent) : QWidget(parent), scheduler_(scheduler)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(this, SplashSize, caption);

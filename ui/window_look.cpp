@@ -66,9 +66,8 @@ QIcon programIcon()
 
 void prepareWindow(QWidget *window, QSize clientSize, const QString &caption)
 {
-    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                           | Qt::WindowCloseButtonHint);
+    window->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                           | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     window->setFixedSize(clientSize);
     window->setWindowIcon(programIcon());
     window->setWindowTitle(caption);

@@ -11,7 +11,10 @@ class QWidget;
 namespace tavrin {
 
 // Layout measures are kept in twips, 15 to a pixel at 96 dpi.
-constexpr int twips(int value) { return (value + 7) / 15; }
+constexpr int twips(int value)
+{
+    return (value + 7) / 15;
+}
 constexpr QRect twipRect(int left, int top, int width, int height)
 {
     return QRect(twips(left), twips(top), twips(width), twips(height));

@@ -8,14 +8,13 @@
 
 namespace tavrin {
 
-void QtWindowServices::messageBox(QWidget *parent, const QString &text, Icon icon,
-                                  const QString &title, std::function<void()> closed)
+void QtWindowServices::messageBox(QWidget *parent, const QString &text, Icon icon, const QString &title,
+                                  std::function<void()> closed)
 {
     const QMessageBox::Icon qtIcon = icon == Icon::Warning       ? QMessageBox::Warning
                                      : icon == Icon::Information ? QMessageBox::Information
                                                                  : QMessageBox::Critical;
-    auto *box = new QMessageBox(qtIcon, title.isEmpty() ? ProgramName : title, text,
-                                QMessageBox::Ok, parent);
+    auto *box = new QMessageBox(qtIcon, title.isEmpty() ? ProgramName : title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setLayoutDirection(Qt::RightToLeft);
     box->setFont(interfaceFont(9.75));
@@ -30,8 +29,8 @@ void QtWindowServices::endProgram()
     QCoreApplication::exit(0);
 }
 
-void RecordingWindowServices::messageBox(QWidget *, const QString &text, Icon icon,
-                                         const QString &title, std::function<void()> closed)
+void RecordingWindowServices::messageBox(QWidget *, const QString &text, Icon icon, const QString &title,
+                                         std::function<void()> closed)
 {
     messages.push_back({text, icon, title});
     pending_.push_back(std::move(closed));

@@ -22,8 +22,8 @@ public:
     // Shows a message with one OK button. The box does not block the event
     // loop; `closed` runs once the user has dismissed it. An empty title
     // stands for the program's name.
-    virtual void messageBox(QWidget *parent, const QString &text, Icon icon,
-                            const QString &title = {}, std::function<void()> closed = {}) = 0;
+    virtual void messageBox(QWidget *parent, const QString &text, Icon icon, const QString &title = {},
+                            std::function<void()> closed = {}) = 0;
     // Ends the program at once: no window's close handler runs and every
     // connection is dropped with the process.
     virtual void endProgram() = 0;

@@ -4,13 +4,13 @@
 #include "application.h"
 #include "dice.h"
 #include "guest_board.h"
-#include "main_menu.h"
 #include "join_setup_panel.h"
+#include "main_menu.h"
+#include "named_widget.h"
 #include "records.h"
 #include "scheduler.h"
 #include "seat_list.h"
 #include "window_services.h"
-#include "named_widget.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,7 +26,6 @@ using namespace tavrin;
 namespace {
 
 const QColor Grey(64, 64, 64), Magenta(255, 0, 255), Orange(255, 128, 0), Green(0, 128, 0), Red(255, 0, 0);
-
 
 // Lets widgets closed with WA_DeleteOnClose go.
 void flushDeletes()
@@ -91,7 +90,8 @@ struct JoinFixture {
         if (!QTest::qWaitFor([&] { return server.hasPendingConnections(); }))
             return false;
         host = server.nextPendingConnection();
-        if (!QTest::qWaitFor([&] { return app.currentGuestBoard()->session().socket().state() == SocketLink::StateConnected; }))
+        if (!QTest::qWaitFor(
+                [&] { return app.currentGuestBoard()->session().socket().state() == SocketLink::StateConnected; }))
             return false;
         scheduler.advance(ConnectPollMs);
         return true;

@@ -2,10 +2,10 @@
 // hot-seat game, on the virtual clock; and the common look of the windows.
 #include "menu_fixture.h"
 
-#include "hotseat_board.h"
-#include "splash.h"
-#include "local_setup_panel.h"
 #include "application.h"
+#include "hotseat_board.h"
+#include "local_setup_panel.h"
+#include "splash.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -6,12 +6,12 @@
 
 #include "application.h"
 #include "free_port.h"
-#include "host_board.h"
-#include "guest_board.h"
 #include "geometry.h"
+#include "guest_board.h"
 #include "guest_session.h"
-#include "host_setup_panel.h"
+#include "host_board.h"
 #include "host_session.h"
+#include "host_setup_panel.h"
 #include "join_setup_panel.h"
 
 #include <QCheckBox>
@@ -39,8 +39,7 @@ public:
         QString text;
         QString title;
     };
-    void messageBox(QWidget *parent, const QString &text, Icon, const QString &title,
-                    std::function<void()>) override
+    void messageBox(QWidget *parent, const QString &text, Icon, const QString &title, std::function<void()>) override
     {
         messages.push_back({parent, text, title});
     }
@@ -118,12 +117,21 @@ QString gameOf(const Records &r, const Board &b)
 {
     const GameRecord &g = r.game;
     QString out = QStringLiteral("count %1 dice %2 winner %3 waiting %4 current %5 finished %6\n")
-                      .arg(g.playerCount).arg(g.diceValue).arg(g.winner).arg(g.waitingForRoll)
-                      .arg(g.currentPlayer).arg(g.finishedCount);
+                      .arg(g.playerCount)
+                      .arg(g.diceValue)
+                      .arg(g.winner)
+                      .arg(g.waitingForRoll)
+                      .arg(g.currentPlayer)
+                      .arg(g.finishedCount);
     for (int s = 1; s <= SeatCount; ++s) {
         const SeatRecord &p = r.seats[s];
         out += QStringLiteral("seat %1: in %2 present %3 name [%4] badge %5 finished %6\n")
-                   .arg(s).arg(p.inGame).arg(p.present).arg(p.name.value()).arg(p.badge).arg(p.finished);
+                   .arg(s)
+                   .arg(p.inGame)
+                   .arg(p.present)
+                   .arg(p.name.value())
+                   .arg(p.badge)
+                   .arg(p.finished);
     }
     const BoardTables &t = b.tables();
     for (int s = 1; s <= SeatCount; ++s) {
@@ -213,11 +221,13 @@ class TestTwoCopies : public QObject {
     template <class F>
     static bool settle(ProgramCopy &a, ProgramCopy &b, F done)
     {
-        return QTest::qWaitFor([&] {
-            a.clock.runUntilIdle(60 * 1000);
-            b.clock.runUntilIdle(60 * 1000);
-            return done();
-        }, 5000);
+        return QTest::qWaitFor(
+            [&] {
+                a.clock.runUntilIdle(60 * 1000);
+                b.clock.runUntilIdle(60 * 1000);
+                return done();
+            },
+            5000);
     }
 
 private slots:
@@ -244,7 +254,8 @@ private slots:
         QVERIFY(hp->isVisible());
         StatusLog hostStatus{named<QLabel>(hp, "lblHState"), {}};
         // Two clicks on the lower arrow of the count spinner: 4, 3, 2.
-        const QPoint lowerArrow(named<QScrollBar>(hp, "vsbHCount")->width() / 2, named<QScrollBar>(hp, "vsbHCount")->height() - 2);
+        const QPoint lowerArrow(named<QScrollBar>(hp, "vsbHCount")->width() / 2,
+                                named<QScrollBar>(hp, "vsbHCount")->height() - 2);
         host.click(named<QScrollBar>(hp, "vsbHCount"), lowerArrow);
         QCOMPARE(named<QLineEdit>(hp, "txtHCount")->text(), QStringLiteral("3"));
         host.click(named<QScrollBar>(hp, "vsbHCount"), lowerArrow);

@@ -10,13 +10,13 @@
 //   [target] [clock] [length] [length bytes]
 // where target % 4 is 0 for the guest and 1..3 for the host's seats 2..4,
 // and clock is how far the virtual clock moves after the chunk (x 16 ms).
+#include "board.h"
 #include "dice.h"
 #include "game_setup.h"
 #include "guest_session.h"
 #include "host_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "board.h"
 #include "scheduler.h"
 
 #include <QCoreApplication>

@@ -61,10 +61,7 @@ bool inRange(int value, int low, int high)
 // The values each typed message may hold.
 struct RangeCheck {
     void operator()(const wire::Introduce &) const {}
-    void operator()(const wire::SeatAssigned &m) const
-    {
-        check(inRange(m.seat, 2, 4) && inRange(m.playerCount, 2, 4));
-    }
+    void operator()(const wire::SeatAssigned &m) const { check(inRange(m.seat, 2, 4) && inRange(m.playerCount, 2, 4)); }
     void operator()(const wire::SeatList &m) const
     {
         for (const wire::SeatInfo &s : m.seats)
@@ -117,7 +114,10 @@ std::optional<std::variant<wire::Roll, wire::Pick, wire::Hover>> actionOf(const 
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {

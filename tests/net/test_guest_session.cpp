@@ -1,14 +1,14 @@
 // The guest's connection and message handling against a scripted host on a
 // loopback socket: what the guest sends, how it takes every kind of message,
 // what it refuses, and how it reacts when the host goes away.
+#include "board.h"
 #include "dice.h"
+#include "guest_reports.h"
 #include "guest_session.h"
 #include "protocol.h"
 #include "records.h"
-#include "board.h"
 #include "scheduler.h"
 #include "seat_list.h"
-#include "guest_reports.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -22,10 +22,12 @@ using namespace tavrin;
 
 namespace {
 
-QByteArray bytes(const QString &text) { return wire::encode(text); }
+QByteArray bytes(const QString &text)
+{
+    return wire::encode(text);
+}
 
 const QString Nul10(10, QChar(0));
-
 
 // One guest copy (records, clock, board, session) and the scripted host.
 struct Fixture {

@@ -1,12 +1,12 @@
 // The host's side of a network game over real loopback connections: seating,
 // the handshake, state labels and messages, forwarding, refused messages and
 // the bounds under a flood. Guests are plain sockets speaking the protocol.
+#include "board.h"
 #include "dice.h"
+#include "game_setup.h"
 #include "host_session.h"
 #include "records.h"
-#include "board.h"
 #include "scheduler.h"
-#include "game_setup.h"
 
 #include <QHostAddress>
 #include <QSignalSpy>
@@ -111,10 +111,8 @@ struct HostGame {
     {
         TestGuest &g = guest(seat);
         g.send(bytes(QStringLiteral("Connect\\0") + name + QStringLiteral("\\1")));
-        const QByteArray answer = QStringLiteral("Connect\\0%1\\0%2\\1")
-                                      .arg(seat)
-                                      .arg(records.game.playerCount)
-                                      .toLatin1();
+        const QByteArray answer =
+            QStringLiteral("Connect\\0%1\\0%2\\1").arg(seat).arg(records.game.playerCount).toLatin1();
         return QTest::qWaitFor([&] { return g.received.contains(answer); }, 5000);
     }
 
@@ -251,7 +249,8 @@ private slots:
         for (int seat : seats) {
             game.connect(seat);
             for (int s = 2; s <= 4; ++s)
-                QCOMPARE(game.records.seats[s].present, seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
+                QCOMPARE(game.records.seats[s].present,
+                         seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
         }
         for (int seat : seats)
             QVERIFY(game.introduce(seat));
@@ -315,13 +314,12 @@ private slots:
         TestGuest &guest = game.connect(3);
         guest.send(bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
         const QString nuls(10, QChar(u'\0'));
-        const QByteArray expected = bytes(
-            QStringLiteral("Connect\\03\\02\\1")
-            + QStringLiteral("Property\\0True\\0True\\0") + HostName + QStringLiteral("\\08\\02\\0False")
-            + QStringLiteral("\\0False\\0False\\0") + nuls + QStringLiteral("\\00\\00\\0False")
-            + QStringLiteral("\\0True\\0True\\0") + GuestName + QStringLiteral("\\07\\07\\0False")
-            + QStringLiteral("\\0False\\0False\\0") + nuls + QStringLiteral("\\00\\00\\0False\\1")
-            + QStringLiteral("Active\\1"));
+        const QByteArray expected =
+            bytes(QStringLiteral("Connect\\03\\02\\1") + QStringLiteral("Property\\0True\\0True\\0") + HostName
+                  + QStringLiteral("\\08\\02\\0False") + QStringLiteral("\\0False\\0False\\0") + nuls
+                  + QStringLiteral("\\00\\00\\0False") + QStringLiteral("\\0True\\0True\\0") + GuestName
+                  + QStringLiteral("\\07\\07\\0False") + QStringLiteral("\\0False\\0False\\0") + nuls
+                  + QStringLiteral("\\00\\00\\0False\\1") + QStringLiteral("Active\\1"));
         QTRY_COMPARE(guest.received, expected);
         QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
         QCOMPARE(game.session.shownName(3), GuestName);
@@ -467,8 +465,7 @@ private slots:
             // Applied on the host board once forwarded.
             const Place start{Place::Track, 0, startSquare(sender)};
             if (kind == u"Click") {
-                QTRY_COMPARE(int(game.board.tables().position[sender][1]),
-                             startSquare(sender));
+                QTRY_COMPARE(int(game.board.tables().position[sender][1]), startSquare(sender));
             } else {
                 QTRY_VERIFY(game.board.pictures().marker);
                 QCOMPARE(game.board.pictures().markerPlace, start);
@@ -528,7 +525,8 @@ private slots:
 
         // A second introduction after the message shows when it was handled.
         game.guest(connection).send(message + bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
-        QTRY_VERIFY(game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
+        QTRY_VERIFY(
+            game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
 
         QVERIFY(game.records == before);
         QCOMPARE(game.board.tables().position, tables.position);
@@ -537,8 +535,9 @@ private slots:
         QVERIFY(!game.board.busy());
         const auto seen = game.drain();
         for (int s = 2; s <= 4; ++s)
-            QCOMPARE(seen[s], s == connection ? QList<QByteArray>{QStringLiteral("Connect\\0%1\\04\\1").arg(s).toLatin1()}
-                                              : QList<QByteArray>{});
+            QCOMPARE(seen[s], s == connection
+                                  ? QList<QByteArray>{QStringLiteral("Connect\\0%1\\04\\1").arg(s).toLatin1()}
+                                  : QList<QByteArray>{});
     }
 
     void actionsDuringAPauseWaitAndKeepTheirOrder()
@@ -636,9 +635,8 @@ private slots:
         game.guest(4).stopReading();
 
         qint64 mostPending = 0;
-        QObject::connect(&game.session.socket(2), &SocketLink::dataArrived, &game.session, [&] {
-            mostPending = std::max(mostPending, game.session.socket(4).pendingSendBytes());
-        });
+        QObject::connect(&game.session.socket(2), &SocketLink::dataArrived, &game.session,
+                         [&] { mostPending = std::max(mostPending, game.session.socket(4).pendingSendBytes()); });
         const QByteArray hover("Move\\02\\02\\01\\1");
         // Seat 2 hovers as fast as the link goes; seat 3 reads, seat 4 does not.
         auto flood = [&](int hovers) {

@@ -1,15 +1,15 @@
 // Whole network games in one process: a host and one to three guests over
 // loopback, each copy with its own records, board and dice, all on one
 // virtual clock. After every action every copy must hold the same game.
-#include "dice.h"
-#include "guest_session.h"
-#include "host_session.h"
-#include "records.h"
 #include "board.h"
-#include "scheduler.h"
+#include "dice.h"
 #include "free_port.h"
 #include "game_setup.h"
 #include "guest_reports.h"
+#include "guest_session.h"
+#include "host_session.h"
+#include "records.h"
+#include "scheduler.h"
 
 #include <QDeadlineTimer>
 #include <QTcpServer>
@@ -74,8 +74,7 @@ struct GuestCopy final : Copy {
     GuestSession session;
     GuestReports menu;
     GuestCopy(VirtualScheduler &clock, int port, const QString &name, std::vector<int> rolls, std::uint64_t seed)
-        : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed),
-          session(records, clock, dice, board)
+        : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed), session(records, clock, dice, board)
     {
         // What the join panel writes before it connects.
         records.join.address.store(QStringLiteral("127.0.0.1"));
@@ -247,16 +246,32 @@ struct Table {
             if (a == b)
                 continue;
             QString d;
-            d += QStringLiteral("game %1/%2 dice %3/%4 waiting %5/%6 ").arg(a.currentPlayer).arg(b.currentPlayer)
-                     .arg(a.diceValue).arg(b.diceValue).arg(a.waitingForRoll).arg(b.waitingForRoll);
+            d += QStringLiteral("game %1/%2 dice %3/%4 waiting %5/%6 ")
+                     .arg(a.currentPlayer)
+                     .arg(b.currentPlayer)
+                     .arg(a.diceValue)
+                     .arg(b.diceValue)
+                     .arg(a.waitingForRoll)
+                     .arg(b.waitingForRoll);
             d += QStringLiteral("players %1 tables %2 movable %3 dice faces %4 marker %5 busy %6/%7 over %8")
-                     .arg(a.players == b.players).arg(a.position == b.position && a.squareTaken == b.squareTaken && a.homeTaken == b.homeTaken)
-                     .arg(a.movable == b.movable).arg(a.dieFaces == b.dieFaces).arg(a.marker == b.marker && a.markerPlace == b.markerPlace)
-                     .arg(a.busy).arg(b.busy).arg(a.over == b.over);
+                     .arg(a.players == b.players)
+                     .arg(a.position == b.position && a.squareTaken == b.squareTaken && a.homeTaken == b.homeTaken)
+                     .arg(a.movable == b.movable)
+                     .arg(a.dieFaces == b.dieFaces)
+                     .arg(a.marker == b.marker && a.markerPlace == b.markerPlace)
+                     .arg(a.busy)
+                     .arg(b.busy)
+                     .arg(a.over == b.over);
             for (int s = 1; s <= 4; ++s)
                 if (a.players[s] != b.players[s])
-                    d += QStringLiteral(" seat %1: %2/%3 %4/%5 %6/%7").arg(s).arg(std::get<0>(a.players[s])).arg(std::get<0>(b.players[s]))
-                             .arg(std::get<1>(a.players[s]).toHtmlEscaped()).arg(std::get<1>(b.players[s])).arg(std::get<2>(a.players[s])).arg(std::get<2>(b.players[s]));
+                    d += QStringLiteral(" seat %1: %2/%3 %4/%5 %6/%7")
+                             .arg(s)
+                             .arg(std::get<0>(a.players[s]))
+                             .arg(std::get<0>(b.players[s]))
+                             .arg(std::get<1>(a.players[s]).toHtmlEscaped())
+                             .arg(std::get<1>(b.players[s]))
+                             .arg(std::get<2>(a.players[s]))
+                             .arg(std::get<2>(b.players[s]));
             out << d;
         }
         return out.join(QStringLiteral("; "));
@@ -310,7 +325,10 @@ class TestNetworkGame : public QObject {
     void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {})
     {
         for (int guard = 0; guard < 20000; ++guard) {
-            QVERIFY2(waitFor([&] { return t.inStep(among); }), qPrintable(QStringLiteral("copies out of step after %1 actions: %2").arg(t.actions).arg(t.difference(among))));
+            QVERIFY2(
+                waitFor([&] { return t.inStep(among); }),
+                qPrintable(
+                    QStringLiteral("copies out of step after %1 actions: %2").arg(t.actions).arg(t.difference(among))));
             if (stop && stop())
                 return;
             const int seat = t.host->records.game.currentPlayer;

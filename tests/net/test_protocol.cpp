@@ -30,7 +30,10 @@ static_assert(wire::MaxBadge == BadgeHost);
 namespace tavrin::wire {
 
 // Typed messages as text in failure reports.
-QString describe(const Introduce &m) { return "Introduce(" + m.name.toHtmlEscaped() + ")"; }
+QString describe(const Introduce &m)
+{
+    return "Introduce(" + m.name.toHtmlEscaped() + ")";
+}
 QString describe(const SeatAssigned &m)
 {
     return QString("SeatAssigned(%1, %2)").arg(m.seat).arg(m.playerCount);
@@ -48,15 +51,30 @@ QString describe(const SeatList &m)
                      .arg(s.finished);
     return "SeatList(" + seats.join(" | ") + ")";
 }
-QString describe(const Activate &) { return "Activate"; }
-QString describe(const Start &) { return "Start"; }
+QString describe(const Activate &)
+{
+    return "Activate";
+}
+QString describe(const Start &)
+{
+    return "Start";
+}
 QString describe(const LinkStates &m)
 {
     return QString("LinkStates(%1 %2 %3 %4)").arg(m.codes[0]).arg(m.codes[1]).arg(m.codes[2]).arg(m.codes[3]);
 }
-QString describe(const Roll &m) { return QString("Roll(%1, %2)").arg(m.seat).arg(m.value); }
-QString describe(const Pick &m) { return QString("Pick(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece); }
-QString describe(const Hover &m) { return QString("Hover(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece); }
+QString describe(const Roll &m)
+{
+    return QString("Roll(%1, %2)").arg(m.seat).arg(m.value);
+}
+QString describe(const Pick &m)
+{
+    return QString("Pick(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece);
+}
+QString describe(const Hover &m)
+{
+    return QString("Hover(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece);
+}
 
 template <class Variant>
 char *describeOptional(const std::optional<Variant> &m)
@@ -64,8 +82,14 @@ char *describeOptional(const std::optional<Variant> &m)
     const QString text = m ? std::visit([](const auto &x) { return describe(x); }, *m) : QString("nullopt");
     return qstrdup(text.toUtf8().constData());
 }
-char *toString(const std::optional<GuestMessage> &m) { return describeOptional(m); }
-char *toString(const std::optional<HostMessage> &m) { return describeOptional(m); }
+char *toString(const std::optional<GuestMessage> &m)
+{
+    return describeOptional(m);
+}
+char *toString(const std::optional<HostMessage> &m)
+{
+    return describeOptional(m);
+}
 
 } // namespace tavrin::wire
 
@@ -81,18 +105,16 @@ const QString ZeroedName(10, QChar(0));
 // The fields of "Property" in a game of two: host at seat 1, guest at seat 3.
 QStringList propertyOfTwo()
 {
-    return {"True", "True", HostName, "8", "2", "False",
-            "False", "False", ZeroedName, "0", "0", "False",
-            "True", "True", GuestName, "7", "7", "False",
-            "False", "False", ZeroedName, "0", "0", "False"};
+    return {"True", "True", HostName,  "8", "2", "False", "False", "False", ZeroedName, "0", "0", "False",
+            "True", "True", GuestName, "7", "7", "False", "False", "False", ZeroedName, "0", "0", "False"};
 }
 
 QByteArray propertyOfTwoBytes()
 {
     const QByteArray nuls(10, '\0');
-    return "Property\\0True\\0True\\0" + HostNameBytes + "\\08\\02\\0False\\0False\\0False\\0"
-           + nuls + "\\00\\00\\0False\\0True\\0True\\0" + GuestNameBytes
-           + "\\07\\07\\0False\\0False\\0False\\0" + nuls + "\\00\\00\\0False\\1";
+    return "Property\\0True\\0True\\0" + HostNameBytes + "\\08\\02\\0False\\0False\\0False\\0" + nuls
+           + "\\00\\00\\0False\\0True\\0True\\0" + GuestNameBytes + "\\07\\07\\0False\\0False\\0False\\0" + nuls
+           + "\\00\\00\\0False\\1";
 }
 
 wire::SeatList seatListOfTwo()
@@ -227,20 +249,19 @@ void TestProtocol::encodeReplacesMissingCharacters_data()
     QTest::newRow("farsi yeh as arabic yeh") << QStringLiteral(u"\u06CC") << QByteArray("ed");
     QTest::newRow("keheh is in the code page") << QStringLiteral(u"\u06A9") << QByteArray("98");
     QTest::newRow("arabic kaf") << QStringLiteral(u"\u0643") << QByteArray("df");
-    QTest::newRow("persian name with farsi yeh")
-        << QStringLiteral(u"\u0639\u0644\u06CC") << QByteArray("dae1ed");
-    QTest::newRow("persian digits")
-        << QStringLiteral(u"\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9")
-        << QByteArray("30313233343536373839");
-    QTest::newRow("arabic-indic digits")
-        << QStringLiteral(u"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669")
-        << QByteArray("30313233343536373839");
-    QTest::newRow("ascii unchanged") << QStringLiteral("Ab 9\\") << QByteArray("41622039" "5c");
+    QTest::newRow("persian name with farsi yeh") << QStringLiteral(u"\u0639\u0644\u06CC") << QByteArray("dae1ed");
+    QTest::newRow("persian digits") << QStringLiteral(u"\u06F0\u06F1\u06F2\u06F3\u06F4\u06F5\u06F6\u06F7\u06F8\u06F9")
+                                    << QByteArray("30313233343536373839");
+    QTest::newRow("arabic-indic digits") << QStringLiteral(
+        u"\u0660\u0661\u0662\u0663\u0664\u0665\u0666\u0667\u0668\u0669")
+                                         << QByteArray("30313233343536373839");
+    QTest::newRow("ascii unchanged") << QStringLiteral("Ab 9\\")
+                                     << QByteArray("41622039"
+                                                   "5c");
     QTest::newRow("zwnj") << QStringLiteral(u"\u200C") << QByteArray("9d");
     QTest::newRow("cjk") << QStringLiteral(u"\u4E2D") << QByteArray("3f");
     QTest::newRow("c1 control") << QStringLiteral(u"\u0080") << QByteArray("3f");
-    QTest::newRow("surrogate pair is one character")
-        << QStringLiteral(u"a\U0001F600b") << QByteArray("613f62");
+    QTest::newRow("surrogate pair is one character") << QStringLiteral(u"a\U0001F600b") << QByteArray("613f62");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("3f");
     QTest::newRow("farsi heh yeh") << QStringLiteral(u"\u06C0") << QByteArray("3f");
 }
@@ -258,22 +279,36 @@ void TestProtocol::cleanName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "Sara" << "Sara";
-    QTest::newRow("blanks at both ends") << "  Sara " << "Sara";
-    QTest::newRow("only blanks") << "   " << "";
-    QTest::newRow("inner blank kept") << "Sara K" << "Sara K";
-    QTest::newRow("separator") << "a\\0b" << "ab";
-    QTest::newRow("terminator") << "a\\1b" << "ab";
-    QTest::newRow("several") << "\\0a\\1b\\0" << "ab";
-    QTest::newRow("nested pairs") << "\\\\01" << "";
-    QTest::newRow("nested inside") << "x\\\\10y" << "xy";
-    QTest::newRow("deeply nested") << "q\\\\\\011" << "q";
-    QTest::newRow("removal exposes blank") << " \\0 bob\\1 " << "bob";
+    QTest::newRow("plain") << "Sara"
+                           << "Sara";
+    QTest::newRow("blanks at both ends") << "  Sara "
+                                         << "Sara";
+    QTest::newRow("only blanks") << "   "
+                                 << "";
+    QTest::newRow("inner blank kept") << "Sara K"
+                                      << "Sara K";
+    QTest::newRow("separator") << "a\\0b"
+                               << "ab";
+    QTest::newRow("terminator") << "a\\1b"
+                                << "ab";
+    QTest::newRow("several") << "\\0a\\1b\\0"
+                             << "ab";
+    QTest::newRow("nested pairs") << "\\\\01"
+                                  << "";
+    QTest::newRow("nested inside") << "x\\\\10y"
+                                   << "xy";
+    QTest::newRow("deeply nested") << "q\\\\\\011"
+                                   << "q";
+    QTest::newRow("removal exposes blank") << " \\0 bob\\1 "
+                                           << "bob";
     QTest::newRow("persian zero digit") << QStringLiteral(u"a\\\u06F0b") << "ab";
     QTest::newRow("arabic-indic one digit") << QStringLiteral(u"a\\\u0661b") << "ab";
-    QTest::newRow("other digits stay") << "a\\2b\\9" << "a\\2b\\9";
-    QTest::newRow("trailing backslash stays") << "ab\\" << "ab\\";
-    QTest::newRow("backslash pair stays") << "a\\\\b" << "a\\\\b";
+    QTest::newRow("other digits stay") << "a\\2b\\9"
+                                       << "a\\2b\\9";
+    QTest::newRow("trailing backslash stays") << "ab\\"
+                                              << "ab\\";
+    QTest::newRow("backslash pair stays") << "a\\\\b"
+                                          << "a\\\\b";
     QTest::newRow("persian letters") << QStringLiteral(u" \u0639\u0644\u06CC ")
                                      << QStringLiteral(u"\u0639\u0644\u06CC");
     QTest::newRow("zeroed name unchanged") << ZeroedName << ZeroedName;
@@ -320,21 +355,15 @@ void TestProtocol::workedExamples_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("guest's introduction")
         << "Connect" << QStringList{GuestName} << "Connect\\0" + GuestNameBytes + "\\1";
-    QTest::newRow("host's answer") << "Connect" << QStringList{"3", "2"}
-                                   << QByteArray("Connect\\03\\02\\1");
+    QTest::newRow("host's answer") << "Connect" << QStringList{"3", "2"} << QByteArray("Connect\\03\\02\\1");
     QTest::newRow("seat list") << "Property" << propertyOfTwo() << propertyOfTwoBytes();
     QTest::newRow("activation") << "Active" << QStringList{} << QByteArray("Active\\1");
     QTest::newRow("start") << "Start" << QStringList{} << QByteArray("Start\\1");
-    QTest::newRow("states") << "State" << QStringList{"2", "0", "7", "0"}
-                            << QByteArray("State\\02\\00\\07\\00\\1");
-    QTest::newRow("host rolled 5") << "Dice" << QStringList{"1", "5"}
-                                   << QByteArray("Dice\\01\\05\\1");
-    QTest::newRow("guest rolled 6") << "Dice" << QStringList{"3", "6"}
-                                    << QByteArray("Dice\\03\\06\\1");
-    QTest::newRow("host picked 2") << "Click" << QStringList{"1", "1", "2"}
-                                   << QByteArray("Click\\01\\01\\02\\1");
-    QTest::newRow("guest points at 4") << "Move" << QStringList{"3", "3", "4"}
-                                       << QByteArray("Move\\03\\03\\04\\1");
+    QTest::newRow("states") << "State" << QStringList{"2", "0", "7", "0"} << QByteArray("State\\02\\00\\07\\00\\1");
+    QTest::newRow("host rolled 5") << "Dice" << QStringList{"1", "5"} << QByteArray("Dice\\01\\05\\1");
+    QTest::newRow("guest rolled 6") << "Dice" << QStringList{"3", "6"} << QByteArray("Dice\\03\\06\\1");
+    QTest::newRow("host picked 2") << "Click" << QStringList{"1", "1", "2"} << QByteArray("Click\\01\\01\\02\\1");
+    QTest::newRow("guest points at 4") << "Move" << QStringList{"3", "3", "4"} << QByteArray("Move\\03\\03\\04\\1");
 }
 
 // The framer hands out each worked example whole, and its fields split as
@@ -362,17 +391,16 @@ void TestProtocol::parseFields_data()
     QTest::newRow("empty message") << QByteArray("\\1") << "" << QStringList{};
     QTest::newRow("field ending in backslash")
         << QByteArray("Connect\\0ab\\\\0c\\\\1") << "Connect" << QStringList{"ab\\", "c\\"};
-    QTest::newRow("lone digits are text")
-        << QByteArray("Connect\\00110\\1") << "Connect" << QStringList{"0110"};
-    static const char withControls[] = "X\\0a\x01" "b\0c\\1";
-    QTest::newRow("control bytes 00 and 01 are text")
-        << QByteArray(withControls, sizeof withControls - 1) << "X"
-        << QStringList{QString("a\x01" "b") + QChar(0) + "c"};
-    QTest::newRow("backslash other digit") << QByteArray("K\\2\\0\\9\\1") << "K\\2"
-                                           << QStringList{"\\9"};
-    QTest::newRow("upper half decoded")
-        << QByteArray("Connect\\0\xe3\xed\x98\\1") << "Connect"
-        << QStringList{QStringLiteral(u"\u0645\u064A\u06A9")};
+    QTest::newRow("lone digits are text") << QByteArray("Connect\\00110\\1") << "Connect" << QStringList{"0110"};
+    static const char withControls[] = "X\\0a\x01"
+                                       "b\0c\\1";
+    QTest::newRow("control bytes 00 and 01 are text") << QByteArray(withControls, sizeof withControls - 1) << "X"
+                                                      << QStringList{QString("a\x01"
+                                                                             "b")
+                                                                     + QChar(0) + "c"};
+    QTest::newRow("backslash other digit") << QByteArray("K\\2\\0\\9\\1") << "K\\2" << QStringList{"\\9"};
+    QTest::newRow("upper half decoded") << QByteArray("Connect\\0\xe3\xed\x98\\1") << "Connect"
+                                        << QStringList{QStringLiteral(u"\u0645\u064A\u06A9")};
 }
 
 void TestProtocol::parseFields()
@@ -395,8 +423,7 @@ void TestProtocol::parseFields()
 void TestProtocol::threeMessagesInOneArrival()
 {
     wire::Framer framer;
-    const QList<QByteArray> got =
-        feedAll(framer, {"Dice\\01\\05\\1Move\\03\\03\\04\\1Click\\01\\01\\02\\1"});
+    const QList<QByteArray> got = feedAll(framer, {"Dice\\01\\05\\1Move\\03\\03\\04\\1Click\\01\\01\\02\\1"});
     QCOMPARE(show(got), QStringLiteral("Dice[1|5] Move[3|3|4] Click[1|1|2]"));
     QCOMPARE(framer.pendingBytes(), 0);
 }
@@ -459,10 +486,8 @@ void TestProtocol::splitTwiceAtEveryPair()
     for (qsizetype first = 0; first <= all.size(); ++first) {
         for (qsizetype second = first; second <= all.size(); ++second) {
             wire::Framer framer;
-            const auto got = feedAll(framer, {all.left(first), all.mid(first, second - first),
-                                              all.mid(second)});
-            QVERIFY2(got == expected,
-                     qPrintable(QString("cuts %1 %2: %3").arg(first).arg(second).arg(show(got))));
+            const auto got = feedAll(framer, {all.left(first), all.mid(first, second - first), all.mid(second)});
+            QVERIFY2(got == expected, qPrintable(QString("cuts %1 %2: %3").arg(first).arg(second).arg(show(got))));
         }
     }
     QCOMPARE(show(expected.back()), QStringLiteral("Move[ab\\|\\]"));
@@ -503,25 +528,19 @@ void TestProtocol::pendingBound_data()
     const QByteArray full(max, 'x');
     const QByteArray over(max + 1, 'x');
     QTest::newRow("largest message whole") << QList<QByteArray>{full + "\\1"} << false << 1;
-    QTest::newRow("largest message split")
-        << QList<QByteArray>{full.left(100), full.mid(100), "\\1"} << false << 1;
-    QTest::newRow("largest message split in terminator")
-        << QList<QByteArray>{full + "\\", "1"} << false << 1;
-    QTest::newRow("largest message after a kept part")
-        << QList<QByteArray>{"x", full.mid(1) + "\\1"} << false << 1;
+    QTest::newRow("largest message split") << QList<QByteArray>{full.left(100), full.mid(100), "\\1"} << false << 1;
+    QTest::newRow("largest message split in terminator") << QList<QByteArray>{full + "\\", "1"} << false << 1;
+    QTest::newRow("largest message after a kept part") << QList<QByteArray>{"x", full.mid(1) + "\\1"} << false << 1;
     QTest::newRow("largest pending without terminator") << QList<QByteArray>{full} << false << 0;
     QTest::newRow("too long message whole") << QList<QByteArray>{over + "\\1"} << true << 0;
-    QTest::newRow("too long message split in terminator")
-        << QList<QByteArray>{over + "\\", "1"} << true << 0;
-    QTest::newRow("too long message after a kept part")
-        << QList<QByteArray>{"x", full + "\\1"} << true << 0;
+    QTest::newRow("too long message split in terminator") << QList<QByteArray>{over + "\\", "1"} << true << 0;
+    QTest::newRow("too long message after a kept part") << QList<QByteArray>{"x", full + "\\1"} << true << 0;
     QTest::newRow("too long pending") << QList<QByteArray>{over} << true << 0;
     QTest::newRow("too long pending after messages")
         << QList<QByteArray>{"Start\\1" + full.left(10), full} << true << 1;
     QTest::newRow("too long message after one in the same arrival")
         << QList<QByteArray>{"Start\\1" + over + "\\1Active\\1"} << true << 1;
-    QTest::newRow("pending grows one byte too far")
-        << QList<QByteArray>{full, "y"} << true << 0;
+    QTest::newRow("pending grows one byte too far") << QList<QByteArray>{full, "y"} << true << 0;
     QTest::newRow("many small messages are fine")
         << QList<QByteArray>{QByteArray("Move\\01\\01\\01\\1").repeated(1000)} << false << 1000;
 }
@@ -558,8 +577,7 @@ void TestProtocol::clearingFromTheSinkDropsTheArrival_data()
 {
     QTest::addColumn<QList<QByteArray>>("pieces");
     QTest::newRow("message inside the arrival") << QList<QByteArray>{"Active\\1Dice\\01\\05\\1Sta"};
-    QTest::newRow("message finished from the kept part")
-        << QList<QByteArray>{"Act", "ive\\1Dice\\01\\05\\1Sta"};
+    QTest::newRow("message finished from the kept part") << QList<QByteArray>{"Act", "ive\\1Dice\\01\\05\\1Sta"};
 }
 
 // A receiver that drops the peer from inside the sink gets nothing more of
@@ -659,8 +677,7 @@ namespace {
 // the message itself: every accepted worked example encodes back to its own
 // bytes).
 template <class Variant>
-void row(const char *name, const QByteArray &message, std::optional<Variant> expected,
-         QByteArray reencoded = {})
+void row(const char *name, const QByteArray &message, std::optional<Variant> expected, QByteArray reencoded = {})
 {
     if (expected && reencoded.isEmpty())
         reencoded = message + "\\1";
@@ -758,8 +775,7 @@ void TestProtocol::guestMessages_data()
     row<M>("empty name", "Connect\\0", wire::Introduce{""});
     row<M>("name as sent, not cleaned", "Connect\\0  Sara ", wire::Introduce{"  Sara "});
     row<M>("name ending in a backslash", "Connect\\0ab\\", wire::Introduce{"ab\\"});
-    row<M>("host's answer is a name", "Connect\\03\\02", wire::Introduce{"3"},
-           "Connect\\03\\1");
+    row<M>("host's answer is a name", "Connect\\03\\02", wire::Introduce{"3"}, "Connect\\03\\1");
     row<M>("no name", "Connect", none);
     row<M>("confirmation", "Active", wire::Activate{});
     row<M>("confirmation with fields", "Active\\0x\\0y", wire::Activate{}, "Active\\1");
@@ -784,8 +800,7 @@ void TestProtocol::hostMessages_data()
     row<M>("seat 2 of 4", "Connect\\02\\04", wire::SeatAssigned{2, 4});
     // Whether the seat is in a game of that size is for the guest to judge.
     row<M>("seat 4 of a game of two", "Connect\\04\\02", wire::SeatAssigned{4, 2});
-    row<M>("answer with extra field", "Connect\\03\\02\\0x", wire::SeatAssigned{3, 2},
-           "Connect\\03\\02\\1");
+    row<M>("answer with extra field", "Connect\\03\\02\\0x", wire::SeatAssigned{3, 2}, "Connect\\03\\02\\1");
     row<M>("answer: seat 1", "Connect\\01\\02", none);
     row<M>("answer: seat 5", "Connect\\05\\02", none);
     row<M>("answer: count 1", "Connect\\03\\01", none);
@@ -839,11 +854,6 @@ void TestProtocol::hostMessages()
 {
     checkTyped<HostMessage>([](QByteArrayView m) { return wire::readHostMessage(m); });
 }
-
-
-
-
-
 
 QTEST_GUILESS_MAIN(TestProtocol)
 #include "test_protocol.moc"

@@ -1,11 +1,11 @@
 // Records, board geometry and the rules engine: positions, moves, turns,
 // finishing, whole simulated games and determinism.
+#include "board.h"
 #include "dice.h"
 #include "game_setup.h"
 #include "geometry.h"
-#include "records.h"
 #include "local_game.h"
-#include "board.h"
+#include "records.h"
 #include "scheduler.h"
 
 #include <QTest>
@@ -277,25 +277,18 @@ private slots:
         QTest::addColumn<QList<int>>("expected"); // seat 1's movable pieces
         QTest::newRow("six, all in yard") << QList<int>{} << 6 << QList<int>{1, 2, 3, 4};
         QTest::newRow("five, all in yard") << QList<int>{} << 5 << QList<int>{};
-        QTest::newRow("own piece on start blocks the yard")
-            << QList<int>{1, 1, 1} << 6 << QList<int>{1};
-        QTest::newRow("own piece on the landing square blocks")
-            << QList<int>{1, 1, 1, 1, 2, 7} << 6 << QList<int>{2};
-        QTest::newRow("other seat on start does not block")
-            << QList<int>{2, 1, 1} << 6 << QList<int>{1, 2, 3, 4};
+        QTest::newRow("own piece on start blocks the yard") << QList<int>{1, 1, 1} << 6 << QList<int>{1};
+        QTest::newRow("own piece on the landing square blocks") << QList<int>{1, 1, 1, 1, 2, 7} << 6 << QList<int>{2};
+        QTest::newRow("other seat on start does not block") << QList<int>{2, 1, 1} << 6 << QList<int>{1, 2, 3, 4};
         QTest::newRow("jumps over pieces on the way")
             << QList<int>{1, 1, 10, 1, 2, 12, 2, 1, 13} << 4 << QList<int>{1, 2};
         QTest::newRow("exact count into home: 48 plus 2 with slot 2 taken")
             << QList<int>{1, 1, 48, 1, 2, 50} << 2 << QList<int>{2};
-        QTest::newRow("48 plus 3 with slot 3 free")
-            << QList<int>{1, 1, 48, 1, 2, 50} << 3 << QList<int>{1};
-        QTest::newRow("last square cannot move with five")
-            << QList<int>{1, 1, 48} << 5 << QList<int>{};
+        QTest::newRow("48 plus 3 with slot 3 free") << QList<int>{1, 1, 48, 1, 2, 50} << 3 << QList<int>{1};
+        QTest::newRow("last square cannot move with five") << QList<int>{1, 1, 48} << 5 << QList<int>{};
         QTest::newRow("slot 4 never moves") << QList<int>{1, 1, 52} << 1 << QList<int>{};
-        QTest::newRow("slot 1 moves up to three")
-            << QList<int>{1, 1, 49} << 3 << QList<int>{1};
-        QTest::newRow("slot 1 with four overshoots")
-            << QList<int>{1, 1, 49} << 4 << QList<int>{};
+        QTest::newRow("slot 1 moves up to three") << QList<int>{1, 1, 49} << 3 << QList<int>{1};
+        QTest::newRow("slot 1 with four overshoots") << QList<int>{1, 1, 49} << 4 << QList<int>{};
         QTest::newRow("six with nothing movable")
             << QList<int>{1, 1, 50, 1, 2, 51, 1, 3, 52, 1, 4, 48} << 6 << QList<int>{};
     }
@@ -580,8 +573,14 @@ private slots:
         QVERIFY(game.board.busy());
         QVERIFY(!game.board.acceptsInput());
         std::vector<int> ran;
-        game.board.post([&] { ran.push_back(1); game.board.roll(2, 3); });
-        game.board.post([&] { ran.push_back(2); game.board.roll(3, 4); });
+        game.board.post([&] {
+            ran.push_back(1);
+            game.board.roll(2, 3);
+        });
+        game.board.post([&] {
+            ran.push_back(2);
+            game.board.roll(3, 4);
+        });
         QVERIFY(ran.empty());
         game.clock.advance(313);
         // The first posted roll starts a pause of its own; the second waits.
@@ -615,7 +614,8 @@ private slots:
                 game.board.apply(a);
                 game.clock.runUntilIdle();
                 const QString fault = invariantFault(game.records, game.board.tables(), game.board.pictures());
-                QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(steps).arg(fault)));
+                QVERIFY2(fault.isEmpty(),
+                         qPrintable(QStringLiteral("seed %1 step %2: %3").arg(seed).arg(steps).arg(fault)));
             }
             QCOMPARE(game.counter.gameOvers, 1);
             QCOMPARE(int(game.state().finishedCount), count);

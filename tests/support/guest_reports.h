@@ -23,9 +23,8 @@ struct GuestReports {
             if (onStart)
                 onStart();
         });
-        QObject::connect(&session, &GuestSession::connectionLost, [this](tavrin::LinkPhase phase) {
-            calls << QStringLiteral("lost ") + QChar(char(phase));
-        });
+        QObject::connect(&session, &GuestSession::connectionLost,
+                         [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });
         QObject::connect(&session, &GuestSession::socketError,
                          [this](int number) { calls << QStringLiteral("error %1").arg(number); });
     }

@@ -63,10 +63,7 @@ struct Mouse {
         move(p);
         QTest::mousePress(handle(), button, {}, p);
     }
-    void release(QPoint p, Qt::MouseButton button = Qt::LeftButton)
-    {
-        QTest::mouseRelease(handle(), button, {}, p);
-    }
+    void release(QPoint p, Qt::MouseButton button = Qt::LeftButton) { QTest::mouseRelease(handle(), button, {}, p); }
     // Pointer onto p, then a full click there.
     void click(QPoint p, Qt::MouseButton button = Qt::LeftButton)
     {

@@ -1,7 +1,7 @@
 // The embedded artwork, the bundled font and the board picture: every
 // picture is present and renders at its size with the content it stands for.
-#include "board_picture.h"
 #include "board_layout.h"
+#include "board_picture.h"
 #include "pictures.h"
 #include "window_services.h"
 
@@ -55,7 +55,8 @@ QColor pixelAt(const QImage &image, QPointF p)
 
 QPointF centreOf(board_layout::Cell c)
 {
-    return {board_layout::cellLeft(c) + board_layout::SpotSize / 2.0, board_layout::cellTop(c) + board_layout::SpotSize / 2.0};
+    return {board_layout::cellLeft(c) + board_layout::SpotSize / 2.0,
+            board_layout::cellTop(c) + board_layout::SpotSize / 2.0};
 }
 
 // Number of separate blobs of dark pixels (4-connected) in the image.
@@ -182,8 +183,8 @@ private slots:
             QCOMPARE(pixmap.devicePixelRatio(), dpr);
         }
         const QImage image = render(path, size);
-        const QPoint corners[] = {{0, 0}, {size.width() - 1, 0}, {0, size.height() - 1},
-                                  {size.width() - 1, size.height() - 1}};
+        const QPoint corners[] = {
+            {0, 0}, {size.width() - 1, 0}, {0, size.height() - 1}, {size.width() - 1, size.height() - 1}};
         for (QPoint corner : corners) {
             const int alpha = image.pixelColor(corner).alpha();
             if (ground == Ground::Opaque)
@@ -246,8 +247,8 @@ private slots:
         for (size_t a = 0; a < marks.size(); ++a) {
             for (size_t b = a + 1; b < marks.size(); ++b) {
                 std::vector<int> differ;
-                std::set_symmetric_difference(marks[a].begin(), marks[a].end(), marks[b].begin(),
-                                              marks[b].end(), std::back_inserter(differ));
+                std::set_symmetric_difference(marks[a].begin(), marks[a].end(), marks[b].begin(), marks[b].end(),
+                                              std::back_inserter(differ));
                 QVERIFY2(differ.size() > 150, qPrintable(QStringLiteral("seats %1 and %2").arg(a + 1).arg(b + 1)));
             }
         }
@@ -319,8 +320,8 @@ private slots:
     void menuCaptionsAreRedInsideTheHotAreas()
     {
         const QImage image = render(QStringLiteral(":/menu/menu.svg"), {520, 320});
-        const QRect areas[] = {{353, 129, 120, 24}, {201, 129, 120, 24}, {49, 129, 120, 24},
-                               {273, 185, 104, 24}, {145, 185, 104, 24}};
+        const QRect areas[] = {
+            {353, 129, 120, 24}, {201, 129, 120, 24}, {49, 129, 120, 24}, {273, 185, 104, 24}, {145, 185, 104, 24}};
         auto strongRed = [](QColor c) { return c.red() > 180 && c.green() < 70 && c.blue() < 70; };
         int outside = 0;
         int inside[5] = {};
@@ -407,15 +408,14 @@ private slots:
         const QImage image = boardPicture(BoardKind::HotSeat, 1.0).toImage();
         QCOMPARE(image.size(), QSize(board_layout::Width, board_layout::Height));
         const QRect areas[] = {
-            {88, 24, 81, 57}, {288, 24, 81, 57}, {288, 376, 81, 57}, {88, 376, 81, 57},   // dice
+            {88, 24, 81, 57},  {288, 24, 81, 57},  {288, 376, 81, 57},  {88, 376, 81, 57},  // dice
             {24, 88, 145, 33}, {288, 88, 145, 33}, {288, 336, 145, 33}, {24, 336, 145, 33}, // names
         };
         for (const QRect &area : areas) {
             const QColor first = image.pixelColor(area.topLeft());
             for (int y = area.top(); y <= area.bottom(); ++y)
                 for (int x = area.left(); x <= area.right(); ++x)
-                    QVERIFY2(image.pixelColor(x, y) == first,
-                             qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                    QVERIFY2(image.pixelColor(x, y) == first, qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
         }
         // The ground around the board is light blue.
         const QColor ground = image.pixelColor(3, 228);
@@ -450,10 +450,8 @@ private slots:
         QCOMPARE(sharp.devicePixelRatio(), 2.0);
         // Drawn at full density, not scaled up: the double-density picture
         // holds detail that the plain one scaled up does not.
-        const QImage scaled = boardPicture(BoardKind::HotSeat, 1.0)
-                                  .toImage()
-                                  .scaled(sharp.size())
-                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage scaled =
+            boardPicture(BoardKind::HotSeat, 1.0).toImage().scaled(sharp.size()).convertToFormat(QImage::Format_RGB32);
         QVERIFY(sharp.toImage().convertToFormat(QImage::Format_RGB32) != scaled);
     }
 };

@@ -1,10 +1,10 @@
 // The board window: what it shows for each seat, where it draws the pieces,
 // the roll buttons and their focus, the target marker, badges, the end
 // message, and what closing it does.
+#include "board_layout.h"
 #include "board_window.h"
 #include "dice.h"
 #include "hotseat_board.h"
-#include "board_layout.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
@@ -138,7 +138,12 @@ struct Table {
                 const QPoint want = expectedSpot(s, j, t.position[s][j]);
                 if (g != QRect(want, QSize(25, 25)))
                     return QStringLiteral("piece %1 of seat %2 at (%3, %4), expected (%5, %6)")
-                        .arg(j).arg(s).arg(g.x()).arg(g.y()).arg(want.x()).arg(want.y());
+                        .arg(j)
+                        .arg(s)
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(want.x())
+                        .arg(want.y());
             }
         return {};
     }
@@ -179,10 +184,14 @@ private slots:
         QTest::addColumn<QPoint>("button");
         QTest::addColumn<bool>("alignedRight");
         QTest::addColumn<QString>("placeholder");
-        QTest::newRow("seat 1") << 1 << QPoint(88, 24) << QPoint(24, 88) << QPoint(40, 96) << QPoint(104, 40) << false << QStringLiteral("محمد");
-        QTest::newRow("seat 2") << 2 << QPoint(288, 24) << QPoint(288, 88) << QPoint(296, 96) << QPoint(304, 40) << true << QStringLiteral("علي");
-        QTest::newRow("seat 3") << 3 << QPoint(288, 376) << QPoint(288, 336) << QPoint(296, 344) << QPoint(304, 392) << true << QStringLiteral("حسن");
-        QTest::newRow("seat 4") << 4 << QPoint(88, 376) << QPoint(24, 336) << QPoint(40, 344) << QPoint(104, 392) << false << QStringLiteral("حسين");
+        QTest::newRow("seat 1") << 1 << QPoint(88, 24) << QPoint(24, 88) << QPoint(40, 96) << QPoint(104, 40) << false
+                                << QStringLiteral("محمد");
+        QTest::newRow("seat 2") << 2 << QPoint(288, 24) << QPoint(288, 88) << QPoint(296, 96) << QPoint(304, 40) << true
+                                << QStringLiteral("علي");
+        QTest::newRow("seat 3") << 3 << QPoint(288, 376) << QPoint(288, 336) << QPoint(296, 344) << QPoint(304, 392)
+                                << true << QStringLiteral("حسن");
+        QTest::newRow("seat 4") << 4 << QPoint(88, 376) << QPoint(24, 336) << QPoint(40, 344) << QPoint(104, 392)
+                                << false << QStringLiteral("حسين");
     }
     void controlPlaces()
     {
@@ -299,7 +308,7 @@ private slots:
         QCOMPARE(table.window->piece(2, 1)->pos(), QPoint(376, 24));
 
         const QImage image = table.window->grab().toImage();
-        QVERIFY(pieceColourShare(image, QPoint(248, 56), 1) > 0.25);  // red on square 14
+        QVERIFY(pieceColourShare(image, QPoint(248, 56), 1) > 0.25); // red on square 14
         QVERIFY(pieceColourShare(image, QPoint(248, 56), 2) < 0.05);
         QVERIFY(pieceColourShare(image, QPoint(376, 24), 2) > 0.25);  // green back in its yard
         QVERIFY(pieceColourShare(image, QPoint(184, 120), 1) < 0.05); // square 8 left empty
@@ -361,7 +370,7 @@ private slots:
         HotSeatBoard &w = *table.window;
         const QPoint besideButton = w.diceFrame(1)->geometry().topLeft() + QPoint(4, 4);
         QCOMPARE(w.childAt(besideButton), w.badge(1)); // seat 1's first turn
-        table.board().roll(1, 5); // nothing can move: the die shows during the pause
+        table.board().roll(1, 5);                      // nothing can move: the die shows during the pause
         QCOMPARE(w.childAt(besideButton), w.dieFace(1));
         const QObjectList order = w.children();
         for (int s = 1; s <= 4; ++s) {
@@ -383,14 +392,16 @@ private slots:
         QTest::addColumn<int>("piece");
         QTest::addColumn<bool>("shown");
         QTest::addColumn<QPoint>("target");
-        QTest::newRow("yard piece after a six: start square") << QList<int>{} << 1 << 6 << 1 << 3 << true << QPoint(24, 184);
+        QTest::newRow("yard piece after a six: start square")
+            << QList<int>{} << 1 << 6 << 1 << 3 << true << QPoint(24, 184);
         QTest::newRow("track move") << QList<int>{1, 1, 10} << 1 << 5 << 1 << 1 << true << QPoint(248, 88);
         QTest::newRow("into the home column") << QList<int>{1, 2, 46} << 1 << 4 << 1 << 2 << true << QPoint(88, 216);
         QTest::newRow("seat 3 after wrapping") << QList<int>{3, 1, 20} << 3 << 6 << 3 << 1 << true << QPoint(344, 216);
         QTest::newRow("before the roll") << QList<int>{1, 1, 10} << 1 << 0 << 1 << 1 << false << QPoint();
         QTest::newRow("yard piece without a six") << QList<int>{1, 1, 10} << 1 << 3 << 1 << 2 << false << QPoint();
         QTest::newRow("seat not on turn") << QList<int>{1, 1, 10, 2, 1, 20} << 1 << 3 << 2 << 1 << false << QPoint();
-        QTest::newRow("blocked by an own piece") << QList<int>{1, 1, 10, 1, 2, 13} << 1 << 3 << 1 << 1 << false << QPoint();
+        QTest::newRow("blocked by an own piece")
+            << QList<int>{1, 1, 10, 1, 2, 13} << 1 << 3 << 1 << 1 << false << QPoint();
     }
     void markerOnHover()
     {
@@ -480,8 +491,7 @@ private slots:
     {
         Table table(2);
         HotSeatBoard &w = *table.window;
-        table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48},
-                     {3, 1, 50}, {3, 2, 51}, {3, 3, 52}, {3, 4, 23}});
+        table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}, {3, 1, 50}, {3, 2, 51}, {3, 3, 52}, {3, 4, 23}});
         table.board().roll(1, 1);
         table.board().movePiece(1, 4);
         QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece1.svg"));

@@ -1,8 +1,8 @@
 // Hot-seat games played the way players play them: mouse clicks on the roll
 // buttons and the pieces, chosen dice and the virtual clock, to the end.
+#include "board_layout.h"
 #include "dice.h"
 #include "hotseat_board.h"
-#include "board_layout.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
@@ -17,7 +17,10 @@ using namespace tavrin;
 
 namespace {
 
-QPoint spotOfCell(board_layout::Cell c) { return {24 + 32 * c.column, 24 + 32 * c.row}; }
+QPoint spotOfCell(board_layout::Cell c)
+{
+    return {24 + 32 * c.column, 24 + 32 * c.row};
+}
 
 // Where position `pos` of piece j of seat s is drawn.
 QPoint expectedSpot(int seat, int piece, int pos)
@@ -73,10 +76,7 @@ struct HotSeat {
     {
         QTest::mouseMove(window.get(), window->piece(seat, piece)->geometry().center());
     }
-    void clickPiece(int seat, int piece)
-    {
-        QTest::mouseClick(window->piece(seat, piece), Qt::LeftButton);
-    }
+    void clickPiece(int seat, int piece) { QTest::mouseClick(window->piece(seat, piece), Qt::LeftButton); }
 };
 
 // Steps from the seat's start square to position `pos` (0 for the yard is
@@ -163,8 +163,8 @@ private slots:
 
             // The marker shows where the piece will go; the click takes it there.
             const int from = game.pos(s, active);
-            const int to = from == 0 ? StartOf[s]
-                           : from > 48 ? from + value
+            const int to = from == 0                        ? StartOf[s]
+                           : from > 48                      ? from + value
                            : progress(s, from) + value > 47 ? 48 + progress(s, from) + value - 47
                                                             : (from + value - 1) % 48 + 1;
             game.pointAt(s, active);
@@ -203,8 +203,8 @@ private slots:
             QVERIFY(!w.marker()->isVisible());
         }
 
-        qInfo("%d rolls, %d captures, finishing order %d %d %d %d", rolls, captures,
-              finishOrder.value(0), finishOrder.value(1), finishOrder.value(2), finishOrder.value(3));
+        qInfo("%d rolls, %d captures, finishing order %d %d %d %d", rolls, captures, finishOrder.value(0),
+              finishOrder.value(1), finishOrder.value(2), finishOrder.value(3));
         QCOMPARE(finishOrder.size(), 4);
         QVERIFY2(captures > 0, "the game should have had a capture");
         QCOMPARE(int(game.records.game.winner), finishOrder.first());
@@ -243,7 +243,7 @@ private slots:
         QVERIFY(!w.dieFace(3)->isVisible());
 
         QTest::mouseClick(w.rollButton(1), Qt::LeftButton); // the six
-        game.pointAt(3, 1); // not on turn
+        game.pointAt(3, 1);                                 // not on turn
         QVERIFY(!w.marker()->isVisible());
         game.clickPiece(3, 1);
         QCOMPARE(game.pos(3, 1), 0);

@@ -16,8 +16,8 @@ private slots:
         QTest::addColumn<bool>("present");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QColor>("colour");
-        const QColor green(0, 128, 0), grey(64, 64, 64), blue(0, 0, 255), magenta(255, 0, 255),
-            orange(255, 128, 0), red(255, 0, 0), black(0, 0, 0);
+        const QColor green(0, 128, 0), grey(64, 64, 64), blue(0, 0, 255), magenta(255, 0, 255), orange(255, 128, 0),
+            red(255, 0, 0), black(0, 0, 0);
         QTest::newRow("closed, present") << 0 << true << QStringLiteral("فعال شد") << green;
         QTest::newRow("closed, empty") << 0 << false << QStringLiteral("غيرفعال") << grey;
         QTest::newRow("open") << 1 << false << QStringLiteral("ارتباط باز شد") << blue;

@@ -169,8 +169,8 @@ void TestLocalPanel::spinnerArrowsAndNameBoxes()
 void TestLocalPanel::startWritesRecords_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("typed");    // box 1..4; a null entry leaves the box alone
-    QTest::addColumn<QStringList>("boxes");    // box 1..count after Start
+    QTest::addColumn<QStringList>("typed");     // box 1..4; a null entry leaves the box alone
+    QTest::addColumn<QStringList>("boxes");     // box 1..count after Start
     QTest::addColumn<QStringList>("seatNames"); // seat 1..4; empty: not in the game
 
     const QString m = LocalSetupPanel::DefaultNames[1], a = LocalSetupPanel::DefaultNames[2],
@@ -178,10 +178,10 @@ void TestLocalPanel::startWritesRecords_data()
     const QString keep;
     QTest::newRow("two players sit at 1 and 3")
         << 2 << QStringList{keep, keep, keep, keep} << QStringList{m, a} << QStringList{m, {}, a, {}};
-    QTest::newRow("three players")
-        << 3 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h} << QStringList{m, a, h, {}};
-    QTest::newRow("four players")
-        << 4 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h, s} << QStringList{m, a, h, s};
+    QTest::newRow("three players") << 3 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h}
+                                   << QStringList{m, a, h, {}};
+    QTest::newRow("four players") << 4 << QStringList{keep, keep, keep, keep} << QStringList{m, a, h, s}
+                                  << QStringList{m, a, h, s};
     QTest::newRow("blank box gets its own number")
         << 4 << QStringList{keep, "   ", keep, ""} << QStringList{m, DefaultName + " 2", h, DefaultName + " 4"}
         << QStringList{m, DefaultName + " 2", h, DefaultName + " 4"};
@@ -189,8 +189,7 @@ void TestLocalPanel::startWritesRecords_data()
         << 2 << QStringList{keep, " ", keep, keep} << QStringList{m, DefaultName + " 2"}
         << QStringList{m, {}, DefaultName + " 2", {}};
     QTest::newRow("padded name trimmed, inner blank kept")
-        << 3 << QStringList{"  ab c  ", keep, keep, keep} << QStringList{"ab c", a, h}
-        << QStringList{"ab c", a, h, {}};
+        << 3 << QStringList{"  ab c  ", keep, keep, keep} << QStringList{"ab c", a, h} << QStringList{"ab c", a, h, {}};
     QTest::newRow("ten characters stay whole")
         << 4 << QStringList{keep, keep, keep, "0123456789"} << QStringList{m, a, h, "0123456789"}
         << QStringList{m, a, h, "0123456789"};
@@ -224,7 +223,8 @@ void TestLocalPanel::startWritesRecords()
     for (int i = 1; i <= count; ++i)
         QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(), boxes[i - 1]);
     for (int i = count + 1; i <= 4; ++i)
-        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(), typed[i - 1].isNull() ? LocalSetupPanel::DefaultNames[i] : typed[i - 1]);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->text(),
+                 typed[i - 1].isNull() ? LocalSetupPanel::DefaultNames[i] : typed[i - 1]);
 
     QVERIFY(f.scheduler.runUntilIdle());
     flushDeletes();
@@ -314,7 +314,8 @@ void TestLocalPanel::cancelDuringFlow_data()
     QTest::addColumn<int>("hops");
     QTest::addColumn<int>("flow"); // where the flow stands when Cancel comes
     QTest::newRow("during the first pause") << 300 << 0 << int(LocalSetupPanel::Flow::Pausing);
-    QTest::newRow("at the end of the first pause") << LocalSetupPanel::PauseMs - 1 << 0 << int(LocalSetupPanel::Flow::Pausing);
+    QTest::newRow("at the end of the first pause")
+        << LocalSetupPanel::PauseMs - 1 << 0 << int(LocalSetupPanel::Flow::Pausing);
     QTest::newRow("board loaded") << LocalSetupPanel::PauseMs << 0 << int(LocalSetupPanel::Flow::BoardLoaded);
     QTest::newRow("board prepared") << LocalSetupPanel::PauseMs << 1 << int(LocalSetupPanel::Flow::BoardPrepared);
 }

@@ -166,8 +166,8 @@ void TestMenu::openPanelBlocksPicture()
 
     // Over the free part of the picture and over the panel where entries lie
     // beneath: no tint, and clicks open nothing.
-    for (QPoint p : {QPoint(10, 300), QPoint(510, 10), MainMenu::entryArea(1).center(),
-                     MainMenu::entryArea(5).center()}) {
+    for (QPoint p :
+         {QPoint(10, 300), QPoint(510, 10), MainMenu::entryArea(1).center(), MainMenu::entryArea(5).center()}) {
         f.click(p);
         QCOMPARE(shownTint(*f.menu), 0);
         QCOMPARE(shownPanel(*f.menu), 4);

@@ -195,8 +195,7 @@ void TestSounds::sound()
 
     if (minStrikes >= 0) {
         const int strikes = countStrikes(s);
-        QVERIFY2(strikes >= minStrikes && strikes <= maxStrikes,
-                 qPrintable(QStringLiteral("%1 strikes").arg(strikes)));
+        QVERIFY2(strikes >= minStrikes && strikes <= maxStrikes, qPrintable(QStringLiteral("%1 strikes").arg(strikes)));
     }
     if (pitch != Pitch::Any) {
         const auto [first, last] = pitchAtEdges(s);
