@@ -31,11 +31,10 @@ const QString ReadyText = QStringLiteral("بازي برپا شد");
 HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)), count_(this, u'H')
 {
-    addTextLabel(QStringLiteral("lblHName"), QStringLiteral("بازيكن:"), twipRect(5865, 480, 585, 240));
-    name_ = addNameBox(this, QStringLiteral("txtHName"), DefaultName, twipRect(2880, 440, 2895, 375));
+    name_ = addPlayerNameRow(this, u'H', DefaultName);
     port_ = addPortFields(this, u'H');
 
-    addTextLabel(QStringLiteral("lblHHost"), QStringLiteral("ميزبان:"), twipRect(5865, 1080, 585, 240));
+    addHostCaption(this, u'H');
     address_ = new QLabel(this);
     address_->setObjectName(QStringLiteral("txtHHost"));
     address_->setGeometry(twipRect(480, 1035, 5295, 375));

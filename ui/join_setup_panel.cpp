@@ -37,11 +37,10 @@ const QString StartingText = QStringLiteral("شروع بازي");
 JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     : SetupPanel(Index, u'J', menu, parent, twipRect(2760, 1755, 3575, 240))
 {
-    addTextLabel(QStringLiteral("lblJName"), QStringLiteral("بازيكن:"), twipRect(5865, 480, 585, 240));
-    name_ = addNameBox(this, QStringLiteral("txtJName"), DefaultName, twipRect(2880, 440, 2895, 375));
+    name_ = addPlayerNameRow(this, u'J', DefaultName);
     port_ = addPortFields(this, u'J');
 
-    addTextLabel(QStringLiteral("lblJHost"), QStringLiteral("ميزبان:"), twipRect(5865, 1080, 585, 240));
+    addHostCaption(this, u'J');
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("txtJHost"));
     address_->setGeometry(twipRect(480, 1040, 5295, 375));

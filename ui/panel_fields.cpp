@@ -67,6 +67,19 @@ QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, 
     return box;
 }
 
+QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text)
+{
+    addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
+               twipRect(5865, 480, 585, 240));
+    return addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
+}
+
+QLabel *addHostCaption(QWidget *panel, QChar letter)
+{
+    return addCaption(panel, QStringLiteral("lbl%1Host").arg(letter), QStringLiteral("ميزبان:"),
+                      twipRect(5865, 1080, 585, 240));
+}
+
 PortFields addPortFields(QWidget *panel, QChar letter)
 {
     PortFields fields;

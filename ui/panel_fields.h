@@ -32,6 +32,13 @@ std::optional<int> readPort(const QString &text);
 // characters, right-aligned, read right to left.
 QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, QRect place);
 
+// The network panels' first row: the caption "بازيكن:" ("lbl<L>Name") and the
+// player's name box ("txt<L>Name") holding `text`, for the host (L = H) and
+// join (L = J) panels; and the caption "ميزبان:" ("lbl<L>Host") of their
+// second row, whose address field each panel makes itself.
+QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text);
+QLabel *addHostCaption(QWidget *panel, QChar letter);
+
 // The port check box ("chk<L>Port", "درگاه:") and the port box ("txt<L>Port")
 // of the host (L = H) and join (L = J) panels. The box starts disabled with
 // the default port; checking the box enables it, and its text counts whether
