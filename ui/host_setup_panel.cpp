@@ -22,10 +22,6 @@ namespace tavrin {
 namespace {
 const QString DefaultName = QStringLiteral("محمد");
 const QString EmptyNameText = QStringLiteral("ميزبان");
-const QString BusyText = QStringLiteral("درحال برپايي بازي");
-const QString PortErrorText = QStringLiteral("خطاي درگاه");
-const QString ListenErrorText = QStringLiteral("خطاي اتصال");
-const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
 HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
@@ -63,7 +59,7 @@ void HostSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(BusyText, [this] { setUpGame(); });
+    beginStart(setup_text::SettingUp, [this] { setUpGame(); });
 }
 
 void HostSetupPanel::setUpGame()
@@ -77,7 +73,7 @@ void HostSetupPanel::setUpGame()
     // The port box's text counts whether the box is enabled or not.
     const std::optional<int> port = readPort(port_.box->text());
     if (!port) {
-        failed(PortErrorText);
+        failed(setup_text::PortError);
         return;
     }
     setUpHostGame(records, playerCount(), name_->text(), *port);
@@ -100,12 +96,12 @@ void HostSetupPanel::listened(bool listening)
     if (flow_ != Flow::Listening)
         return;
     if (!listening) {
-        failed(ListenErrorText); // the board stays loaded and hidden
+        failed(setup_text::ConnectError); // the board stays loaded and hidden
         return;
     }
     board_->showSeats();
     flow_ = Flow::Ready;
-    handOverAfterPause(ReadyText, board_, [this] {
+    handOverAfterPause(setup_text::Ready, board_, [this] {
         board_ = nullptr;
         flow_ = Flow::Idle;
     });

@@ -25,8 +25,6 @@ const QString DefaultName = QStringLiteral("علي");
 const QString GuestName = QStringLiteral("ميهمان");
 const QString LoopbackHost = QStringLiteral("127.0.0.1");
 const QString ConnectingText = QStringLiteral("درحال اتصال");
-const QString PortErrorText = QStringLiteral("خطاي درگاه");
-const QString ConnectErrorText = QStringLiteral("خطاي اتصال");
 const QString IdentifyingText = QStringLiteral("درحال شناسايي");
 const QString WaitingText = QStringLiteral("در انتظار شروع بازي");
 const QString LostText = QStringLiteral("ارتباط با سرور قطع شد");
@@ -86,7 +84,7 @@ void JoinSetupPanel::connectStep()
 
     const std::optional<int> port = readPort(port_.box->text());
     if (!port) {
-        failed(PortErrorText);
+        failed(setup_text::PortError);
         return;
     }
     setUpGuestGame(records, *port);
@@ -105,7 +103,7 @@ void JoinSetupPanel::connectDone(bool connected)
     if (flow_ != Flow::Connecting)
         return;
     if (!connected) {
-        failed(ConnectErrorText);
+        failed(setup_text::ConnectError);
         return;
     }
     flow_ = Flow::Waiting;

@@ -20,8 +20,6 @@ namespace tavrin {
 
 namespace {
 const QString DefaultPlayerName = QStringLiteral("بازيكن");
-const QString BusyText = QStringLiteral("درحال برپايي بازي");
-const QString ReadyText = QStringLiteral("بازي برپا شد");
 } // namespace
 
 const QString LocalSetupPanel::DefaultNames[5] = {
@@ -73,7 +71,7 @@ void LocalSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(BusyText, [this] { loadBoard(); });
+    beginStart(setup_text::SettingUp, [this] { loadBoard(); });
 }
 
 void LocalSetupPanel::loadBoard()
@@ -108,7 +106,7 @@ void LocalSetupPanel::startBoard()
 {
     board_->startGame();
     flow_ = Flow::BoardStarted;
-    handOverAfterPause(ReadyText, board_, [this] {
+    handOverAfterPause(setup_text::Ready, board_, [this] {
         board_ = nullptr;
         flow_ = Flow::Idle;
     });

@@ -21,6 +21,14 @@ class QColor;
 
 namespace tavrin {
 
+// The status texts the set-up panels share.
+namespace setup_text {
+inline const QString SettingUp = QStringLiteral("درحال برپايي بازي"); // a game is being set up
+inline const QString Ready = QStringLiteral("بازي برپا شد");          // the board is ready
+inline const QString PortError = QStringLiteral("خطاي درگاه");        // the port is refused
+inline const QString ConnectError = QStringLiteral("خطاي اتصال");     // no socket came to listen or connect
+} // namespace setup_text
+
 class SetupPanel : public MenuPanel {
     Q_OBJECT
 public:
