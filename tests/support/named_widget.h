@@ -20,3 +20,9 @@ T *named(const QObject *parent, const QString &name, int index)
 {
     return named<T>(parent, name + QString::number(index));
 }
+
+// The colour a label's text is drawn in.
+inline QColor textColour(const QWidget *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}

@@ -3,6 +3,7 @@
 // Cancel at any point.
 #include "free_port.h"
 #include "menu_fixture.h"
+#include "status_texts.h"
 
 #include "host_board.h"
 #include "host_setup_panel.h"
@@ -22,18 +23,8 @@ using namespace tavrin::testing;
 
 namespace {
 
-const QString BusyText = QStringLiteral("درحال برپايي بازي");
-const QString ReadyText = QStringLiteral("بازي برپا شد");
-const QString IdleCaption = QStringLiteral("غيرفعال");
-const QString PortErrorText = QStringLiteral("خطاي درگاه");
-const QString ListenErrorText = QStringLiteral("خطاي اتصال");
 const QString DefaultName = QStringLiteral("محمد");
 const QString EmptyName = QStringLiteral("ميزبان");
-
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
 
 struct HostFixture : MenuFixture {
     HostSetupPanel *panel = nullptr;
@@ -132,7 +123,7 @@ private slots:
         QCOMPARE(f.panel->playerCount(), 4);
         QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("4"));
         QCOMPARE(named<QLabel>(f.panel, "txtHHost")->text(), SocketLink::localAddress());
-        f.checkState(IdleCaption, QColor(64, 64, 64));
+        f.checkState(status::Idle, QColor(64, 64, 64));
 
         f.click(named<QCheckBox>(f.panel, "chkHPort"));
         QVERIFY(named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
@@ -171,7 +162,7 @@ private slots:
 
         f.click(named<QPushButton>(f.panel, "cmdHStart"));
         QVERIFY(!named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
-        f.checkState(BusyText, QColor(255, 0, 255));
+        f.checkState(status::Busy, QColor(255, 0, 255));
         f.scheduler.advance(HostSetupPanel::PauseMs - 1);
         QCOMPARE(f.boardCount(), 0);
         f.scheduler.advance(1);
@@ -193,7 +184,7 @@ private slots:
         }
 
         f.scheduler.advance(ListenPollMs);
-        f.checkState(ReadyText, QColor(0, 128, 0));
+        f.checkState(status::Ready, QColor(0, 128, 0));
         HostBoard *board = f.panel->board();
         QVERIFY(board);
         QVERIFY(!board->isVisible());
@@ -224,7 +215,7 @@ private slots:
         f.usePort(text);
         f.click(named<QPushButton>(f.panel, "cmdHStart"));
         f.scheduler.advance(HostSetupPanel::PauseMs);
-        f.checkState(PortErrorText, QColor(255, 0, 0));
+        f.checkState(status::PortError, QColor(255, 0, 0));
         QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
         QCOMPARE(f.boardCount(), 0);
         QCOMPARE(f.records.host.playerName.trimmed(), DefaultName);
@@ -240,9 +231,9 @@ private slots:
         f.usePort(QString::number(squatter.serverPort()));
         f.click(named<QPushButton>(f.panel, "cmdHStart"));
         f.scheduler.advance(HostSetupPanel::PauseMs + ListenPollMs * (ListenPolls - 1));
-        f.checkState(BusyText, QColor(255, 0, 255));
+        f.checkState(status::Busy, QColor(255, 0, 255));
         f.scheduler.advance(ListenPollMs);
-        f.checkState(ListenErrorText, QColor(255, 0, 0));
+        f.checkState(status::ConnectError, QColor(255, 0, 0));
         QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
         QPointer<HostBoard> board = f.panel->board();
         QVERIFY(board && !board->isVisible());
@@ -260,7 +251,7 @@ private slots:
         QVERIFY(!f.records.seats[2].inGame && !f.records.seats[4].inGame);
         QVERIFY(f.records.seats[3].inGame);
         f.scheduler.advance(ListenPollMs);
-        f.checkState(ReadyText, QColor(0, 128, 0));
+        f.checkState(status::Ready, QColor(0, 128, 0));
     }
 
     // Cancel in each phase before the board is prepared: the flow stops, the
@@ -290,7 +281,7 @@ private slots:
         QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->text(), DefaultName);
         QCOMPARE(f.panel->playerCount(), 4);
         QVERIFY(named<QPushButton>(f.panel, "cmdHStart")->isEnabled());
-        f.checkState(IdleCaption, QColor(64, 64, 64));
+        f.checkState(status::Idle, QColor(64, 64, 64));
         QCOMPARE(f.records.game.playerCount, Byte(0));
         QVERIFY(f.records.game.linkPhase != LinkPhase::Connecting);
         QVERIFY(!f.records.seats[1].inGame);

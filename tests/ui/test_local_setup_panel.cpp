@@ -1,6 +1,7 @@
 // The hot-seat set-up panel: the count spinner, the name boxes, the Start
 // flow with its timed steps, the records it writes, and Cancel at any point.
 #include "menu_fixture.h"
+#include "status_texts.h"
 
 #include "hotseat_board.h"
 #include "local_setup_panel.h"
@@ -17,15 +18,7 @@ using namespace tavrin::testing;
 
 namespace {
 
-const QString BusyText = QStringLiteral("درحال برپايي بازي");
-const QString ReadyText = QStringLiteral("بازي برپا شد");
-const QString IdleCaption = QStringLiteral("غيرفعال");
 const QString DefaultName = QStringLiteral("بازيكن");
-
-QColor textColour(const QLabel *label)
-{
-    return label->palette().color(QPalette::WindowText);
-}
 
 // Types `text` into an emptied box, key by key.
 void typeInto(QLineEdit *box, const QString &text)
@@ -97,7 +90,7 @@ struct LocalFixture : MenuFixture {
             QVERIFY(named<QLabel>(panel, "lblPName", i)->isEnabled());
         }
         QVERIFY(named<QPushButton>(panel, "cmdPStart")->isEnabled());
-        QCOMPARE(named<QLabel>(panel, "lblPState")->text(), IdleCaption);
+        QCOMPARE(named<QLabel>(panel, "lblPState")->text(), status::Idle);
         QCOMPARE(textColour(named<QLabel>(panel, "lblPState")), QColor(64, 64, 64));
     }
 };
@@ -262,7 +255,7 @@ void TestLocalPanel::startTimeline()
     f.panel->setPlayerCount(2);
     f.click(named<QPushButton>(f.panel, "cmdPStart"));
     QVERIFY(!named<QPushButton>(f.panel, "cmdPStart")->isEnabled());
-    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), BusyText);
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), status::Busy);
     QCOMPARE(textColour(named<QLabel>(f.panel, "lblPState")), QColor(255, 0, 255));
 
     f.scheduler.advance(LocalSetupPanel::PauseMs - 1);
@@ -276,7 +269,7 @@ void TestLocalPanel::startTimeline()
     QCOMPARE(f.boardCount(), 1);
     QVERIFY(f.panel->board()->isHidden());
     QVERIFY(f.panel->board()->endsProgramOnClose());
-    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), ReadyText);
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), status::Ready);
     QCOMPARE(textColour(named<QLabel>(f.panel, "lblPState")), QColor(0, 128, 0));
     QVERIFY(f.menu->isVisible());
 
@@ -370,7 +363,7 @@ void TestLocalPanel::cancelAfterBoardStartedIsIgnored()
 
     f.click(named<QPushButton>(f.panel, "cmdPCancel"));
     QVERIFY(f.panel->isVisible());
-    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), ReadyText);
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), status::Ready);
     QVERIFY(f.panel->board());
 
     QVERIFY(f.scheduler.runUntilIdle());
