@@ -130,10 +130,9 @@ QString announcement(const BoardChanges &c, const Board &board)
         sentences << sentence + QStringLiteral(u".");
     }
     if (c.finishedSeat != 0) {
-        const bool first = records.game.winner == c.finishedSeat;
         sentences << QStringLiteral(u"%1 همه\u200cي مهره\u200cها را به خانه رساند و %2 شد.")
                          .arg(playerName(records, c.finishedSeat),
-                              first ? QStringLiteral(u"فاتح") : QStringLiteral(u"برنده"));
+                              c.firstToFinish ? QStringLiteral(u"فاتح") : QStringLiteral(u"برنده"));
     }
     return sentences.join(QLatin1Char(' '));
 }

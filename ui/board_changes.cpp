@@ -3,6 +3,17 @@
 
 namespace tavrin {
 
+namespace {
+// All four pieces of the seat stand in its home column.
+bool allHome(const BoardGlance &g, int seat)
+{
+    for (int j = 1; j <= PieceCount; ++j)
+        if (g.position[seat][j] <= TrackLength)
+            return false;
+    return true;
+}
+} // namespace
+
 BoardGlance BoardGlance::of(const Board &board)
 {
     BoardGlance g;
@@ -10,7 +21,6 @@ BoardGlance BoardGlance::of(const Board &board)
         for (int j = 1; j <= PieceCount; ++j)
             g.position[s][j] = board.tables().position[s][j];
         g.die[s] = board.pictures().seats[s].die;
-        g.finished[s] = board.records().seats[s].finished;
     }
     return g;
 }
@@ -43,8 +53,6 @@ BoardChanges changesBetween(const BoardGlance &before, const BoardGlance &after)
             c.rollSeat = s;
             c.rollValue = after.die[s];
         }
-        if (after.finished[s] && !before.finished[s])
-            c.finishedSeat = s;
     }
 
     // The move: a piece that went forward along its path, out of the yard
@@ -62,6 +70,17 @@ BoardChanges changesBetween(const BoardGlance &before, const BoardGlance &after)
             continue;
         const bool hit = c.move.seat != 0 && p.to == 0 && p.from == c.move.to && c.move.to <= TrackLength;
         (hit ? c.captured : c.placed).push_back(p);
+    }
+
+    // Finishing shows in the positions of the move itself, before the
+    // engine's next report marks the seat finished, so that a move and the
+    // finish it brings are told together.
+    if (c.move.seat != 0 && allHome(after, c.move.seat) && !allHome(before, c.move.seat)) {
+        c.finishedSeat = c.move.seat;
+        c.firstToFinish = true;
+        for (int s = 1; s <= SeatCount; ++s)
+            if (s != c.move.seat && allHome(before, s))
+                c.firstToFinish = false;
     }
     return c;
 }

@@ -34,7 +34,8 @@ struct BoardChanges {
     PieceShift move;                  // the piece a move took forward (seat 0: no move)
     std::vector<PieceShift> captured; // pieces the move sent back to their yards
     std::vector<PieceShift> placed;   // pieces put elsewhere without a move (setting up a position)
-    int finishedSeat = 0;             // the seat that has just brought its fourth piece home
+    int finishedSeat = 0;             // the mover's seat when the move brought its fourth piece home
+    bool firstToFinish = false;       // ... and no other seat had finished before
 };
 
 BoardChanges changesBetween(const BoardGlance &before, const BoardGlance &after);
