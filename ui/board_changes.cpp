@@ -56,14 +56,15 @@ BoardChanges changesBetween(const BoardGlance &before, const BoardGlance &after)
     }
 
     // The move: a piece that went forward along its path, out of the yard
-    // or on. Whatever stood on its landing square went back to its yard.
+    // or on, while its seat's die shows. Whatever stood on its landing
+    // square went back to its yard.
     std::vector<PieceShift> shifts;
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j)
             if (before.position[s][j] != after.position[s][j])
                 shifts.push_back({s, j, before.position[s][j], after.position[s][j]});
     for (const PieceShift &p : shifts)
-        if (c.move.seat == 0 && p.to != 0 && !pathOfMove(p.seat, p.from, p.to).empty())
+        if (c.move.seat == 0 && p.to != 0 && after.die[p.seat] != 0 && !pathOfMove(p.seat, p.from, p.to).empty())
             c.move = p;
     for (const PieceShift &p : shifts) {
         if (p.seat == c.move.seat && p.piece == c.move.piece)

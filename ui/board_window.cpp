@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace tavrin {
 
 // --- The window -----------------------------------------------------------
@@ -252,17 +254,26 @@ void BoardWindow::syncPictures()
 
 void BoardWindow::placePieces(const BoardChanges &changes)
 {
+    const bool glide = changes.move.seat != 0 && preferences().animation() && isVisible() && !isMinimized();
+    const auto glides = [&](int seat, int piece) {
+        if (!glide)
+            return false;
+        if (changes.move.seat == seat && changes.move.piece == piece)
+            return true;
+        return std::any_of(changes.captured.begin(), changes.captured.end(),
+                           [&](const PieceShift &hit) { return hit.seat == seat && hit.piece == piece; });
+    };
     const BoardTables &t = board_.tables();
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = pieces_[s][j];
             const QPoint spot = board_layout::spotRect(t.placeOfPiece(s, j)).topLeft();
-            if (motion_.destination(piece) == spot)
-                continue; // on its way there
+            if (glides(s, j) || motion_.destination(piece) == spot)
+                continue; // sets off now, or is on its way there
             motion_.stop(piece);
             piece->move(spot);
         }
-    if (changes.move.seat == 0 || !preferences().animation() || !isVisible() || isMinimized())
+    if (!glide)
         return;
 
     // The mover passes every spot of its move; whatever it captured waits
@@ -272,7 +283,9 @@ void BoardWindow::placePieces(const BoardChanges &changes)
     std::vector<QPoint> points{board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft()};
     for (const Place &place : pathOfMove(m.seat, m.from, m.to))
         points.push_back(board_layout::spotRect(place).topLeft());
-    const int landing = GlideStepMs * int(points.size() - 1);
+    PieceWidget *mover = pieces_[m.seat][m.piece];
+    mover->raise();
+    const int landing = motion_.glide(mover, std::move(points), GlideStepMs);
     for (const PieceShift &hit : changes.captured) {
         PieceWidget *piece = pieces_[hit.seat][hit.piece];
         piece->raise();
@@ -281,9 +294,7 @@ void BoardWindow::placePieces(const BoardChanges &changes)
                        board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft()},
                       CaptureGlideMs, landing);
     }
-    PieceWidget *mover = pieces_[m.seat][m.piece];
     mover->raise();
-    motion_.glide(mover, std::move(points), GlideStepMs);
     marker_->raise();
 }
 

@@ -30,16 +30,28 @@ PieceMotion::~PieceMotion()
     scheduler_.cancel(pendingFrame_);
 }
 
-void PieceMotion::glide(QWidget *widget, std::vector<QPoint> points, int msPerStep, int delayMs)
+int PieceMotion::remainingMs(const Glide &g)
 {
-    stop(widget);
+    return std::max(0, g.delayMs + g.msPerStep * int(g.points.size() - 1) - g.elapsedMs);
+}
+
+int PieceMotion::glide(QWidget *widget, std::vector<QPoint> points, int msPerStep, int delayMs)
+{
     if (!widget || points.empty())
-        return;
+        return 0;
+    msPerStep = std::max(1, msPerStep);
+    for (Glide &g : glides_)
+        if (g.widget == widget && g.points.back() == points.front() && g.msPerStep == msPerStep && delayMs == 0) {
+            g.points.insert(g.points.end(), points.begin() + 1, points.end());
+            return remainingMs(g);
+        }
+    stop(widget);
     widget->move(points.front());
     if (points.size() < 2)
-        return;
-    glides_.push_back({widget, std::move(points), std::max(1, msPerStep), std::max(0, delayMs), 0});
+        return 0;
+    glides_.push_back({widget, std::move(points), msPerStep, std::max(0, delayMs), 0});
     scheduleFrame();
+    return remainingMs(glides_.back());
 }
 
 std::optional<QPoint> PieceMotion::destination(const QWidget *widget) const
@@ -81,10 +93,7 @@ void PieceMotion::frame()
         if (g.widget)
             g.widget->move(pointAt(g.points, g.msPerStep, g.elapsedMs - g.delayMs));
     }
-    std::erase_if(glides_, [](const Glide &g) {
-        const int total = g.delayMs + g.msPerStep * int(g.points.size() - 1);
-        return !g.widget || g.elapsedMs >= total;
-    });
+    std::erase_if(glides_, [](const Glide &g) { return !g.widget || remainingMs(g) == 0; });
     scheduleFrame();
 }
 

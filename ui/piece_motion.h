@@ -26,9 +26,11 @@ public:
 
     // Puts `widget` on the first of `points` and moves it on to each of the
     // others in turn, `msPerStep` milliseconds from one to the next, after
-    // resting `delayMs` on the first. A glide of the same widget that is
-    // still under way is dropped where it stands.
-    void glide(QWidget *widget, std::vector<QPoint> points, int msPerStep, int delayMs = 0);
+    // resting `delayMs` on the first. A glide of the same widget still under
+    // way goes on into the new one when it ends where the new one starts
+    // (a piece moved again before it arrived) and is dropped otherwise.
+    // Returns the milliseconds until the widget arrives.
+    int glide(QWidget *widget, std::vector<QPoint> points, int msPerStep, int delayMs = 0);
     // The last point of the glide of `widget`, if it is gliding.
     std::optional<QPoint> destination(const QWidget *widget) const;
     // Drops the glide of `widget`, leaving it where it stands.
@@ -47,6 +49,7 @@ private:
     };
     void frame();
     void scheduleFrame();
+    static int remainingMs(const Glide &g);
 
     Scheduler &scheduler_;
     std::vector<Glide> glides_;

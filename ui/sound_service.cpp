@@ -6,6 +6,15 @@
 
 namespace tavrin {
 
+PluginSoundService::PluginSoundService(QStringList folders) : folders_(std::move(folders))
+{
+    if (folders_.isEmpty()) {
+        // Beside the program in a build tree; in the library folder once installed.
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        folders_ = QStringList{programDir.path(), programDir.filePath(QStringLiteral(TAVRIN_SOUND_PLUGIN_DIR))};
+    }
+}
+
 PluginSoundService::~PluginSoundService()
 {
     // The player's code lives in the plug-in: it goes first. The library
@@ -18,9 +27,7 @@ void PluginSoundService::prepare()
     if (tried_)
         return;
     tried_ = true;
-    // Beside the program in a build tree; in the library folder once installed.
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    for (const QString &folder : {programDir.path(), programDir.filePath(QStringLiteral(TAVRIN_SOUND_PLUGIN_DIR))}) {
+    for (const QString &folder : std::as_const(folders_)) {
         library_.setFileName(QDir(folder).filePath(QStringLiteral("tavrin_sound")));
         if (library_.load())
             break;

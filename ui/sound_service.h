@@ -7,6 +7,7 @@
 #include "sound_effects.h"
 
 #include <QLibrary>
+#include <QStringList>
 
 #include <memory>
 #include <vector>
@@ -29,16 +30,18 @@ public:
 };
 
 // Plays through the sound plug-in, loaded on the first prepare() or play()
-// from the program's folder or its library folder; silent when the plug-in
-// cannot be loaded.
+// from the first of `folders` that holds it (by default the program's own
+// folder, then its library folder); silent when the plug-in cannot be loaded.
 class PluginSoundService final : public SoundService {
 public:
+    explicit PluginSoundService(QStringList folders = {});
     ~PluginSoundService() override;
     void prepare() override;
     void play(Sound sound) override;
     bool loaded() const { return effects_ != nullptr; }
 
 private:
+    QStringList folders_;
     QLibrary library_;
     std::unique_ptr<SoundEffects> effects_;
     bool tried_ = false;
