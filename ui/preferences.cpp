@@ -21,21 +21,38 @@ Preferences *current = nullptr;
 
 } // namespace
 
-SettingsPreferences::SettingsPreferences()
+void SettingsPreferences::read() const
 {
+    if (read_)
+        return;
+    read_ = true;
     const QSettings file(SettingsOwner, SettingsOwner);
     animation_ = file.value(AnimationKey, true).toBool();
     muted_ = file.value(MutedKey, false).toBool();
 }
 
+bool SettingsPreferences::animation() const
+{
+    read();
+    return animation_;
+}
+
 void SettingsPreferences::setAnimation(bool on)
 {
+    read();
     animation_ = on;
     store(AnimationKey, on);
 }
 
+bool SettingsPreferences::muted() const
+{
+    read();
+    return muted_;
+}
+
 void SettingsPreferences::setMuted(bool on)
 {
+    read();
     muted_ = on;
     store(MutedKey, on);
 }

@@ -24,18 +24,22 @@ private:
 
 // Preferences read from and written to the program's settings file
 // (QSettings, organisation and application "tavrin"): keys board/animation
-// (default on) and board/muted (default off). Each change is written at once.
+// (default on) and board/muted (default off). The file is read when a
+// preference is first asked for, by the first board, not at start-up; each
+// change is written at once.
 class SettingsPreferences final : public Preferences {
 public:
-    SettingsPreferences();
-    bool animation() const override { return animation_; }
+    bool animation() const override;
     void setAnimation(bool on) override;
-    bool muted() const override { return muted_; }
+    bool muted() const override;
     void setMuted(bool on) override;
 
 private:
-    bool animation_ = true;
-    bool muted_ = false;
+    void read() const;
+
+    mutable bool read_ = false;
+    mutable bool animation_ = true;
+    mutable bool muted_ = false;
 };
 
 // The preferences the board windows use (in-memory ones unless replaced).
