@@ -64,7 +64,8 @@ PieceWidget::PieceWidget(int seat, int piece, QWidget *parent) : PictureWidget(p
 void PieceWidget::paintEvent(QPaintEvent *event)
 {
     PictureWidget::paintEvent(event);
-    if (!hasFocus())
+    // The window's focus, even while another window is active.
+    if (window()->focusWidget() != this)
         return;
     // A white ring inside a dark one: it stands out on every seat's colour
     // and on the pale board, and differs from the dotted target marker.

@@ -33,7 +33,8 @@ private:
 
 // One piece of one seat: a picture that reports clicks and pointer
 // movements. It takes the keyboard focus only when the board gives it (never
-// from a click or Tab of its own) and then wears a ring around it.
+// from a click or Tab of its own) and wears a ring around it while it holds
+// its window's focus.
 class PieceWidget final : public PictureWidget {
     Q_OBJECT
 public:

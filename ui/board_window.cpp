@@ -237,7 +237,7 @@ void BoardWindow::syncPictures()
         // A roll button that goes leaves the keyboard focus with the window,
         // where the keys of the pick that follows arrive.
         if (!seat.button && focusWidget() == rollButtons_[s])
-            setFocus(Qt::OtherFocusReason);
+            moveKeyboardFocus(this);
         rollButtons_[s]->setVisible(seat.button);
     }
     placePieces(changes);
@@ -247,7 +247,7 @@ void BoardWindow::syncPictures()
     emblem_->setPicture(emblemPicture(p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_));
     // The keyboard's pick ends with the move.
     if (focusedPiece() && keyboardSeat() == 0)
-        setFocus(Qt::OtherFocusReason);
+        moveKeyboardFocus(this);
     describeControls();
     follow(changes);
 }
@@ -357,8 +357,20 @@ PieceWidget *BoardWindow::focusedPiece() const
 
 void BoardWindow::focusPiece(int seat, int piece)
 {
-    pieces_[seat][piece]->setFocus(Qt::TabFocusReason);
+    moveKeyboardFocus(pieces_[seat][piece]);
     emit pieceHovered(seat, piece);
+}
+
+// The pieces draw their ring while they hold the window's focus, active or
+// not (a window manager may not activate the window), so both the piece
+// that loses it and the one that gains it are drawn again.
+void BoardWindow::moveKeyboardFocus(QWidget *to)
+{
+    PieceWidget *from = focusedPiece();
+    to->setFocus(to == this ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    if (from)
+        from->update();
+    to->update();
 }
 
 void BoardWindow::stepPieceFocus(bool forward)
@@ -386,6 +398,16 @@ void BoardWindow::keyPressEvent(QKeyEvent *event)
 {
     const int s = keyboardSeat();
     if (s == 0) {
+        // Enter rolls while this board's roll button shows, wherever the
+        // focus went meanwhile (to a side-panel toggle, by Tab).
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        for (int seat = 1; enter && seat <= SeatCount; ++seat)
+            if (rollButtons_[seat]->isVisible()) {
+                moveKeyboardFocus(rollButtons_[seat]);
+                emit rollClicked(seat);
+                event->accept();
+                return;
+            }
         QWidget::keyPressEvent(event);
         return;
     }

@@ -137,6 +137,7 @@ private:
     void follow(const BoardChanges &changes);
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
+    void moveKeyboardFocus(QWidget *to);
     void stepPieceFocus(bool forward);
 
     Records &records_;

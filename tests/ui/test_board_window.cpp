@@ -700,7 +700,12 @@ private slots:
         QCOMPARE(hovers.count(), 0);
         QCOMPARE(w.keyboardSeat(), 0);
 
-        table.board().roll(1, 4); // 10 + 4 is taken by piece 2: pieces 2 only (the yard needs a six)
+        // Tab walks on to the side panel's toggles; Enter still rolls.
+        press(&w, Qt::Key_Tab);
+        QVERIFY(qobject_cast<PanelToggle *>(QApplication::focusWidget()));
+        table.dice.push(4); // 10 + 4 is taken by piece 2: piece 2 only (the yard needs a six)
+        press(&w, Qt::Key_Return);
+        QCOMPARE(table.dice.remaining(), size_t(0));
         QCOMPARE(w.keyboardSeat(), 1);
         QCOMPARE(QApplication::focusWidget(), &w); // the button went; the window holds the keys
         const QImage unfocused = w.grab(w.piece(1, 2)->geometry()).toImage();
