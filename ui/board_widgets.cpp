@@ -67,16 +67,18 @@ void PieceWidget::paintEvent(QPaintEvent *event)
     // The window's focus, even while another window is active.
     if (window()->focusWidget() != this)
         return;
-    // A white ring inside a dark one: it stands out on every seat's colour
-    // and on the pale board, and differs from the dotted target marker.
+    // An amber ring between two dark ones: it stands out on every seat's
+    // colour and on the pale board, and differs from the dotted marker.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(QColor(0x10, 0x10, 0x18), 2));
-    painter.drawEllipse(r);
-    painter.setPen(QPen(Qt::white, 1.5));
-    painter.drawEllipse(r.adjusted(1.75, 1.75, -1.75, -1.75));
+    const QRectF r = QRectF(rect());
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x18), 1.2));
+    painter.drawEllipse(r.adjusted(0.6, 0.6, -0.6, -0.6));
+    painter.setPen(QPen(QColor(0xff, 0xb3, 0x00), 2.6));
+    painter.drawEllipse(r.adjusted(2.5, 2.5, -2.5, -2.5));
+    painter.setPen(QPen(QColor(0x10, 0x10, 0x18), 1));
+    painter.drawEllipse(r.adjusted(4.3, 4.3, -4.3, -4.3));
 }
 
 void PieceWidget::focusInEvent(QFocusEvent *event)
