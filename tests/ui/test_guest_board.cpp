@@ -4,6 +4,7 @@
 #include "board_window.h"
 #include "dice.h"
 #include "guest_board.h"
+#include "input_rows.h"
 #include "records.h"
 #include "scheduler.h"
 #include "seat_list.h"
@@ -223,12 +224,7 @@ private slots:
 
     // The keyboard's preview and pick leave as the same bytes as the
     // mouse's: "Move" for each piece pointed at or focused, then "Click".
-    void keyboardSendsWhatTheMouseSends_data()
-    {
-        QTest::addColumn<bool>("keyboard");
-        QTest::newRow("mouse") << false;
-        QTest::newRow("keyboard") << true;
-    }
+    void keyboardSendsWhatTheMouseSends_data() { addMouseAndKeyboardRows(); }
     void keyboardSendsWhatTheMouseSends()
     {
         QFETCH(bool, keyboard);

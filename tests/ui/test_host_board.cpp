@@ -5,6 +5,7 @@
 #include "game_setup.h"
 #include "host_board.h"
 #include "host_session.h"
+#include "input_rows.h"
 #include "pictures.h"
 #include "records.h"
 #include "scheduler.h"
@@ -147,12 +148,7 @@ private slots:
 
     // The host player's keys leave as the same bytes as the mouse: the roll,
     // a "Move" for each piece pointed at or focused, then the "Click".
-    void keyboardSendsWhatTheMouseSends_data()
-    {
-        QTest::addColumn<bool>("keyboard");
-        QTest::newRow("mouse") << false;
-        QTest::newRow("keyboard") << true;
-    }
+    void keyboardSendsWhatTheMouseSends_data() { addMouseAndKeyboardRows(); }
     void keyboardSendsWhatTheMouseSends()
     {
         QFETCH(bool, keyboard);

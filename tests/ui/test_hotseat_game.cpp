@@ -4,6 +4,7 @@
 #include "board_layout.h"
 #include "dice.h"
 #include "hotseat_board.h"
+#include "input_rows.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
@@ -116,12 +117,7 @@ private slots:
     // in the yard first misses once with a 2. The keyboard rolls with Enter
     // or Space and picks in turn by Tab, by the arrow keys and by the
     // piece's digit.
-    void wholeGameOfFour_data()
-    {
-        QTest::addColumn<bool>("keyboard");
-        QTest::newRow("mouse") << false;
-        QTest::newRow("keyboard") << true;
-    }
+    void wholeGameOfFour_data() { addMouseAndKeyboardRows(); }
     void wholeGameOfFour()
     {
         QFETCH(bool, keyboard);
