@@ -12,7 +12,6 @@
 #include "window_look.h"
 #include "window_services.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>

@@ -12,8 +12,10 @@
 #include "local_game.h"
 #include "menu_fixture.h"
 #include "splash.h"
+#include "window_look.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -183,6 +185,20 @@ private slots:
         const QRect area(184, 280, 90, 90);
         QVERIFY(!sharpness(one, scaledUp(one, Qt::SmoothTransformation), area).isEmpty());
         QVERIFY(!sharpness(one, scaledUp(one, Qt::FastTransformation), area).isEmpty());
+    }
+
+    // The program's icon painted into a dense picture is drawn at its density.
+    void programIcon()
+    {
+        const auto painted = [](qreal dpr) {
+            QImage image(QSize(64, 64) * dpr, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(dpr);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            tavrin::programIcon().paint(&painter, QRect(0, 0, 64, 64));
+            return image;
+        };
+        QCOMPARE(sharpness(painted(1), painted(2), QRect(0, 0, 64, 64)), QString());
     }
 
     void splashAndMenu()
