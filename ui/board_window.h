@@ -10,11 +10,13 @@
 // tells screen readers. All of it is the window's own: the engine has
 // already moved on, and no input waits for a glide.
 //
-// Keyboard: Enter or Space rolls (the button has the focus). Once the roll
-// is in, Tab, Shift+Tab and the arrow keys move the focus among the seat's
-// movable pieces, each showing its target as a pointer over it would;
-// Enter or Space moves the focused piece; a digit 1 to 4 moves the piece of
-// that number. The keys go out as the same signals as the mouse.
+// Keyboard: Enter or Space rolls (the button has the focus; Enter rolls as
+// well while the button shows and the focus is elsewhere in the window).
+// Once the roll is in, Tab, Shift+Tab and the arrow keys move the focus
+// among the seat's movable pieces, each showing its target as a pointer
+// over it would; Enter or Space moves the focused piece; a digit 1 to 4
+// moves the piece of that number. The keys go out as the same signals as
+// the mouse.
 #pragma once
 
 #include "board.h"
