@@ -7,7 +7,9 @@
 #include "join_setup_panel.h"
 #include "main_menu.h"
 #include "pictures.h"
+#include "preferences.h"
 #include "scheduler.h"
+#include "sound_service.h"
 #include "splash.h"
 #include "window_services.h"
 
@@ -90,6 +92,9 @@ void Application::backToMenu()
 int runProgram(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The desktop entry's name: Wayland ties the program's windows to the
+    // entry (its icon and name in the dock) by it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
 
     InstanceGuard guard;
     if (!guard.acquire()) {
@@ -105,6 +110,12 @@ int runProgram(int argc, char **argv)
 
     QtScheduler scheduler;
     RandomDice dice;
+    // The player's preferences live in the settings file; sound comes from
+    // the plug-in, loaded when the first board is built.
+    SettingsPreferences settings;
+    PluginSoundService sounds;
+    setPreferences(&settings);
+    setSoundService(&sounds);
     int code = 0;
     {
         Application application(scheduler, dice);
@@ -113,6 +124,8 @@ int runProgram(int argc, char **argv)
         // Windows still open when the program ends go before the services they use.
         qDeleteAll(QApplication::topLevelWidgets());
     }
+    setSoundService(nullptr);
+    setPreferences(nullptr);
     return code;
 }
 

@@ -17,7 +17,7 @@ cpack=${2:-cpack}
 here=$(cd "$(dirname "$0")" && pwd)
 app_id=io.github.tavrin.Tavrin
 icon_sizes=(48 64 128 256)
-qt_libraries=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6)
+qt_libraries=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 libqt6multimedia6)
 
 # tool and the Debian package that brings it
 needed=("$cpack:cmake" desktop-file-validate:desktop-file-utils appstreamcli:appstream
@@ -74,6 +74,14 @@ if [ -x "$program" ] && file -b "$program" | grep -q '^ELF .* executable'; then
   file -b "$program" | grep -q ', stripped' && pass "program is stripped" || fail "program is not stripped"
 else
   fail "no executable program at usr/bin/tavrin"
+fi
+
+# The sound plug-in, opened by the program from ../lib*/tavrin beside usr/bin.
+plugin=$(find "$root/usr" -path '*/tavrin/libtavrin_sound.so' | head -n1)
+if [ -n "$plugin" ] && file -b "$plugin" | grep -q '^ELF .* shared object'; then
+  pass "sound plug-in ${plugin#"$root/"}"
+else
+  fail "no sound plug-in libtavrin_sound.so in a tavrin folder under usr"
 fi
 
 desktop=$share/applications/$app_id.desktop

@@ -229,19 +229,28 @@ void writePiece(const QString &dir, int seat)
     svg.write(QStringLiteral("%1/pieces/piece%2.svg").arg(dir).arg(seat));
 }
 
-// A white die with black pips, centred in the 81 x 57 dice area.
+// A white die with black pips in the 81 x 57 dice area. The die covers the
+// whole area inside its one-pixel rim with the board's plain colour, so
+// that nothing under it (the seat's badge on its first turn) shows beside
+// it, while the dotted frame drawn along the rim stays in view. A dark edge
+// and a drop shadow set the white face off the pale board.
 void writeDie(const QString &dir, int value)
 {
+    // The plain colour of the board's seat areas (ui/board_picture.cpp).
+    const QString boardColour = QStringLiteral("#eef7fe");
     Svg svg(81, 57);
     svg << QStringLiteral("<defs><linearGradient id=\"face\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"1\">"
                           "<stop offset=\"0\" stop-color=\"#ffffff\"/>"
-                          "<stop offset=\"1\" stop-color=\"#e3e6ec\"/></linearGradient></defs>");
-    svg << QStringLiteral("<rect x=\"17.5\" y=\"5.5\" width=\"49\" height=\"49\" rx=\"9\" "
-                          "fill=\"#000000\" fill-opacity=\"0.22\"/>");
-    svg << QStringLiteral("<rect x=\"16\" y=\"4\" width=\"49\" height=\"49\" rx=\"9\" "
-                          "fill=\"url(#face)\" stroke=\"%1\" stroke-width=\"1.6\"/>")
-               .arg(outline);
-    const qreal cx = 40.5, cy = 28.5, d = 12.5;
+                          "<stop offset=\"1\" stop-color=\"#f2f4f7\"/></linearGradient></defs>");
+    svg << QStringLiteral("<rect x=\"1\" y=\"1\" width=\"79\" height=\"55\" fill=\"%1\"/>").arg(boardColour);
+    // The shadow: a soft wide band under a darker near one, down and right.
+    svg << QStringLiteral("<rect x=\"17.5\" y=\"4.5\" width=\"51\" height=\"51\" rx=\"10\" "
+                          "fill=\"#0b1a33\" fill-opacity=\"0.12\"/>");
+    svg << QStringLiteral("<rect x=\"18.5\" y=\"5.5\" width=\"49\" height=\"49\" rx=\"9\" "
+                          "fill=\"#0b1a33\" fill-opacity=\"0.3\"/>");
+    svg << QStringLiteral("<rect x=\"16\" y=\"3\" width=\"49\" height=\"49\" rx=\"9\" "
+                          "fill=\"url(#face)\" stroke=\"#101018\" stroke-width=\"2.4\"/>");
+    const qreal cx = 40.5, cy = 27.5, d = 12.5;
     std::vector<QPointF> pips;
     if (value % 2 == 1)
         pips.emplace_back(cx, cy);

@@ -122,5 +122,14 @@ QRect emblem()
 {
     return {464, 152, 137, 137};
 }
+// The interface reads right to left: the sound comes first, on the right.
+QRect soundToggle()
+{
+    return {539, 318, 30, 30};
+}
+QRect motionToggle()
+{
+    return {496, 318, 30, 30};
+}
 
 } // namespace tavrin::board_layout

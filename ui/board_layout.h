@@ -70,5 +70,9 @@ QRect rollButton(int seat); // 49 x 25
 QRect stateLabel(int seat); // 141 x 14, network boards only
 QRect centrePiece();        // 25 x 25, the first finisher's piece
 QRect emblem();             // 137 x 137, in the side panel
+// The side panel's sound and motion toggles, 30 x 30 side by side in the
+// free space between the emblem and the caption.
+QRect soundToggle();
+QRect motionToggle();
 
 } // namespace tavrin::board_layout

@@ -1,9 +1,12 @@
 // The board window shared by the three kinds of board.
 #include "board_window.h"
 
+#include "board_accessibility.h"
 #include "board_layout.h"
 #include "board_picture.h"
 #include "game_setup.h"
+#include "preferences.h"
+#include "sound_service.h"
 
 #include "pictures.h"
 #include "window_look.h"
@@ -11,11 +14,14 @@
 
 #include <QCloseEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -24,8 +30,10 @@ namespace tavrin {
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role)
+      records_(records), board_(records, scheduler, role), motion_(scheduler)
 {
+    installBoardAccessibility();
+    soundService().prepare();
     registerBundledFonts(); // for the names and buttons
     setFixedSize(board_layout::Width, board_layout::Height);
     setWindowTitle(records.appTitle);
@@ -49,6 +57,10 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
         nameFrames_[s]->setObjectName(QStringLiteral("shpP%1_10").arg(s));
         nameFrames_[s]->setGeometry(board_layout::nameFrame(s));
 
+        // Behind everything, the status line screen readers hear.
+        if (s == 1)
+            announcements_ = new AnnouncementLine(this);
+
         QLabel *name = new QLabel(placeholderNames[s], this);
         name->setObjectName(QStringLiteral("lblPlayer%1").arg(s));
         name->setGeometry(board_layout::nameLabel(s));
@@ -66,12 +78,16 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
         dieFaces_[s] = new PictureWidget(this);
         dieFaces_[s]->setObjectName(QStringLiteral("imgDice%1").arg(s));
         dieFaces_[s]->setGeometry(board_layout::diceArea(s));
+        dieFaces_[s]->setAccessibleDescription(speech::dieDescription(s));
 
         QPushButton *button = new QPushButton(QStringLiteral("تاس"), this);
         button->setObjectName(QStringLiteral("cmdDice%1").arg(s));
         button->setGeometry(board_layout::rollButton(s));
         button->setFont(bold);
         button->setAutoDefault(true); // Enter rolls as well as Space
+        button->setAccessibleName(speech::rollButtonName(s));
+        button->setAccessibleDescription(speech::rollButtonDescription(s));
+        button->installEventFilter(this); // arrow keys stay on it
         connect(button, &QPushButton::clicked, this, [this, s] { emit rollClicked(s); });
         rollButtons_[s] = button;
     }
@@ -83,11 +99,34 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     emblem_->setObjectName(QStringLiteral("bazikon"));
     emblem_->setGeometry(board_layout::emblem());
 
+    soundToggle_ = new PanelToggle(PanelToggle::Glyph::Sound, this);
+    soundToggle_->setObjectName(QStringLiteral("cmdSound"));
+    soundToggle_->setGeometry(board_layout::soundToggle());
+    soundToggle_->setChecked(!preferences().muted());
+    soundToggle_->setToolTip(QStringLiteral(u"صدا"));
+    soundToggle_->setAccessibleName(QStringLiteral(u"صدا"));
+    soundToggle_->setAccessibleDescription(QStringLiteral(u"صداهاي بازي را روشن يا خاموش مي\u200cكند"));
+    connect(soundToggle_, &QAbstractButton::toggled, this, [](bool on) { preferences().setMuted(!on); });
+    motionToggle_ = new PanelToggle(PanelToggle::Glyph::Motion, this);
+    motionToggle_->setObjectName(QStringLiteral("cmdMotion"));
+    motionToggle_->setGeometry(board_layout::motionToggle());
+    motionToggle_->setChecked(preferences().animation());
+    motionToggle_->setToolTip(QStringLiteral(u"حركت مهره\u200cها"));
+    motionToggle_->setAccessibleName(QStringLiteral(u"حركت مهره\u200cها"));
+    motionToggle_->setAccessibleDescription(
+        QStringLiteral(u"مهره\u200cها خانه به خانه حركت كنند يا يك\u200cباره به جاي خود بروند"));
+    connect(motionToggle_, &QAbstractButton::toggled, this, [this](bool on) {
+        preferences().setAnimation(on);
+        if (!on)
+            motion_.finishAll();
+    });
+
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = new PieceWidget(s, j, this);
             piece->setObjectName(QStringLiteral("imgP%1_%2").arg(s).arg(j));
             piece->resize(board_layout::SpotSize, board_layout::SpotSize);
+            piece->setAccessibleName(speech::pieceName(s, j));
             connect(piece, &PieceWidget::clicked, this, &BoardWindow::pieceClicked);
             connect(piece, &PieceWidget::hovered, this, &BoardWindow::pieceHovered);
             pieces_[s][j] = piece;
@@ -100,6 +139,7 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     marker_->resize(board_layout::SpotSize, board_layout::SpotSize);
 
     board_.setObserver(this);
+    drawn_ = BoardGlance::of(board_);
     syncPictures();
 }
 
@@ -146,6 +186,8 @@ void BoardWindow::showLinkLabel(int seat, const LinkLabel &shown, bool visible)
     if (!label)
         return;
     label->setText(shown.text);
+    label->setAccessibleName(speech::linkLabelName(seat, shown.text));
+    label->setAccessibleDescription(speech::linkLabelDescription(seat));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, shown.colour);
     label->setPalette(palette);
@@ -165,13 +207,18 @@ void BoardWindow::rollButtonFocused(int seat)
 
 void BoardWindow::gameOver()
 {
+    if (!preferences().muted())
+        soundService().play(Sound::End);
     windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information);
 }
 
 void BoardWindow::syncPictures()
 {
+    const BoardGlance now = BoardGlance::of(board_);
+    const BoardChanges changes = changesBetween(drawn_, now);
+    drawn_ = now;
+
     const BoardPictures &p = board_.pictures();
-    const BoardTables &t = board_.tables();
     for (int s = 1; s <= SeatCount; ++s) {
         const SeatPictures &seat = p.seats[s];
         // Seat 1's corner belongs to every layout, before showSeats too.
@@ -179,22 +226,252 @@ void BoardWindow::syncPictures()
         diceFrames_[s]->setVisible(shown);
         nameFrames_[s]->setVisible(shown);
         names_[s]->setVisible(shown);
-        for (int j = 1; j <= PieceCount; ++j) {
-            PieceWidget *piece = pieces_[s][j];
-            piece->setGeometry(board_layout::spotRect(t.placeOfPiece(s, j)));
-            piece->setVisible(shown);
-        }
+        for (int j = 1; j <= PieceCount; ++j)
+            pieces_[s][j]->setVisible(shown);
         badges_[s]->setPicture(badgePicture(seat.badgePicture));
         badges_[s]->setVisible(seat.badge);
         if (seat.die != 0)
             dieFaces_[s]->setPicture(diePicture(seat.die));
         dieFaces_[s]->setVisible(seat.die != 0);
+        // A roll button that goes leaves the keyboard focus with the window,
+        // where the keys of the pick that follows arrive.
+        if (!seat.button && focusWidget() == rollButtons_[s])
+            moveKeyboardFocus(this);
         rollButtons_[s]->setVisible(seat.button);
     }
+    placePieces(changes);
     marker_->move(board_layout::spotRect(p.markerPlace).topLeft());
     marker_->setVisible(p.marker);
     centre_->setPicture(piecePicture(p.centreSeat));
     emblem_->setPicture(emblemPicture(p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_));
+    // The keyboard's pick ends with the move.
+    if (focusedPiece() && keyboardSeat() == 0)
+        moveKeyboardFocus(this);
+    describeControls();
+    follow(changes);
+}
+
+void BoardWindow::placePieces(const BoardChanges &changes)
+{
+    const bool glide = changes.move.seat != 0 && preferences().animation() && isVisible() && !isMinimized();
+    const auto glides = [&](int seat, int piece) {
+        if (!glide)
+            return false;
+        if (changes.move.seat == seat && changes.move.piece == piece)
+            return true;
+        return std::any_of(changes.captured.begin(), changes.captured.end(),
+                           [&](const PieceShift &hit) { return hit.seat == seat && hit.piece == piece; });
+    };
+    const BoardTables &t = board_.tables();
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int j = 1; j <= PieceCount; ++j) {
+            PieceWidget *piece = pieces_[s][j];
+            const QPoint spot = board_layout::spotRect(t.placeOfPiece(s, j)).topLeft();
+            if (glides(s, j) || motion_.destination(piece) == spot)
+                continue; // sets off now, or is on its way there
+            motion_.stop(piece);
+            piece->move(spot);
+        }
+    if (!glide)
+        return;
+
+    // The mover passes every spot of its move; whatever it captured waits
+    // on the square until it lands, then travels back to its yard. Both
+    // pass over the other pieces, and under the marker.
+    const PieceShift &m = changes.move;
+    std::vector<QPoint> points{board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft()};
+    for (const Place &place : pathOfMove(m.seat, m.from, m.to))
+        points.push_back(board_layout::spotRect(place).topLeft());
+    PieceWidget *mover = pieces_[m.seat][m.piece];
+    mover->raise();
+    const int landing = motion_.glide(mover, std::move(points), GlideStepMs);
+    for (const PieceShift &hit : changes.captured) {
+        PieceWidget *piece = pieces_[hit.seat][hit.piece];
+        piece->raise();
+        motion_.glide(piece,
+                      {board_layout::spotRect(placeOf(hit.seat, hit.piece, hit.from)).topLeft(),
+                       board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft()},
+                      CaptureGlideMs, landing);
+    }
+    mover->raise();
+    marker_->raise();
+}
+
+// Names and descriptions that follow the game: where each piece stands, the
+// value on each die, the words on each badge.
+void BoardWindow::describeControls()
+{
+    const auto describe = [](QWidget *w, const QString &description) {
+        if (w->accessibleDescription() != description)
+            w->setAccessibleDescription(description);
+    };
+    const auto name = [](QWidget *w, const QString &text) {
+        if (w->accessibleName() != text)
+            w->setAccessibleName(text);
+    };
+    const BoardTables &t = board_.tables();
+    const BoardPictures &p = board_.pictures();
+    for (int s = 1; s <= SeatCount; ++s) {
+        for (int j = 1; j <= PieceCount; ++j)
+            describe(pieces_[s][j], speech::placeDescription(t.placeOfPiece(s, j)));
+        if (p.seats[s].die != 0)
+            name(dieFaces_[s], speech::dieName(p.seats[s].die));
+        name(badges_[s], speech::badgeName(p.seats[s].badgePicture));
+    }
+}
+
+// The sound and the announcement of what has just happened.
+void BoardWindow::follow(const BoardChanges &changes)
+{
+    if (!preferences().muted()) {
+        if (changes.rollSeat != 0)
+            soundService().play(Sound::Roll);
+        if (changes.finishedSeat != 0)
+            soundService().play(Sound::Finish);
+        else if (!changes.captured.empty())
+            soundService().play(Sound::Capture);
+        else if (changes.move.seat != 0)
+            soundService().play(Sound::Move);
+    }
+    announcements_->announce(speech::announcement(changes, board_));
+}
+
+int BoardWindow::keyboardSeat() const
+{
+    const GameRecord &g = records_.game;
+    const int s = g.currentPlayer;
+    if (board_.over() || g.waitingForRoll || !board_.acceptsInput() || s < 1 || s > SeatCount
+        || !board_.role().showsButtonFor(s))
+        return 0;
+    for (int j = 1; j <= PieceCount; ++j)
+        if (board_.tables().movable[s][j])
+            return s;
+    return 0;
+}
+
+PieceWidget *BoardWindow::focusedPiece() const
+{
+    return qobject_cast<PieceWidget *>(focusWidget());
+}
+
+void BoardWindow::focusPiece(int seat, int piece)
+{
+    moveKeyboardFocus(pieces_[seat][piece]);
+    emit pieceHovered(seat, piece);
+}
+
+// The pieces draw their ring while they hold the window's focus, active or
+// not (a window manager may not activate the window), so both the piece
+// that loses it and the one that gains it are drawn again.
+void BoardWindow::moveKeyboardFocus(QWidget *to)
+{
+    PieceWidget *from = focusedPiece();
+    to->setFocus(to == this ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    if (from)
+        from->update();
+    to->update();
+}
+
+void BoardWindow::stepPieceFocus(bool forward)
+{
+    const int s = keyboardSeat();
+    std::vector<int> movable;
+    for (int j = 1; j <= PieceCount; ++j)
+        if (board_.tables().movable[s][j])
+            movable.push_back(j);
+    if (movable.empty())
+        return;
+    const int count = int(movable.size());
+    int at = -1;
+    if (const PieceWidget *f = focusedPiece(); f && f->seat() == s)
+        at = int(std::find(movable.begin(), movable.end(), f->piece()) - movable.begin());
+    int next = 0;
+    if (at < 0 || at >= count)
+        next = forward ? 0 : count - 1;
+    else
+        next = (at + (forward ? 1 : count - 1)) % count;
+    focusPiece(s, movable[std::size_t(next)]);
+}
+
+void BoardWindow::keyPressEvent(QKeyEvent *event)
+{
+    const int s = keyboardSeat();
+    if (s == 0) {
+        // Enter rolls while this board's roll button shows, wherever the
+        // focus went meanwhile (to a side-panel toggle, by Tab).
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        for (int seat = 1; enter && seat <= SeatCount; ++seat)
+            if (rollButtons_[seat]->isVisible()) {
+                moveKeyboardFocus(rollButtons_[seat]);
+                emit rollClicked(seat);
+                event->accept();
+                return;
+            }
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Digits by what they type, so that Persian digits pick as well.
+    const int digit = event->text().size() == 1 ? event->text().at(0).digitValue() : -1;
+    if (digit >= 1 && digit <= PieceCount) {
+        if (board_.tables().movable[s][digit]) {
+            focusPiece(s, digit);
+            emit pieceClicked(s, digit);
+        }
+        event->accept();
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        stepPieceFocus(true);
+        event->accept();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        stepPieceFocus(false);
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (const PieceWidget *f = focusedPiece(); f && f->seat() == s) {
+            emit pieceClicked(s, f->piece());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// During a pick, Tab and Shift+Tab go round the movable pieces; otherwise
+// the focus goes round the window's controls as usual.
+bool BoardWindow::focusNextPrevChild(bool next)
+{
+    if (keyboardSeat() == 0)
+        return QWidget::focusNextPrevChild(next);
+    stepPieceFocus(next);
+    return true;
+}
+
+bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A roll button keeps the focus under the arrow keys: they belong to the
+    // pick that follows the roll, not to a walk round the side panel.
+    if (event->type() == QEvent::KeyPress) {
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardWindow::paintEvent(QPaintEvent *)
@@ -222,6 +499,20 @@ void BoardWindow::closeEvent(QCloseEvent *event)
     }
     clearGame(records_);
     unloadWithoutEnding();
+}
+
+void BoardWindow::hideEvent(QHideEvent *event)
+{
+    motion_.finishAll();
+    QWidget::hideEvent(event);
+}
+
+void BoardWindow::changeEvent(QEvent *event)
+{
+    // Nothing glides in a minimised window: the pieces stand where they belong.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        motion_.finishAll();
+    QWidget::changeEvent(event);
 }
 
 void BoardWindow::showEvent(QShowEvent *event)

@@ -1,11 +1,29 @@
 // The board window shared by the hot-seat, host and guest boards: it owns one
-// rules engine, draws what the engine reports and turns the players' clicks
-// and pointer movements into signals. It never decides what is legal.
+// rules engine, draws what the engine reports and turns the players' clicks,
+// pointer movements and keys into signals. It never decides what is legal.
+//
+// Besides drawing, the window compares each report of the engine with what
+// it drew before (board_changes.h) and follows what happened: a moved piece
+// glides along the spots it passes and a captured one travels back to its
+// yard (when the player has not turned it off and the window is not
+// minimised), the matching sound plays (unless muted), and the status line
+// tells screen readers. All of it is the window's own: the engine has
+// already moved on, and no input waits for a glide.
+//
+// Keyboard: Enter or Space rolls (the button has the focus; Enter rolls as
+// well while the button shows and the focus is elsewhere in the window).
+// Once the roll is in, Tab, Shift+Tab and the arrow keys move the focus
+// among the seat's movable pieces, each showing its target as a pointer
+// over it would; Enter or Space moves the focused piece; a digit 1 to 4
+// moves the piece of that number. The keys go out as the same signals as
+// the mouse.
 #pragma once
 
 #include "board.h"
+#include "board_changes.h"
 #include "board_widgets.h"
 #include "link_labels.h"
+#include "piece_motion.h"
 
 #include <QPixmap>
 #include <QString>
@@ -18,6 +36,8 @@ class QPushButton;
 
 namespace tavrin {
 
+class AnnouncementLine;
+
 class BoardWindow : public QWidget, private BoardObserver {
     Q_OBJECT
 public:
@@ -25,6 +45,11 @@ public:
     // The window is not shown; the caller prepares it (showSeats) and shows it.
     BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent = nullptr);
     ~BoardWindow() override;
+
+    // How long a gliding piece takes from one spot to the next, and a
+    // captured piece back to its yard, in milliseconds.
+    static constexpr int GlideStepMs = 70;
+    static constexpr int CaptureGlideMs = 350;
 
     Board &board() { return board_; }
     const Board &board() const { return board_; }
@@ -66,13 +91,26 @@ public:
     DottedFrame *marker() const { return marker_; } // the target marker
     PictureWidget *centrePiece() const { return centre_; }
     PictureWidget *sideEmblem() const { return emblem_; }
+    // The side panel's toggles ("cmdSound", "cmdMotion") and the status
+    // line that screen readers hear.
+    PanelToggle *soundToggle() const { return soundToggle_; }
+    PanelToggle *motionToggle() const { return motionToggle_; }
+    AnnouncementLine *announcements() const { return announcements_; }
+    // Whether a piece is gliding on screen.
+    bool gliding() const { return motion_.gliding(); }
+
+    // The seat whose movable pieces the keyboard picks from now: the seat
+    // on turn once its roll is in and left something to move, when this
+    // board takes that seat's input; 0 otherwise.
+    int keyboardSeat() const;
 
 signals:
     // The roll button of `seat` was pressed (mouse, Space or Enter).
     void rollClicked(int seat);
-    // Piece `piece` of `seat` was clicked.
+    // Piece `piece` of `seat` was clicked (or picked with the keyboard).
     void pieceClicked(int seat, int piece);
-    // The pointer moved over piece `piece` of `seat`.
+    // The pointer moved over piece `piece` of `seat`, or the keyboard's
+    // focus came to it.
     void pieceHovered(int seat, int piece);
 
 protected:
@@ -83,17 +121,31 @@ protected:
 
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void picturesChanged() override;
     void rollButtonFocused(int seat) override;
     void gameOver() override;
     void syncPictures();
+    void placePieces(const BoardChanges &changes);
+    void describeControls();
+    void follow(const BoardChanges &changes);
+    PieceWidget *focusedPiece() const;
+    void focusPiece(int seat, int piece);
+    void moveKeyboardFocus(QWidget *to);
+    void stepPieceFocus(bool forward);
 
     Records &records_;
     Board board_;
+    PieceMotion motion_;
+    BoardGlance drawn_; // the engine's state as last drawn
     QPixmap background_;
     bool endsProgramOnClose_ = false;
     bool centred_ = false;
@@ -110,6 +162,9 @@ private:
     DottedFrame *marker_ = nullptr;
     PictureWidget *centre_ = nullptr;
     PictureWidget *emblem_ = nullptr;
+    PanelToggle *soundToggle_ = nullptr;
+    PanelToggle *motionToggle_ = nullptr;
+    AnnouncementLine *announcements_ = nullptr;
 };
 
 } // namespace tavrin

@@ -24,7 +24,11 @@ class ProgramIconEngine final : public QIconEngine {
 public:
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
     {
-        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+        // At the density of what is painted on, so that it stays sharp.
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+        QPixmap sharp = pixmap(rect.size() * dpr, mode, state);
+        sharp.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect, sharp);
     }
     QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
     {

@@ -1,16 +1,24 @@
 // The board window: what it shows for each seat, where it draws the pieces,
 // the roll buttons and their focus, the target marker, badges, the end
-// message, and what closing it does.
+// message, what closing it does, the keyboard's pick, what screen readers
+// hear, the sounds it asks for, and the die standing out in its area.
+#include "board_accessibility.h"
 #include "board_layout.h"
+#include "board_picture.h"
 #include "board_window.h"
 #include "dice.h"
 #include "hotseat_board.h"
 #include "local_game.h"
+#include "preferences.h"
 #include "records.h"
 #include "scheduler.h"
+#include "sound_service.h"
 #include "window_services.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -148,6 +156,40 @@ struct Table {
         return {};
     }
 };
+
+// What a screen reader reads of a widget.
+QString accessibleText(QObject *object, QAccessible::Text text)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(text) : QStringLiteral("<no interface>");
+}
+QAccessible::Role accessibleRole(QObject *object)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->role() : QAccessible::NoRole;
+}
+
+// Gives the window the keyboard: keys go to its focus.
+bool activate(QWidget *window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+void press(QWidget *window, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, key);
+}
+
+// The darkest lightness inside `r` of `image`.
+int darkest(const QImage &image, const QRect &r)
+{
+    int least = 255;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            least = std::min(least, image.pixelColor(x, y).lightness());
+    return least;
+}
 
 } // namespace
 
@@ -639,6 +681,248 @@ private slots:
         QVERIFY(state->isHidden());
         const QObjectList order = w.children();
         QVERIFY(order.indexOf(state) < order.indexOf(w.piece(4, 1)));
+    }
+
+    // The keyboard's pick: after the roll the focus walks the movable
+    // pieces only, wearing a ring and showing each one's target; keys do
+    // nothing before the roll, and a roll button keeps the focus under the
+    // arrow keys.
+    void keyboardFocusWalksTheMovablePieces()
+    {
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        QVERIFY(activate(&w));
+        table.place({{1, 1, 10}, {1, 2, 14}});
+        QSignalSpy hovers(&w, &BoardWindow::pieceHovered);
+        press(&w, Qt::Key_Right);
+        press(&w, Qt::Key_2);
+        QCOMPARE(QApplication::focusWidget(), w.rollButton(1)); // nothing to pick before the roll
+        QCOMPARE(hovers.count(), 0);
+        QCOMPARE(w.keyboardSeat(), 0);
+
+        // Tab walks on to the side panel's toggles; Enter still rolls.
+        press(&w, Qt::Key_Tab);
+        QVERIFY(qobject_cast<PanelToggle *>(QApplication::focusWidget()));
+        table.dice.push(4); // 10 + 4 is taken by piece 2: piece 2 only (the yard needs a six)
+        press(&w, Qt::Key_Return);
+        QCOMPARE(table.dice.remaining(), size_t(0));
+        QCOMPARE(w.keyboardSeat(), 1);
+        QCOMPARE(QApplication::focusWidget(), &w); // the button went; the window holds the keys
+        const QImage unfocused = w.grab(w.piece(1, 2)->geometry()).toImage();
+        press(&w, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.piece(1, 2));
+        QCOMPARE(hovers.count(), 1);
+        QCOMPARE(hovers.last(), (QList<QVariant>{1, 2}));
+        QVERIFY(table.visible(w.marker()));
+        QCOMPARE(w.marker()->pos(), expectedSpot(1, 2, 18));
+        QVERIFY(w.grab(w.piece(1, 2)->geometry()).toImage() != unfocused); // the ring shows
+        press(&w, Qt::Key_Tab);                                            // the only movable piece: the focus stays
+        QCOMPARE(QApplication::focusWidget(), w.piece(1, 2));
+        press(&w, Qt::Key_Return);
+        QCOMPARE(int(table.board().tables().position[1][2]), 18);
+        QVERIFY(QApplication::focusWidget() != w.piece(1, 2)); // the pick is over
+        QCOMPARE(w.keyboardSeat(), 0);
+    }
+
+    // A digit picks the piece of that number by what the key types, Persian
+    // digits included; a piece that may not move is not picked.
+    void digitsPickByWhatTheyType_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<int>("to");
+        QTest::newRow("1") << QStringLiteral("1") << 1 << 1;
+        QTest::newRow("Persian 3") << QStringLiteral(u"۳") << 3 << 19;
+        QTest::newRow("Arabic-Indic 4") << QStringLiteral(u"٤") << 4 << 1;
+        QTest::newRow("2, blocked by piece 3") << QStringLiteral("2") << 2 << 7;
+    }
+    void digitsPickByWhatTheyType()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, piece);
+        QFETCH(int, to);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        QVERIFY(activate(&w));
+        table.place({{1, 2, 7}, {1, 3, 13}});
+        table.board().roll(1, 6);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+        QApplication::sendEvent(QApplication::focusWidget(), &key);
+        QCOMPARE(int(table.board().tables().position[1][piece]), to);
+    }
+
+    // What a screen reader hears of the controls: the roll buttons, the
+    // pieces and where they stand, the die and its value, the badges, the
+    // state labels and the side panel's toggles.
+    void screenReaderNames()
+    {
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        QCOMPARE(accessibleText(w.rollButton(1), QAccessible::Name), QStringLiteral(u"تاس قرمز"));
+        QVERIFY(accessibleText(w.rollButton(1), QAccessible::Description).contains(u"Enter"));
+        QCOMPARE(accessibleRole(w.rollButton(1)), QAccessible::Button);
+        QCOMPARE(accessibleText(w.piece(2, 3), QAccessible::Name), QStringLiteral(u"مهره ۳ سبز"));
+        QCOMPARE(accessibleRole(w.piece(2, 3)), QAccessible::Button);
+        QCOMPARE(accessibleText(w.piece(2, 3), QAccessible::Description), QStringLiteral(u"در لانه"));
+        QCOMPARE(accessibleText(w.badge(3), QAccessible::Name), QStringLiteral(u"۴ قدم"));
+
+        table.roll(1, 6);
+        QCOMPARE(accessibleText(w.dieFace(1), QAccessible::Name), QStringLiteral(u"تاس: ۶"));
+        QCOMPARE(accessibleText(w.dieFace(1), QAccessible::Description), QStringLiteral(u"تاس بازيكن قرمز"));
+        QCOMPARE(accessibleRole(w.dieFace(1)), QAccessible::Graphic);
+        table.move(1, 4);
+        QCOMPARE(accessibleText(w.piece(1, 4), QAccessible::Description), QStringLiteral(u"روي خانه ۱"));
+        table.place({{1, 4, 50}});
+        QCOMPARE(accessibleText(w.piece(1, 4), QAccessible::Description), QStringLiteral(u"در ستون خانه، جاي ۲"));
+
+        // A screen reader's press on a piece is a click.
+        QSignalSpy clicks(&w, &BoardWindow::pieceClicked);
+        QAccessibleInterface *piece = QAccessible::queryAccessibleInterface(w.piece(3, 2));
+        QVERIFY(piece->actionInterface());
+        piece->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicks.count(), 1);
+        QCOMPARE(clicks.at(0), (QList<QVariant>{3, 2}));
+
+        QCOMPARE(accessibleText(w.soundToggle(), QAccessible::Name), QStringLiteral(u"صدا"));
+        QCOMPARE(accessibleText(w.motionToggle(), QAccessible::Name), QStringLiteral(u"حركت مهره\u200cها"));
+        QVERIFY(QAccessible::queryAccessibleInterface(w.soundToggle())->state().checkable);
+
+        Records records;
+        VirtualScheduler clock;
+        BoardWindow guest(records, clock, BoardRole{BoardKind::Guest, 2});
+        guest.addStateLabel(2);
+        QCOMPARE(accessibleText(guest.stateLabel(2), QAccessible::Name), QStringLiteral(u"ارتباط سبز: غيرفعال"));
+        QCOMPARE(accessibleText(guest.stateLabel(2), QAccessible::Description),
+                 QStringLiteral(u"وضعيت ارتباط بازيكن سبز"));
+    }
+
+    // The status line tells screen readers of each roll, move, capture and
+    // finish, as a notification whose name is the latest news.
+    void announcements()
+    {
+        Table table(2);
+        HotSeatBoard &w = *table.window;
+        AnnouncementLine *line = w.announcements();
+        QCOMPARE(accessibleRole(line), QAccessible::Notification);
+        const auto heard = [line] { return accessibleText(line, QAccessible::Name); };
+
+        table.roll(1, 3);
+        QCOMPARE(heard(), QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."));
+        table.place({{1, 1, 20}, {1, 2, 30}, {3, 1, 24}});
+        table.roll(3, 6);
+        QCOMPARE(heard(), QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."));
+        table.move(3, 2);
+        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."));
+        table.roll(3, 5);
+        table.move(3, 2); // 25 + 5 = 30: seat 1's second piece goes home
+        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."));
+
+        table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}});
+        table.roll(1, 1);
+        table.move(1, 4);
+        QCOMPARE(heard(), QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
+                                         u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."));
+        table.place({{3, 1, 24}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
+        table.roll(3, 1);
+        table.move(3, 1);
+        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
+                                         u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."));
+    }
+
+    // The sounds the board asks for: a roll, a move, a capture, a finish
+    // and the end of the game; none once the sound toggle is off, which is
+    // remembered in the preferences.
+    void soundsFollowThePlay()
+    {
+        RecordingSoundService sounds;
+        setSoundService(&sounds);
+        Preferences prefs;
+        setPreferences(&prefs);
+        {
+            Table table(2);
+            HotSeatBoard &w = *table.window;
+            QVERIFY(w.soundToggle()->isChecked());
+            table.place({{1, 1, 10}, {3, 1, 13}});
+            table.roll(1, 3);
+            table.move(1, 1); // 13: a capture
+            table.roll(3, 6);
+            table.move(3, 1); // out of the yard
+            table.roll(3, 1);
+            table.move(3, 1); // 26
+            QCOMPARE(sounds.played, (std::vector<Sound>{Sound::Roll, Sound::Capture, Sound::Roll, Sound::Move,
+                                                        Sound::Roll, Sound::Move}));
+            sounds.played.clear();
+            table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
+            table.place({{3, 1, 23}});
+            table.roll(1, 1);
+            table.move(1, 4); // seat 1 finishes first
+            QCOMPARE(sounds.played, (std::vector<Sound>{Sound::Roll, Sound::Finish}));
+            sounds.played.clear();
+            QTest::mouseClick(w.soundToggle(), Qt::LeftButton);
+            QVERIFY(prefs.muted());
+            QVERIFY(!w.soundToggle()->isChecked());
+            table.roll(3, 1);
+            table.move(3, 1); // 24, the last square
+            QVERIFY(sounds.played.empty());
+            QTest::mouseClick(w.soundToggle(), Qt::LeftButton);
+            QVERIFY(!prefs.muted());
+            table.roll(3, 1);
+            table.move(3, 1); // home slot 1: the last seat finishes and the game ends
+            QCOMPARE(sounds.played, (std::vector<Sound>{Sound::Roll, Sound::Finish, Sound::End}));
+            QCOMPARE(table.services.messages.size(), size_t(1));
+        }
+        setPreferences(nullptr);
+        setSoundService(nullptr);
+    }
+
+    // While the die shows, nothing of what lies under its area shows: on
+    // seat 1's first roll the badge under it is covered whole.
+    void dieCoversWhatLiesUnderIt()
+    {
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        const QRect area = board_layout::diceArea(1);
+        QVERIFY(table.visible(w.badge(1)));
+        // The badge's words do show in the area while the button stands over it.
+        const QImage withBadge = w.grab(area).toImage();
+        w.badge(1)->hide();
+        QVERIFY(w.grab(area).toImage() != withBadge);
+        w.badge(1)->show();
+
+        table.board().roll(1, 5); // nothing can move: the die shows during the pause
+        QVERIFY(table.visible(w.dieFace(1)) && table.visible(w.badge(1)));
+        const QImage dieOverBadge = w.grab(area).toImage();
+        w.badge(1)->hide();
+        QCOMPARE(w.grab(area).toImage(), dieOverBadge);
+    }
+
+    // The white die stands out of the pale board: a dark edge all round its
+    // white face, and the board's plain colour beside it.
+    void dieEdgeStandsOut()
+    {
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        table.board().roll(1, 1);
+        const QRect area = board_layout::diceArea(1);
+        const QImage image = w.grab(area).toImage();
+        const QImage board = boardPicture(BoardKind::HotSeat).toImage().copy(area);
+        const int ground = board.pixelColor(40, 28).lightness();
+        // The face is white: the middle of each side between the pips.
+        QVERIFY(image.pixelColor(40, 10).lightness() >= 245);
+        QVERIFY(image.pixelColor(22, 27).lightness() >= 245);
+        // A band across each edge of the 49 x 49 face at (16, 3) holds a
+        // dark line, and just beside the die the board shows as it is.
+        const QRect edges[] = {{12, 20, 8, 8}, {61, 20, 8, 8}, {36, 0, 8, 7}, {36, 48, 8, 7}};
+        for (const QRect &edge : edges) {
+            const int dark = darkest(image, edge);
+            QVERIFY2(ground - dark >= 150, qPrintable(QStringLiteral("edge at (%1, %2): %3 against the board's %4")
+                                                          .arg(edge.x())
+                                                          .arg(edge.y())
+                                                          .arg(dark)
+                                                          .arg(ground)));
+        }
+        for (const QPoint beside : {QPoint(6, 28), QPoint(75, 10), QPoint(4, 4), QPoint(76, 52)})
+            QCOMPARE(image.pixelColor(beside), board.pixelColor(beside));
     }
 };
 

@@ -4,11 +4,13 @@
 #include "board_window.h"
 #include "dice.h"
 #include "guest_board.h"
+#include "input_rows.h"
 #include "records.h"
 #include "scheduler.h"
 #include "seat_list.h"
 #include "window_services.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -218,6 +220,41 @@ private slots:
         QTest::mouseClick(f->board->piece(3, 2), Qt::LeftButton);
         QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1Click\\03\\03\\02\\1"));
         QCOMPARE(int(f->board->board().tables().position[3][2]), startSquare(3));
+    }
+
+    // The keyboard's preview and pick leave as the same bytes as the
+    // mouse's: "Move" for each piece pointed at or focused, then "Click".
+    void keyboardSendsWhatTheMouseSends_data() { addMouseAndKeyboardRows(); }
+    void keyboardSendsWhatTheMouseSends()
+    {
+        QFETCH(bool, keyboard);
+        QVERIFY(toOwnTurn());
+        GuestBoard &w = *f->board;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        f->hostRead();
+        f->received.clear();
+        f->dice.push(6);
+        const QPoint first = w.piece(3, 1)->geometry().center(), second = w.piece(3, 2)->geometry().center();
+        if (keyboard) {
+            QCOMPARE(QApplication::focusWidget(), w.rollButton(3));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);    // piece 1
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);  // piece 2
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); // moves it
+        } else {
+            QTest::mouseClick(w.rollButton(3), Qt::LeftButton);
+            QTRY_COMPARE(f->hostRead(), QByteArray("Dice\\03\\06\\1"));
+            QTest::mouseMove(&w, first);
+            QTest::mouseMove(&w, second);
+            QTest::mouseClick(w.piece(3, 2), Qt::LeftButton);
+        }
+        QTRY_COMPARE(f->hostRead(),
+                     QByteArray("Dice\\03\\06\\1Move\\03\\03\\01\\1Move\\03\\03\\02\\1Click\\03\\03\\02\\1"));
+        QCOMPARE(int(w.board().tables().position[3][2]), startSquare(3));
+        QCOMPARE(w.marker()->pos(), w.piece(3, 2)->pos());
     }
 
     void closingBeforeTheStartClearsTheRecords()

@@ -5,11 +5,13 @@
 #include "game_setup.h"
 #include "host_board.h"
 #include "host_session.h"
+#include "input_rows.h"
 #include "pictures.h"
 #include "records.h"
 #include "scheduler.h"
 #include "window_services.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpSocket>
@@ -142,6 +144,46 @@ private slots:
 
         f.window->close();
         QCOMPARE(f.services.endRequests, 1);
+    }
+
+    // The host player's keys leave as the same bytes as the mouse: the roll,
+    // a "Move" for each piece pointed at or focused, then the "Click".
+    void keyboardSendsWhatTheMouseSends_data() { addMouseAndKeyboardRows(); }
+    void keyboardSendsWhatTheMouseSends()
+    {
+        QFETCH(bool, keyboard);
+        WindowFixture f(2);
+        QVERIFY(f.listen());
+        HostBoard &w = *f.window;
+        w.showSeats();
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTcpSocket guest;
+        QByteArray received;
+        QObject::connect(&guest, &QTcpSocket::readyRead, [&] { received += guest.readAll(); });
+        guest.connectToHost(QHostAddress::LocalHost, quint16(w.session().socket(1).localPort()));
+        guest.write("Connect\\0Dara\\1");
+        QTRY_VERIFY(received.endsWith("Active\\1"));
+        guest.write("Active\\1");
+        QTRY_VERIFY(received.endsWith("Start\\1"));
+        received.clear();
+
+        f.dice.push(6);
+        if (keyboard) {
+            QCOMPARE(QApplication::focusWidget(), w.rollButton(1));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab); // the last movable piece, 4
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);      // piece 3
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);   // moves it
+        } else {
+            QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
+            QTest::mouseMove(&w, w.piece(1, 4)->geometry().center());
+            QTest::mouseMove(&w, w.piece(1, 3)->geometry().center());
+            QTest::mouseClick(w.piece(1, 3), Qt::LeftButton);
+        }
+        QTRY_COMPARE(received, QByteArray("Dice\\01\\06\\1Move\\01\\01\\04\\1Move\\01\\01\\03\\1Click\\01\\01\\03\\1"));
+        QCOMPARE(int(w.board().tables().position[1][3]), startSquare(1));
     }
 
     void closingBeforeTheStartClearsTheRecords()

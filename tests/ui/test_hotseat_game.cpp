@@ -1,13 +1,16 @@
-// Hot-seat games played the way players play them: mouse clicks on the roll
-// buttons and the pieces, chosen dice and the virtual clock, to the end.
+// Hot-seat games played the way players play them: with the mouse on the
+// roll buttons and the pieces, or with the keyboard alone, with chosen dice
+// and the virtual clock, to the end.
 #include "board_layout.h"
 #include "dice.h"
 #include "hotseat_board.h"
+#include "input_rows.h"
 #include "local_game.h"
 #include "records.h"
 #include "scheduler.h"
 #include "window_services.h"
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
 
@@ -39,7 +42,7 @@ struct HotSeat {
     RecordingWindowServices services;
     std::unique_ptr<HotSeatBoard> window;
 
-    explicit HotSeat(int count)
+    explicit HotSeat(int count, bool keyboard = false)
     {
         setWindowServices(&services);
         records.appTitle = QStringLiteral("Tavrin");
@@ -48,7 +51,13 @@ struct HotSeat {
         window->showSeats();
         window->startGame();
         window->show();
-        QTest::mouseMove(window.get(), QPoint(1, 1));
+        if (keyboard) {
+            // Keys go to the focus of the active window.
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        } else {
+            QTest::mouseMove(window.get(), QPoint(1, 1));
+        }
     }
     ~HotSeat()
     {
@@ -77,6 +86,14 @@ struct HotSeat {
         QTest::mouseMove(window.get(), window->piece(seat, piece)->geometry().center());
     }
     void clickPiece(int seat, int piece) { QTest::mouseClick(window->piece(seat, piece), Qt::LeftButton); }
+    // A key pressed and released where the keyboard's focus is.
+    void press(Qt::Key key)
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key);
+    }
+    // The piece that has the keyboard's focus, or none.
+    const PieceWidget *focusedPiece() const { return qobject_cast<const PieceWidget *>(QApplication::focusWidget()); }
 };
 
 // Steps from the seat's start square to position `pos` (0 for the yard is
@@ -93,14 +110,18 @@ int progress(int seat, int pos)
 class TestHotSeatGame : public QObject {
     Q_OBJECT
 private slots:
-    // A whole game of four, every action a mouse click. Each seat brings its
-    // pieces home one at a time; the die moves the piece in play 1 to 5
-    // squares in a fixed rotation, never past its home slot (a six only to
-    // leave the yard), and a seat whose pieces are all in the yard first
-    // misses once with a 2.
+    // A whole game of four, every action a mouse click, or every action a
+    // key. Each seat brings its pieces home one at a time; the die moves the
+    // piece in play 1 to 5 squares in a fixed rotation, never past its home
+    // slot (a six only to leave the yard), and a seat whose pieces are all
+    // in the yard first misses once with a 2. The keyboard rolls with Enter
+    // or Space and picks in turn by Tab, by the arrow keys and by the
+    // piece's digit.
+    void wholeGameOfFour_data() { addMouseAndKeyboardRows(); }
     void wholeGameOfFour()
     {
-        HotSeat game(4);
+        QFETCH(bool, keyboard);
+        HotSeat game(4, keyboard);
         HotSeatBoard &w = *game.window;
         std::array<bool, 5> missedOnce{};
         QList<int> finishOrder;
@@ -152,7 +173,12 @@ private slots:
                 for (int j = 1; j <= 4; ++j)
                     before[i][j] = game.pos(i, j);
 
-            game.clickRoll(s, value);
+            if (keyboard) {
+                game.dice.push(value);
+                game.press(rolls % 2 ? Qt::Key_Return : Qt::Key_Space);
+            } else {
+                game.clickRoll(s, value);
+            }
             ++rolls;
             QCOMPARE(int(game.records.game.diceValue), value);
             QCOMPARE(w.dieFace(s)->picture(), QStringLiteral(":/dice/die%1.svg").arg(value));
@@ -167,10 +193,31 @@ private slots:
                            : from > 48                      ? from + value
                            : progress(s, from) + value > 47 ? 48 + progress(s, from) + value - 47
                                                             : (from + value - 1) % 48 + 1;
-            game.pointAt(s, active);
-            QVERIFY(w.marker()->isVisible());
-            QCOMPARE(w.marker()->pos(), expectedSpot(s, active, to));
-            game.clickPiece(s, active);
+            if (!keyboard) {
+                game.pointAt(s, active);
+                QVERIFY(w.marker()->isVisible());
+                QCOMPARE(w.marker()->pos(), expectedSpot(s, active, to));
+                game.clickPiece(s, active);
+            } else if (rolls % 3 == 2) {
+                game.press(Qt::Key(Qt::Key_1 + active - 1)); // the piece's digit moves it
+            } else {
+                // Tab or the arrow keys walk the movable pieces; each one
+                // focused shows where it would go, as a pointer over it does.
+                QCOMPARE(game.focusedPiece(), nullptr);
+                const Qt::Key step = rolls % 3 == 0 ? Qt::Key_Tab : rolls % 2 ? Qt::Key_Right : Qt::Key_Left;
+                for (int presses = 0; !game.focusedPiece() || game.focusedPiece()->piece() != active; ++presses) {
+                    QVERIFY2(presses < 4, "the focus never reaches the piece in play");
+                    game.press(step);
+                    const PieceWidget *f = game.focusedPiece();
+                    QVERIFY(f && f->seat() == s && game.window->board().tables().movable[s][f->piece()]);
+                    QVERIFY(f->hasFocus());
+                    const Place target = game.window->board().tables().targetOf(s, f->piece(), value);
+                    QVERIFY(w.marker()->isVisible());
+                    QCOMPARE(w.marker()->pos(), board_layout::spotRect(target).topLeft());
+                }
+                QCOMPARE(game.pos(s, active), from); // choosing moves nothing
+                game.press(rolls % 2 ? Qt::Key_Return : Qt::Key_Enter);
+            }
             QCOMPARE(game.pos(s, active), to);
             QCOMPARE(w.piece(s, active)->pos(), expectedSpot(s, active, to));
             QCOMPARE(w.marker()->pos(), w.piece(s, active)->pos());
@@ -197,6 +244,11 @@ private slots:
                 for (int j = 1; j <= 4; ++j)
                     outside += game.pos(s, j) <= 48;
                 QCOMPARE(w.badge(s)->picture(), QStringLiteral(":/badges/badge%1.svg").arg(outside));
+            }
+            if (keyboard) {
+                // The pick is over: no piece keeps the focus.
+                QCOMPARE(game.focusedPiece(), nullptr);
+                continue;
             }
             // Move the pointer off the pieces, so the marker goes.
             QTest::mouseMove(&w, QPoint(1, 1));

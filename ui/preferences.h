@@ -1,0 +1,49 @@
+// The player's preferences for the board windows: whether pieces glide
+// from spot to spot and whether the board is muted. The program keeps them
+// between runs in its settings file; everything else (tests, the contact
+// sheet) gets plain in-memory preferences that start still and that nothing
+// writes to disk.
+#pragma once
+
+namespace tavrin {
+
+class Preferences {
+public:
+    virtual ~Preferences() = default;
+    // Moved pieces glide along the spots they pass.
+    virtual bool animation() const { return animation_; }
+    virtual void setAnimation(bool on) { animation_ = on; }
+    // The board plays no sound.
+    virtual bool muted() const { return muted_; }
+    virtual void setMuted(bool on) { muted_ = on; }
+
+private:
+    bool animation_ = false;
+    bool muted_ = false;
+};
+
+// Preferences read from and written to the program's settings file
+// (QSettings, organisation and application "tavrin"): keys board/animation
+// (default on) and board/muted (default off). The file is read when a
+// preference is first asked for, by the first board, not at start-up; each
+// change is written at once.
+class SettingsPreferences final : public Preferences {
+public:
+    bool animation() const override;
+    void setAnimation(bool on) override;
+    bool muted() const override;
+    void setMuted(bool on) override;
+
+private:
+    void read() const;
+
+    mutable bool read_ = false;
+    mutable bool animation_ = true;
+    mutable bool muted_ = false;
+};
+
+// The preferences the board windows use (in-memory ones unless replaced).
+Preferences &preferences();
+void setPreferences(Preferences *preferences); // nullptr restores the in-memory ones
+
+} // namespace tavrin
