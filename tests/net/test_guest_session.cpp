@@ -141,7 +141,10 @@ private slots:
     void introducesThePlayerTrimmed()
     {
         QVERIFY(connectGuest());
-        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        // The introduction, then the greeting of a copy of this program: the
+        // one message beyond the base protocol that a host which does not
+        // know it receives, and ignores.
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")) + "Tavrin\\01\\1");
         QCOMPARE(f->host->peerAddress(), QHostAddress(QHostAddress::LocalHost));
     }
 
@@ -172,7 +175,7 @@ private slots:
         QCOMPARE(f->connectResult, std::optional<bool>(false));
         QTRY_VERIFY(f->server.hasPendingConnections());
         f->host = f->server.nextPendingConnection();
-        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")) + "Tavrin\\01\\1");
         f->send("Connect\\03\\02\\1");
         QTRY_COMPARE(f->menu.calls, QStringList{"seated"});
     }

@@ -95,13 +95,28 @@ struct HostGame {
         return result->value_or(false);
     }
 
-    // Connects a guest and waits until the host has seated it at `seat`.
+    // Connects a guest meant for `seat` and waits until the host has taken
+    // the connection in; it takes a seat when it introduces itself.
     TestGuest &connect(int seat)
     {
+        const int before = session.waitingConnections();
         guests[seat] = std::make_unique<TestGuest>(port());
-        if (!QTest::qWaitFor([&] { return records.seats[seat].present; }, 5000))
-            qWarning("seat %d was not taken", seat);
+        if (!QTest::qWaitFor([&] { return session.waitingConnections() > before; }, 5000))
+            qWarning("the connection for seat %d was not taken in", seat);
         return *guests[seat];
+    }
+
+    // Sends `bytes` on the connection of seat `seat` and waits until the
+    // host has read and handled them all.
+    bool sendHandled(int seat, const QByteArray &bytes)
+    {
+        qint64 arrived = 0;
+        const auto c =
+            QObject::connect(&session.socket(seat), &SocketLink::dataArrived, [&](qint64 n) { arrived += n; });
+        guest(seat).send(bytes);
+        const bool handled = QTest::qWaitFor([&] { return arrived >= bytes.size(); }, 5000);
+        QObject::disconnect(c);
+        return handled;
     }
 
     TestGuest &guest(int seat) { return *guests[seat]; }
@@ -246,14 +261,15 @@ private slots:
         QFETCH(QList<int>, seats);
         HostGame game(count);
         QVERIFY(game.listen());
-        for (int seat : seats) {
+        for (int seat : seats)
             game.connect(seat);
+        // Seats go in order to the guests as they introduce themselves.
+        for (int seat : seats) {
+            QVERIFY(game.introduce(seat));
             for (int s = 2; s <= 4; ++s)
                 QCOMPARE(game.records.seats[s].present,
                          seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
         }
-        for (int seat : seats)
-            QVERIFY(game.introduce(seat));
         QCOMPARE(game.records.game.connectedCount, Byte(count));
         QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
         QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
@@ -269,11 +285,14 @@ private slots:
         HostGame game(2);
         QVERIFY(game.listen());
         game.connect(3);
-        // A second guest while seat 3 is held: not seated, never answered.
         TestGuest second(game.port());
         QVERIFY(second.socket.waitForConnected(2000));
-        second.send(bytes(QStringLiteral("Connect\\0x\\1")));
+        QTRY_COMPARE(game.session.waitingConnections(), 2);
+        // The first to introduce itself takes seat 3; the other finds no
+        // seat left and is closed at once, never answered.
         QVERIFY(game.introduce(3));
+        QTRY_COMPARE(second.socket.state(), QAbstractSocket::UnconnectedState);
+        second.send(bytes(QStringLiteral("Connect\\0x\\1")));
         QTest::qWait(100);
         QVERIFY(second.received.isEmpty());
         QCOMPARE(game.records.seats[3].name.trimmed(), GuestName);
@@ -287,20 +306,20 @@ private slots:
         QVERIFY(game.listen());
         game.connect(2);
         game.connect(3);
-        game.connect(4);
         QVERIFY(game.introduce(2));
-        QCOMPARE(game.records.game.connectedCount, Byte(2));
+        QVERIFY(game.introduce(3));
+        QCOMPARE(game.records.game.connectedCount, Byte(3));
         game.guest(3).take();
         game.guest(2).socket.disconnectFromHost();
         QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
-        QCOMPARE(game.records.game.connectedCount, Byte(1));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
         QCOMPARE(game.session.socket(2).state(), int(SocketLink::StateClosed));
         // The others learn that seat 2 is empty.
         const auto seen = game.drain();
         QCOMPARE(seen[3].size(), 1);
         QVERIFY(seen[3][0].startsWith("Property\\0True\\0True\\0"));
         QVERIFY(seen[3][0].contains(bytes(QStringLiteral("\\0False\\0True\\0") + GuestName)));
-        // The next guest gets seat 2 although seats 3 and 4 are taken.
+        // The next guest to introduce itself gets seat 2, below seat 3.
         game.connect(2);
         QVERIFY(game.introduce(2, QStringLiteral("Dara")));
         QCOMPARE(game.records.seats[2].name.trimmed(), QStringLiteral("Dara"));
@@ -342,14 +361,17 @@ private slots:
         QVERIFY(game.listen());
         // A guest that leaves before introducing itself is not counted down.
         game.connect(2).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return game.session.waitingConnections() == 0; }, 5000));
         QCOMPARE(game.records.game.connectedCount, Byte(1));
-        // A guest introducing itself twice is answered twice, counted once.
+        // A guest introducing itself twice is answered once, counted once,
+        // and keeps the name it gave first.
         game.connect(2);
         QVERIFY(game.introduce(2));
         game.guest(2).take();
-        QVERIFY(game.introduce(2));
-        QCOMPARE(game.guest(2).take(), QList<QByteArray>{"Connect\\02\\03\\1"});
+        QVERIFY(game.sendHandled(2, bytes(QStringLiteral("Connect\\0Dara\\1"))));
+        QCOMPARE(game.drain()[2], QList<QByteArray>{});
+        QCOMPARE(game.records.seats[2].name.trimmed(), GuestName);
+        QCOMPARE(game.session.shownName(2), GuestName);
         QCOMPARE(game.records.game.connectedCount, Byte(2));
         QCOMPARE(game.records.game.linkPhase, LinkPhase::Connecting);
         // An early or repeated "Active" does not count either.
@@ -523,10 +545,7 @@ private slots:
         const BoardTables tables = game.board.tables();
         const BoardPictures pictures = game.board.pictures();
 
-        // A second introduction after the message shows when it was handled.
-        game.guest(connection).send(message + bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
-        QTRY_VERIFY(
-            game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
+        QVERIFY(game.sendHandled(connection, message));
 
         QVERIFY(game.records == before);
         QCOMPARE(game.board.tables().position, tables.position);
@@ -535,9 +554,7 @@ private slots:
         QVERIFY(!game.board.busy());
         const auto seen = game.drain();
         for (int s = 2; s <= 4; ++s)
-            QCOMPARE(seen[s], s == connection
-                                  ? QList<QByteArray>{QStringLiteral("Connect\\0%1\\04\\1").arg(s).toLatin1()}
-                                  : QList<QByteArray>{});
+            QCOMPARE(seen[s], QList<QByteArray>{});
     }
 
     void actionsDuringAPauseWaitAndKeepTheirOrder()
@@ -549,9 +566,7 @@ private slots:
         QVERIFY(game.board.busy());
         game.drain();
         // Seat 2, already past the pause on its own board, rolls and picks.
-        // A second introduction after them shows when they have been taken in.
-        game.guest(2).send("Dice\\02\\06\\1Move\\02\\02\\01\\1Click\\02\\02\\01\\1Connect\\0Dara\\1");
-        QTRY_VERIFY(game.guest(2).received.contains("Connect\\02\\04\\1"));
+        QVERIFY(game.sendHandled(2, "Dice\\02\\06\\1Move\\02\\02\\01\\1Click\\02\\02\\01\\1"));
         auto seen = game.drain();
         QVERIFY(seen[3].isEmpty() && seen[4].isEmpty());
         QCOMPARE(int(game.board.tables().position[2][1]), 0);

@@ -1,5 +1,6 @@
 // Remembers, in order, what a guest session reports to whoever set it up:
-// "seated" (the host's answer), "start", "lost c" / "lost a" / "lost s"
+// "seated" (the host's answer), "start", "rejoined" (a seat taken back
+// during play), "lost c" / "lost a" / "lost s"
 // (the host closed the connection in that phase) and "error N" (a socket
 // error).
 #pragma once
@@ -23,6 +24,7 @@ struct GuestReports {
             if (onStart)
                 onStart();
         });
+        QObject::connect(&session, &GuestSession::rejoined, [this] { calls << "rejoined"; });
         QObject::connect(&session, &GuestSession::connectionLost,
                          [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });
         QObject::connect(&session, &GuestSession::socketError,
