@@ -340,8 +340,14 @@ void HostSession::retire(Waiting *w)
 
 void HostSession::retireAllWaiting()
 {
-    while (!waiting_.empty())
-        retire(waiting_.front().get());
+    // A connection that took its seat in the arrival being handled is no
+    // longer waiting: the rest of that arrival is its seat's.
+    std::vector<Waiting *> all;
+    for (const auto &w : waiting_)
+        if (w->seat == 0)
+            all.push_back(w.get());
+    for (Waiting *w : all)
+        retire(w);
 }
 
 void HostSession::updateListening()

@@ -141,13 +141,13 @@ struct SocketLink::Impl {
     QTcpSocket *socket = nullptr;                // while connecting or connected
     std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
     int nextRequestId = 1;
-    bool failed = false;     // an error was raised: State() reads 9 until Close
-    bool peerClosed = false; // the peer closed: State() reads 8 until Close
-    bool connected = false;  // the current connection was established
-    bool dropping = false;   // the test hook: traffic is lost both ways
-    bool polling = false;    // inside pollArrivals
-    int inCall = 0;          // inside a public call: events are posted
-    quint64 epoch = 0;       // raised by Close to withdraw posted events
+    bool failed = false;                   // an error was raised: State() reads 9 until Close
+    bool peerClosed = false;               // the peer closed: State() reads 8 until Close
+    bool connected = false;                // the current connection was established
+    Dropping dropping = Dropping::Nothing; // the test hook
+    bool polling = false;                  // inside pollArrivals
+    int inCall = 0;                        // inside a public call: events are posted
+    quint64 epoch = 0;                     // raised by Close to withdraw posted events
 
     // Delivers `event` after the current handler, unless Close comes first.
     void post(std::function<void()> event)
@@ -215,7 +215,7 @@ struct SocketLink::Impl {
     {
         if (!socket || socket->bytesAvailable() <= 0)
             return;
-        if (dropping) {
+        if (dropping == Dropping::Arrivals || dropping == Dropping::Everything) {
             socket->readAll();
             return;
         }
@@ -419,7 +419,8 @@ void SocketLink::send(const QByteArray &bytes)
     // Sending on a connection that is not (or no longer) open has nobody to
     // reach: the bytes are dropped without an error, so that a message to a
     // seat whose link just broke cannot upset the sender.
-    if (state() != StateConnected || bytes.isEmpty() || d->dropping)
+    if (state() != StateConnected || bytes.isEmpty() || d->dropping == Dropping::Sends
+        || d->dropping == Dropping::Everything)
         return;
     CallGuard guard(d->inCall);
     d->socket->write(bytes);
@@ -457,7 +458,7 @@ qintptr SocketLink::descriptor() const
     return d->socket ? d->socket->socketDescriptor() : -1;
 }
 
-void SocketLink::setDroppingTraffic(bool dropping)
+void SocketLink::setDropping(Dropping dropping)
 {
     d->dropping = dropping;
 }

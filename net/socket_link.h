@@ -113,10 +113,12 @@ public:
     // The system's socket of the connection, or -1.
     qintptr descriptor() const;
 
-    // A test hook: while set, the connection stays open but traffic is lost
-    // both ways without a trace, as on a link that silently died: nothing
-    // is sent and what arrives is thrown away unreported.
-    void setDroppingTraffic(bool dropping);
+    // A test hook: the connection stays open but traffic is lost without
+    // a trace, as on a link that silently died, in one direction or both:
+    // what is sent goes nowhere, what arrives is thrown away unreported.
+    // The connection's close still comes through.
+    enum class Dropping { Nothing, Arrivals, Sends, Everything };
+    void setDropping(Dropping dropping);
 
     // The port listened on or connected from.
     int localPort() const { return localPort_; }

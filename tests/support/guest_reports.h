@@ -13,7 +13,8 @@
 
 struct GuestReports {
     QStringList calls;
-    std::function<void()> onStart; // runs at the start, as the join panel's hand-over would
+    std::function<void()> onStart;    // runs at the start, as the join panel's hand-over would
+    std::function<void()> onRejoined; // runs when a seat was taken back, likewise
 
     void watch(tavrin::GuestSession &session)
     {
@@ -24,7 +25,11 @@ struct GuestReports {
             if (onStart)
                 onStart();
         });
-        QObject::connect(&session, &GuestSession::rejoined, [this] { calls << "rejoined"; });
+        QObject::connect(&session, &GuestSession::rejoined, [this] {
+            calls << "rejoined";
+            if (onRejoined)
+                onRejoined();
+        });
         QObject::connect(&session, &GuestSession::connectionLost,
                          [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });
         QObject::connect(&session, &GuestSession::socketError,
