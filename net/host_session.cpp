@@ -470,7 +470,7 @@ void HostSession::handleActive(int seat)
 
 void HostSession::handleGreeting(int seat)
 {
-    if (ours_[seat] || socket(seat).state() != SocketLink::StateConnected)
+    if (ours_[seat])
         return;
     ours_[seat] = true;
     send(seat, wire::encode(wire::Greeting{}));
