@@ -214,7 +214,7 @@ void GuestSession::takeGreeting()
 
 void GuestSession::takeToken(const wire::SeatToken &m)
 {
-    if (m.seat != ownSeat_ || !store_)
+    if (m.seat != ownSeat_ || !store_ || store_->folder().isEmpty())
         return;
     if (!store_->keep({records_.join.address.trimmed(), records_.join.port, m.seat, m.token}))
         qWarning("could not keep this seat's secret in %s: a drop cannot be recovered from after a restart",
