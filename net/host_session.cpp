@@ -306,6 +306,7 @@ void HostSession::finishRejoin(int seat)
     const bool wasAway = away_[seat];
     away_[seat] = false;
     records_.seats[seat].present = true;
+    setName(seat, records_.seats[seat].name.trimmed()); // cleared while the seat stood empty
     send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
     giveToken(seat); // a fresh secret: the one just used is spent
     sendRecord(seat);
@@ -406,16 +407,8 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
                    [&](const wire::Hover &m) {
                        // Hovers queued behind a pause are capped; they only
                        // move the marker.
-                       if (m.sender != seat || queuedMoves_ >= MaxQueuedMoves)
-                           return;
-                       ++queuedMoves_;
-                       QPointer<HostSession> self(this);
-                       board_.post([self, m] {
-                           if (!self)
-                               return;
-                           --self->queuedMoves_;
-                           self->playGuestHover(m);
-                       });
+                       if (m.sender == seat)
+                           postCounted(&queuedMoves_, MaxQueuedMoves, [this, m] { playGuestHover(m); });
                    },
                    [&](const wire::Greeting &) { handleGreeting(seat); },
                    [&](const wire::ResyncRequest &) { handleResync(seat); },
@@ -515,34 +508,31 @@ void HostSession::playForSeat(int seat, const Action &action)
         postPick(seat, wire::Pick{seat, action.seat, action.piece}, false);
 }
 
+void HostSession::postCounted(int *queued, int limit, std::function<void()> step)
+{
+    if (*queued >= limit)
+        return;
+    ++*queued;
+    QPointer<HostSession> self(this);
+    board_.post([self, queued, step = std::move(step)] {
+        if (!self)
+            return;
+        --*queued;
+        step();
+    });
+}
+
 void HostSession::postRoll(int seat, int value, bool fromGuest)
 {
     // One roll of a seat may wait behind a pause; a second could not be valid.
-    if (queuedRolls_[seat] >= 1)
-        return;
-    ++queuedRolls_[seat];
-    QPointer<HostSession> self(this);
-    board_.post([self, seat, value, fromGuest] {
-        if (!self)
-            return;
-        --self->queuedRolls_[seat];
-        self->playGuestRoll(seat, value, fromGuest);
-    });
+    postCounted(&queuedRolls_[seat], 1, [this, seat, value, fromGuest] { playGuestRoll(seat, value, fromGuest); });
 }
 
 void HostSession::postPick(int seat, const wire::Pick &m, bool fromGuest)
 {
     // A pick of another seat's piece can never be valid.
-    if (m.seat != seat || queuedPicks_[seat] >= MaxQueuedPicks)
-        return;
-    ++queuedPicks_[seat];
-    QPointer<HostSession> self(this);
-    board_.post([self, seat, m, fromGuest] {
-        if (!self)
-            return;
-        --self->queuedPicks_[seat];
-        self->playGuestPick(m, fromGuest);
-    });
+    if (m.seat == seat)
+        postCounted(&queuedPicks_[seat], MaxQueuedPicks, [this, m, fromGuest] { playGuestPick(m, fromGuest); });
 }
 
 void HostSession::playGuestRoll(int seat, int value, bool fromGuest)

@@ -186,6 +186,9 @@ private:
     void handleGreeting(int seat);
     void giveToken(int seat);
     void handleResync(int seat);
+    // Posts `step` to the board's stream unless `*queued` steps of its kind
+    // already wait there (up to `limit`), counting it while it waits.
+    void postCounted(int *queued, int limit, std::function<void()> step);
     void postRoll(int seat, int value, bool fromGuest);
     void postPick(int seat, const wire::Pick &m, bool fromGuest);
     void playGuestRoll(int seat, int value, bool fromGuest);

@@ -313,6 +313,15 @@ std::optional<GameDigest> readDigest(Fields &fields)
     return d;
 }
 
+// A message one of the readers above took, as either side's variant.
+template <class Variant, class Message>
+std::optional<Variant> as(std::optional<Message> message)
+{
+    if (!message)
+        return std::nullopt;
+    return Variant{std::move(*message)};
+}
+
 std::optional<LinkStates> readLinkStates(Fields &fields)
 {
     LinkStates states;
@@ -419,15 +428,11 @@ std::optional<GuestMessage> readGuestMessage(QByteArrayView message)
     case Kind::Active:
         return Activate{};
     case Kind::Greeting:
-        if (auto greeting = readGreeting(fields))
-            return *greeting;
-        return std::nullopt;
+        return as<GuestMessage>(readGreeting(fields));
     case Kind::Beat:
         return Beat{};
     case Kind::Rejoin:
-        if (auto rejoin = readSeatSecret<Rejoin>(fields))
-            return std::move(*rejoin);
-        return std::nullopt;
+        return as<GuestMessage>(readSeatSecret<Rejoin>(fields));
     case Kind::Resync:
         return ResyncRequest{};
     default:
@@ -450,35 +455,23 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
         return seat;
     }
     case Kind::Property:
-        if (auto list = readSeatList(fields))
-            return std::move(*list);
-        return std::nullopt;
+        return as<HostMessage>(readSeatList(fields));
     case Kind::State:
-        if (auto states = readLinkStates(fields))
-            return *states;
-        return std::nullopt;
+        return as<HostMessage>(readLinkStates(fields));
     case Kind::Active:
         return Activate{};
     case Kind::Start:
         return Start{};
     case Kind::Greeting:
-        if (auto greeting = readGreeting(fields))
-            return *greeting;
-        return std::nullopt;
+        return as<HostMessage>(readGreeting(fields));
     case Kind::Beat:
         return Beat{};
     case Kind::Token:
-        if (auto token = readSeatSecret<SeatToken>(fields))
-            return std::move(*token);
-        return std::nullopt;
+        return as<HostMessage>(readSeatSecret<SeatToken>(fields));
     case Kind::Replay:
-        if (auto part = readReplay(fields))
-            return std::move(*part);
-        return std::nullopt;
+        return as<HostMessage>(readReplay(fields));
     case Kind::Digest:
-        if (auto digest = readDigest(fields))
-            return *digest;
-        return std::nullopt;
+        return as<HostMessage>(readDigest(fields));
     case Kind::Rejoin:
     case Kind::Resync:
     case Kind::Other:

@@ -568,6 +568,10 @@ private slots:
         QVERIFY(guestBoard->endsProgramOnClose());
         QCOMPARE(guestBoard->ownSeat(), 3);
         QCOMPARE(gameOf(host.records, hostBoard->board()), before);
+        // The host shows its guest's name and state again.
+        host.clock.runUntilIdle(1000);
+        QCOMPARE(hostBoard->nameLabel(3)->text(), QStringLiteral("علي"));
+        QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("فعال شد"));
         QVERIFY(settle(host, *guest, [&] { return guestBoard->rollButton(3)->isVisible(); }));
         QCOMPARE(gameOf(guest->records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
 

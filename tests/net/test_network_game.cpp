@@ -402,6 +402,19 @@ class TestNetworkGame : public QObject {
         QFAIL("the game did not end");
     }
 
+    // Plays on among every copy until the game is over, and checks that
+    // each copy got there.
+    void playToTheEnd(Table &t)
+    {
+        play(t, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        for (Copy *c : t.copies) {
+            QVERIFY(c->board.over());
+            QCOMPARE(c->records.game.finishedCount, c->records.game.playerCount);
+        }
+    }
+
 private slots:
     void completeGames_data()
     {
@@ -426,12 +439,11 @@ private slots:
         for (std::size_t i = 0; i < t.copies.size(); ++i)
             logs[i].follow(*t.copies[i]);
 
-        play(t, t.copies);
+        playToTheEnd(t);
         if (QTest::currentTestFailed())
             return;
         // Every copy reached the end and shows the final message once.
         for (Copy *c : t.copies) {
-            QVERIFY(c->board.over());
             QCOMPARE(int(c->records.game.finishedCount), count);
             QCOMPARE(c->over.count, 1);
         }
@@ -584,16 +596,13 @@ private slots:
         QCOMPARE(back->session.ownSeat(), seat);
         QCOMPARE(back->records.game.linkPhase, LinkPhase::Started);
         QVERIFY(!t.host->session.away(seat) && t.host->records.seats[seat].present);
+        QCOMPARE(t.host->session.shownName(seat), QStringLiteral("ميهمان2"));
         t.compareMarkers = false;
         QVERIFY2(waitFor([&] { return t.inStep(t.copies); }), qPrintable(t.difference(t.copies)));
         QVERIFY(waitFor([&] { return t.host->session.socket(1).state() == SocketLink::StateClosed; }));
-        play(t, t.copies);
+        playToTheEnd(t);
         if (QTest::currentTestFailed())
             return;
-        for (Copy *c : t.copies) {
-            QVERIFY(c->board.over());
-            QCOMPARE(int(c->records.game.finishedCount), count);
-        }
         QCOMPARE(back->over.count, 1);
         // The game has ended: nothing is left to come back to.
         QVERIFY(!QFileInfo::exists(ticket));
@@ -719,11 +728,7 @@ private slots:
         t.compareMarkers = false;
         QVERIFY2(waitFor([&] { return t.inStep(t.copies) && !spoiled->session.resynchronising(); }),
                  qPrintable(t.difference(t.copies)));
-        play(t, t.copies);
-        if (QTest::currentTestFailed())
-            return;
-        for (Copy *c : t.copies)
-            QVERIFY(c->board.over());
+        playToTheEnd(t);
         QVERIFY(!t.troubled());
     }
 
