@@ -10,6 +10,7 @@
 //
 // The guests are plain blocking sockets on threads of their own (one writer
 // and one reader each), so that the host's event loop is the only one here.
+#include "bench_loop.h"
 #include "board.h"
 #include "dice.h"
 #include "game_setup.h"
@@ -242,15 +243,6 @@ std::string move(int sender, int seat, int piece)
     return "Move\\0" + std::to_string(sender) + "\\0" + std::to_string(seat) + "\\0" + std::to_string(piece) + "\\1";
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 // Watches the host's event loop: a 1 ms timer whose late ticks are stalls.
 struct StallMeter {
     QTimer timer;
@@ -278,17 +270,6 @@ struct StallMeter {
 };
 
 // Runs the host's event loop until `done` holds or `limitMs` passes.
-bool runUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // signal), through the whole exchange (introduction, greetings, the seat's
 // secret, the seat list, the record, and the replay without pauses). Also
 // the replay alone. Every count and wait is bounded; only 127.0.0.1 is used.
+#include "bench_loop.h"
 #include "board.h"
 #include "dice.h"
 #include "game_setup.h"
@@ -29,19 +30,6 @@ using namespace tavrin;
 
 namespace {
 
-// Runs the event loop until `done` holds or `limitMs` passes.
-bool runUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
-
 // A guest of ours on the host's clock, keeping its secret in `folder`.
 struct Guest {
     Records records;
@@ -66,12 +54,6 @@ struct Guest {
         QObject::connect(&session, &GuestSession::rejoined, [this] { rejoined = true; });
     }
 };
-
-double percentile(std::vector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5))];
-}
 
 } // namespace
 
