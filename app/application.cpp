@@ -55,6 +55,7 @@ GuestBoard &Application::guestBoard()
         return *guestBoard_;
     auto *board = new GuestBoard(records_, scheduler_, dice_);
     board->setAttribute(Qt::WA_DeleteOnClose);
+    board->session().setRejoinStore(&rejoinStore_);
     // The board reports to the join panel of the menu that is open; after
     // the hand-over there is none until a lost connection brings one back.
     connect(board, &GuestBoard::seatAssigned, this, [this] {
@@ -119,6 +120,7 @@ int runProgram(int argc, char **argv)
     int code = 0;
     {
         Application application(scheduler, dice);
+        application.setRejoinFolder(RejoinStore::defaultFolder());
         application.start();
         code = app.exec();
         // Windows still open when the program ends go before the services they use.

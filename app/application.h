@@ -8,6 +8,7 @@
 #include "guest_board.h"
 #include "main_menu.h"
 #include "records.h"
+#include "rejoin_store.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,6 +23,11 @@ public:
     // Works on its own records with `scheduler` and `dice`; composes the title.
     Application(Scheduler &scheduler, Dice &dice, QObject *parent = nullptr);
     ~Application() override;
+
+    // Where a guest keeps its seat's secret for a rejoin after a crash; by
+    // default nothing is kept (the program itself passes the per-user data
+    // folder; tests a folder of their own).
+    void setRejoinFolder(const QString &folder) { rejoinStore_ = RejoinStore(folder); }
 
     // Opens the splash, which opens the menu after its two pictures.
     Splash *start();
@@ -45,6 +51,7 @@ private:
     Records records_;
     Scheduler &scheduler_;
     Dice &dice_;
+    RejoinStore rejoinStore_;
     QPointer<MainMenu> menu_;
     QPointer<GuestBoard> guestBoard_;
 };

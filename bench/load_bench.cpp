@@ -1,6 +1,8 @@
-// Load on a host over loopback: a host and three guests in play while every
-// guest sends "Move" messages as fast as its link allows, then under an
-// ordinary load of 1,000 hovers a second from each guest. Reports the
+// Load on a host over loopback: 400 idle connections opened while the host
+// waits for its guests (and kept open, on their side, for the rest of the
+// run), then a host and three guests in play while every guest sends "Move"
+// messages as fast as its link allows, then under an ordinary load of 1,000
+// hovers a second from each guest. Reports the
 // messages the host handled per second, the longest stall of its event loop,
 // the delay of rolls sent in the middle of the flood until the host has
 // applied them and both other guests have them, and the host's memory. Every count and wait is
@@ -8,6 +10,7 @@
 //
 // The guests are plain blocking sockets on threads of their own (one writer
 // and one reader each), so that the host's event loop is the only one here.
+#include "bench_loop.h"
 #include "board.h"
 #include "dice.h"
 #include "game_setup.h"
@@ -22,9 +25,12 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include <QDir>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -59,6 +65,22 @@ long statusKb(const char *field)
         if (line.startsWith(field))
             return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
     return -1;
+}
+
+// The process's open files.
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
+// Whether the far end closed the connection of `fd`.
+bool closedByPeer(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    char byte;
+    return ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0 || (p.revents & (POLLHUP | POLLERR));
 }
 
 // The guests' threads yield the processor to the host's: on a small machine
@@ -221,15 +243,6 @@ std::string move(int sender, int seat, int piece)
     return "Move\\0" + std::to_string(sender) + "\\0" + std::to_string(seat) + "\\0" + std::to_string(piece) + "\\1";
 }
 
-double percentile(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const std::size_t i = std::min(v.size() - 1, std::size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 // Watches the host's event loop: a 1 ms timer whose late ticks are stalls.
 struct StallMeter {
     QTimer timer;
@@ -257,17 +270,6 @@ struct StallMeter {
 };
 
 // Runs the host's event loop until `done` holds or `limitMs` passes.
-bool runUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -323,6 +325,48 @@ int main(int argc, char **argv)
         return 2;
     }
 
+    // --- Idle connections while the host waits for its guests -------------
+    // Opened from a thread of their own, as fast as the host takes them in;
+    // none says a word. The host keeps a few waiting and closes the others.
+    constexpr int IdleConnections = 400;
+    const long idleRssBefore = statusKb("VmRSS:");
+    const int idleFilesBefore = openFiles();
+    std::vector<int> idle;
+    std::atomic<bool> idleOpened{false};
+    std::thread idler([&] {
+        lowerThisThread();
+        for (int i = 0; i < IdleConnections; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_port = htons(quint16(port));
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+                idle.push_back(fd);
+            else
+                ::close(fd);
+        }
+        idleOpened = true;
+    });
+    int mostWaiting = 0;
+    runUntil(
+        [&] {
+            mostWaiting = std::max(mostWaiting, host.waitingConnections());
+            return idleOpened.load();
+        },
+        60000);
+    idler.join();
+    runUntil(
+        [&] {
+            mostWaiting = std::max(mostWaiting, host.waitingConnections());
+            return false;
+        },
+        200);
+    const int closedAtOnce = int(std::count_if(idle.begin(), idle.end(), closedByPeer));
+    // The idle connections' own ends are the bench's, not the host's.
+    const int hostFilesIdle = openFiles() - int(idle.size());
+    const long idleRssAfter = statusKb("VmRSS:");
+
     Guest connections[3];
     for (Guest &g : connections)
         g.connectTo(port);
@@ -336,7 +380,17 @@ int main(int argc, char **argv)
         bySeat[g.seat] = &g;
     auto guest = [&](int seat) -> Guest & { return *bySeat[seat]; };
 
+    const int closedByTheStart = int(std::count_if(idle.begin(), idle.end(), closedByPeer));
     std::printf("Load on a host with three guests over loopback (%d Move messages per guest)\n\n", floodPerGuest);
+    std::printf("Idle connections while the host waits for its guests\n");
+    std::printf("  opened                           %d of %d\n", int(idle.size()), IdleConnections);
+    std::printf("  most kept waiting by the host    %d (the bound: free seats + %d)\n", mostWaiting, WaitingSlack);
+    std::printf("  closed by the host at once       %d; all %d once the game started: %d closed\n", closedAtOnce,
+                int(idle.size()), closedByTheStart);
+    std::printf("  host's open files                %d before, %d with the idle connections waiting\n", idleFilesBefore,
+                hostFilesIdle);
+    std::printf("  resident memory                  %ld KiB before, %ld KiB after\n", idleRssBefore, idleRssAfter);
+    std::printf("  the three guests seated and playing beside them\n\n");
 
     // --- Flood -------------------------------------------------------------
     StallMeter stalls;
@@ -465,6 +519,8 @@ int main(int argc, char **argv)
 
     for (Guest &g : connections)
         g.close();
+    for (const int fd : idle)
+        ::close(fd);
     host.shutDown();
     return 0;
 }

@@ -8,9 +8,15 @@
 
 #include "board.h"
 #include "dice.h"
+#include "game_digest.h"
+#include "game_setup.h"
+#include "rejoin_store.h"
 #include "scheduler.h"
 
+#include <QDebug>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -22,11 +28,14 @@ GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, B
     connect(&socket_, &SocketLink::dataArrived, this, &GuestSession::onDataArrival);
     connect(&socket_, &SocketLink::peerClosed, this, &GuestSession::onClosed);
     connect(&socket_, &SocketLink::errorOccurred, this, &GuestSession::socketError);
+    board_.setTurnEndHook([this] { onTurnEnd(); });
 }
 
 GuestSession::~GuestSession()
 {
     scheduler_.cancel(pollTask_);
+    stopWatching();
+    board_.setTurnEndHook({});
 }
 
 LinkPhase GuestSession::linkPhase() const
@@ -40,6 +49,7 @@ void GuestSession::connectToHost(std::function<void(bool)> done)
     pollTask_ = 0;
     socket_.close();
     framer_.clear();
+    forgetHost();
     socket_.connectTo(records_.join.address.trimmed(), records_.join.port);
     connectDone_ = std::move(done);
     poll(ConnectPolls);
@@ -68,24 +78,41 @@ void GuestSession::disconnect()
     connectDone_ = {};
     socket_.close();
     framer_.clear();
+    forgetHost();
+}
+
+void GuestSession::forgetHost()
+{
+    stopWatching();
+    hostOurs_ = false;
+    rejoining_ = false;
+    resyncPending_ = false;
+    replay_.clear();
+    replayTotal_ = -1;
+    digests_.clear();
 }
 
 void GuestSession::send(const QByteArray &bytes)
 {
     socket_.send(bytes);
+    lastSent_ = scheduler_.now();
 }
 
 void GuestSession::onConnected()
 {
-    send(wire::encode(wire::Introduce{wire::cleanName(records_.join.playerName.trimmed())}));
+    // The introduction, and in the same breath the greeting of a copy of
+    // this program, which a host that does not know it ignores.
+    send(wire::encode(wire::Introduce{wire::cleanName(records_.join.playerName.trimmed())})
+         + wire::encode(wire::Greeting{}));
 }
 
 void GuestSession::onDataArrival()
 {
+    lastHeard_ = scheduler_.now();
     const bool kept = framer_.feed(socket_.takeData(), [this](QByteArrayView bytes) {
         const auto message = wire::readHostMessage(bytes);
-        if (!message)
-            return;
+        if (!message || std::holds_alternative<wire::Beat>(*message))
+            return; // a beat says only what its arrival said
         QPointer<GuestSession> self(this);
         board_.post([self, m = *message] {
             if (self)
@@ -100,6 +127,11 @@ void GuestSession::onClosed()
 {
     socket_.close();
     framer_.clear();
+    if (rejoining_ && store_) {
+        // The host would not give the seat back: the secret is no use.
+        store_->forget();
+    }
+    forgetHost();
     const LinkPhase phase = linkPhase();
     if (phase != LinkPhase::None)
         emit connectionLost(phase);
@@ -110,6 +142,9 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
     const LinkPhase phase = linkPhase();
     const bool started = phase == LinkPhase::Started;
     const bool beforeStart = phase == LinkPhase::Connecting || phase == LinkPhase::Activating;
+    // Extensions count only from a host that greeted.
+    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !hostOurs_)
+        return;
     std::visit(wire::Overloaded{
                    [&](const wire::SeatAssigned &m) { takeSeat(m); },
                    [&](const wire::Activate &) {
@@ -145,8 +180,157 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                        if (started)
                            board_.previewMove(m.seat, m.piece);
                    },
+                   [&](const wire::Greeting &) { takeGreeting(); },
+                   [&](const wire::SeatToken &m) { takeToken(m); },
+                   [&](const wire::ReplayPart &m) { takeReplay(m); },
+                   [&](const wire::GameDigest &m) { takeDigest(m); },
+                   [&](const wire::Beat &) {},
                },
                message);
+}
+
+// --- A host of ours --------------------------------------------------------
+
+void GuestSession::takeGreeting()
+{
+    if (hostOurs_)
+        return;
+    hostOurs_ = true;
+    startWatching();
+    if (ownSeat_ != 0 || linkPhase() != LinkPhase::Connecting)
+        return;
+    // Our host answers an introduction at once while it seats guests; no
+    // seat before its greeting means the game is already running, and
+    // only a guest that held a seat in it may come back.
+    const std::optional<RejoinTicket> ticket =
+        store_ ? store_->find(records_.join.address.trimmed(), records_.join.port) : std::nullopt;
+    if (!ticket) {
+        onClosed();
+        return;
+    }
+    rejoining_ = true;
+    send(wire::encode(wire::Rejoin{ticket->seat, ticket->token}));
+}
+
+void GuestSession::takeToken(const wire::SeatToken &m)
+{
+    if (m.seat != ownSeat_ || !store_ || store_->folder().isEmpty())
+        return;
+    if (!store_->keep({records_.join.address.trimmed(), records_.join.port, m.seat, m.token}))
+        qWarning("could not keep this seat's secret in %s: a drop cannot be recovered from after a restart",
+                 qPrintable(store_->folder()));
+}
+
+void GuestSession::takeReplay(const wire::ReplayPart &m)
+{
+    const bool awaited = (rejoining_ && ownSeat_ != 0 && linkPhase() == LinkPhase::Connecting) || resyncPending_;
+    if (!awaited)
+        return;
+    if (m.from == 0) {
+        replay_.clear();
+        replayTotal_ = m.total;
+    }
+    if (m.total != replayTotal_ || m.from != int(replay_.size())) {
+        // Parts out of order: not from a host of ours; start over.
+        replay_.clear();
+        replayTotal_ = -1;
+        return;
+    }
+    replay_.insert(replay_.end(), m.actions.begin(), m.actions.end());
+    if (int(replay_.size()) == replayTotal_)
+        rebuild();
+}
+
+void GuestSession::rebuild()
+{
+    Records start = records_;
+    resetToNetworkStart(start);
+    const std::vector<Action> record = std::move(replay_);
+    replay_.clear();
+    replayTotal_ = -1;
+    digests_.clear();
+    board_.replayGame(start, record);
+    if (rejoining_) {
+        rejoining_ = false;
+        records_.game.linkPhase = LinkPhase::Started;
+        emit rejoined();
+        return;
+    }
+    resyncPending_ = false;
+    qInfo("rebuilt the game from the host's record of %d actions", int(record.size()));
+}
+
+void GuestSession::takeDigest(const wire::GameDigest &m)
+{
+    if (linkPhase() != LinkPhase::Started || resyncPending_)
+        return;
+    std::optional<quint64> own;
+    const auto it = std::find_if(digests_.begin(), digests_.end(), [&](const auto &d) { return d.first == m.actions; });
+    if (it != digests_.end())
+        own = it->second;
+    else if (int(board_.history().size()) == m.actions)
+        own = gameDigest(records_, board_.tables());
+    else if (int(board_.history().size()) < m.actions)
+        own = ~m.digest; // actions the host played never reached this board
+    if (!own || *own == m.digest)
+        return;
+    qWarning("this copy's game differs from the host's after %d actions: asking for the host's record", m.actions);
+    resyncPending_ = true;
+    send(wire::encode(wire::ResyncRequest{}));
+}
+
+void GuestSession::onTurnEnd()
+{
+    // Kept to compare with the host's digest of the same moment, which may
+    // come after this board has gone on with its own next roll.
+    digests_.emplace_back(int(board_.history().size()), gameDigest(records_, board_.tables()));
+    if (digests_.size() > 8)
+        digests_.pop_front();
+    if (board_.over() && store_ && linkPhase() == LinkPhase::Started)
+        store_->forget(); // the game has ended: nothing to come back to
+}
+
+void GuestSession::startWatching()
+{
+    stopWatching();
+    lastHeard_ = lastSent_ = scheduler_.now();
+    beatTask_ = scheduler_.background(wire::HeartbeatMs, [this] { beat(); });
+    watchTask_ = scheduler_.background(wire::SilenceTimeoutMs, [this] { watch(); });
+}
+
+void GuestSession::stopWatching()
+{
+    scheduler_.cancel(beatTask_);
+    scheduler_.cancel(watchTask_);
+    beatTask_ = watchTask_ = 0;
+}
+
+void GuestSession::beat()
+{
+    beatTask_ = 0;
+    if (scheduler_.now() - lastSent_ >= wire::HeartbeatMs)
+        send(wire::encode(wire::Beat{}));
+    socket_.flush();
+    const std::int64_t next = lastSent_ + wire::HeartbeatMs - scheduler_.now();
+    beatTask_ = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this] { beat(); });
+}
+
+void GuestSession::watch()
+{
+    watchTask_ = 0;
+    if (scheduler_.now() - lastHeard_ >= wire::SilenceTimeoutMs) {
+        // Bytes that came in time but have not been read yet count.
+        socket_.pollArrivals();
+        if (!hostOurs_ || watchTask_ != 0)
+            return; // the look brought news that settled the connection
+        if (scheduler_.now() - lastHeard_ >= wire::SilenceTimeoutMs) {
+            qInfo("the host has not been heard from for %d s: the connection is lost", wire::SilenceTimeoutMs / 1000);
+            onClosed();
+            return;
+        }
+    }
+    const std::int64_t next = lastHeard_ + wire::SilenceTimeoutMs - scheduler_.now();
+    watchTask_ = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this] { watch(); });
 }
 
 void GuestSession::takeSeat(const wire::SeatAssigned &m)
@@ -155,6 +339,10 @@ void GuestSession::takeSeat(const wire::SeatAssigned &m)
     // would move this guest in the middle of a game.
     if (linkPhase() != LinkPhase::Connecting || !seatInGame(m.playerCount, m.seat))
         return;
+    // A seat given in a game being set up: any secret kept for this host
+    // belonged to an earlier game.
+    if (!rejoining_ && store_ && store_->find(records_.join.address.trimmed(), records_.join.port))
+        store_->forget();
     ownSeat_ = m.seat;
     board_.setOwnSeat(ownSeat_);
     records_.game.playerCount = Byte(m.playerCount);
@@ -203,7 +391,7 @@ void GuestSession::refreshAllLinks()
 
 void GuestSession::rollClicked()
 {
-    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput())
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput() || resyncPending_)
         return;
     if (!board_.pictures().seats[ownSeat_].button)
         return;
@@ -214,7 +402,7 @@ void GuestSession::rollClicked()
 
 void GuestSession::pieceClicked(int seat, int piece)
 {
-    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || records_.game.currentPlayer != ownSeat_)
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || records_.game.currentPlayer != ownSeat_ || resyncPending_)
         return;
     if (seat < 1 || seat > SeatCount || piece < 1 || piece > PieceCount)
         return;

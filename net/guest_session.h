@@ -3,8 +3,20 @@
 // the seats' connection states and the guest player's own input. It opens
 // no window: what the guest's board and the join panel show is reported
 // through signals.
+//
+// Talking to a host of ours. After its introduction the guest greets; a host
+// that greets back is a copy of this program, and from then on the two beat
+// when they have sent nothing for HeartbeatMs and count each other as gone
+// after SilenceTimeoutMs without a word. Such a host gives the guest its
+// seat's secret, which is kept (with the host's address and port) in the
+// rejoin store until the game ends; a guest that joins the same host and
+// port again while the game runs asks for its seat back with it, and
+// rebuilds the game from the seat list and the game's record that the host
+// sends. After every turn the host sends a digest of its game; a guest whose
+// own game differs asks for the record and rebuilds the same way.
 #pragma once
 
+#include "action.h"
 #include "protocol.h"
 #include "records.h"
 #include "socket_link.h"
@@ -13,13 +25,16 @@
 #include <QString>
 
 #include <array>
+#include <deque>
 #include <functional>
+#include <vector>
 
 namespace tavrin {
 
 class Scheduler;
 class Dice;
 class Board;
+class RejoinStore;
 
 // Wait between two looks at the socket while connecting, and how many looks.
 constexpr int ConnectPollMs = 939;
@@ -40,6 +55,10 @@ public:
     // otherwise. The attempt itself is not cancelled: a connection that
     // completes later still introduces the player.
     void connectToHost(std::function<void(bool)> done);
+
+    // Where the seat's secret is kept for a later rejoin; none by default,
+    // in which case a drop cannot be recovered from after the program ends.
+    void setRejoinStore(RejoinStore *store) { store_ = store; }
 
     // Sends one complete message to the host.
     void send(const QByteArray &bytes);
@@ -67,12 +86,21 @@ public:
     int ownSeat() const { return ownSeat_; }
     LinkPhase linkPhase() const;
     SocketLink &socket() { return socket_; }
+    // Whether the host greeted: a copy of this program.
+    bool hostIsOurs() const { return hostOurs_; }
+    // Whether this guest waits for the game's record after its game was
+    // found to differ from the host's.
+    bool resynchronising() const { return resyncPending_; }
 
 signals:
     // The host gave this guest its seat and the player count.
     void seatAssigned(int seat);
     // The host started the game: the board's start has to run.
     void startReceived();
+    // The host gave this guest its seat back during play and the game has
+    // been rebuilt up to the host's present: the board is to be shown as it
+    // is, without starting anew.
+    void rejoined();
     // The host closed the connection. In phase Connecting the join panel
     // may try again; in a later phase the game is lost.
     void connectionLost(LinkPhase phase);
@@ -88,6 +116,17 @@ private:
     void poll(int remaining);
     void takeSeat(const wire::SeatAssigned &m);
     void takeSeatList(const wire::SeatList &m);
+    void takeGreeting();
+    void takeToken(const wire::SeatToken &m);
+    void takeReplay(const wire::ReplayPart &m);
+    void takeDigest(const wire::GameDigest &m);
+    void rebuild();
+    void onTurnEnd();
+    void forgetHost();
+    void startWatching();
+    void stopWatching();
+    void beat();
+    void watch();
 
     Records &records_;
     Scheduler &scheduler_;
@@ -100,6 +139,18 @@ private:
     int ownSeat_ = 0;
     std::array<SeatLink, 5> links_{};
     std::array<bool, 5> linkShown_{};
+
+    RejoinStore *store_ = nullptr;
+    bool hostOurs_ = false;
+    bool rejoining_ = false;     // asked for its seat back; the record is awaited
+    bool resyncPending_ = false; // asked for the record after a digest differed
+    std::vector<Action> replay_; // the record as far as it has come
+    int replayTotal_ = -1;
+    std::deque<std::pair<int, quint64>> digests_; // own game at recent turn ends
+    std::int64_t lastHeard_ = 0;
+    std::int64_t lastSent_ = 0;
+    quint64 beatTask_ = 0;
+    quint64 watchTask_ = 0;
 };
 
 } // namespace tavrin

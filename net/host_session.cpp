@@ -1,12 +1,17 @@
-// The host's sockets, seating, handshake, message dispatch and forwarding.
+// The host's sockets, seating, handshake, message dispatch and forwarding,
+// and what it says to copies of this program beyond the base protocol.
 #include "host_session.h"
 
 #include "board.h"
 #include "dice.h"
+#include "game_digest.h"
 #include "records.h"
 #include "scheduler.h"
 
+#include <QDebug>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -18,6 +23,17 @@ bool isGuestSeat(int seat)
 }
 
 } // namespace
+
+// A connection that has not taken a seat yet.
+struct HostSession::Waiting {
+    SocketLink link;
+    wire::Framer framer;
+    Scheduler::TaskId timeout = 0;
+    int seat = 0;         // the seat it took during the arrival being handled
+    bool asked = false;   // introduced itself while no seat could be given
+    bool ours = false;    // greeted: a copy of this program
+    bool retired = false; // closed; deleted after the current event
+};
 
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
@@ -33,11 +49,13 @@ HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Boa
                 [this, i](int number, const QString &description) { onError(i, number, description); });
     }
     linkShown_[1] = true;
+    board_.setTurnEndHook([this] { onTurnEnd(); });
 }
 
 HostSession::~HostSession()
 {
     shutDown();
+    board_.setTurnEndHook({});
 }
 
 void HostSession::shutDown()
@@ -48,7 +66,9 @@ void HostSession::shutDown()
     refreshTask_ = 0;
     listenWaiting_ = false;
     listenDone_ = nullptr;
+    retireAllWaiting();
     for (int i = 1; i <= 4; ++i) {
+        stopWatching(i);
         sockets_[i]->disconnect(this);
         sockets_[i]->close();
     }
@@ -66,6 +86,10 @@ void HostSession::listen(std::function<void(bool)> done)
     scheduler_.cancel(listenTask_);
     listenTask_ = 0;
     listenDone_ = std::move(done);
+    // The host's name travels in every seat list: it is kept free of
+    // separators, terminators and control characters like any guest's.
+    SeatRecord &host = records_.seats[1];
+    host.name.store(wire::cleanName(host.name.trimmed()));
     // A failure shows in the state that the looks below read; while the
     // wait runs, the listener's Error event shows no message box.
     listenWaiting_ = true;
@@ -107,39 +131,251 @@ void HostSession::showSeats()
     requestRefresh();
 }
 
-// --- Seating and receiving -------------------------------------------------
+// --- Waiting connections ---------------------------------------------------
+
+int HostSession::freeSeat() const
+{
+    const int count = records_.game.playerCount;
+    if (count == 2)
+        return introduced_[3] ? 0 : 3;
+    for (int s = 2; s <= count && s <= 4; ++s)
+        if (!introduced_[s])
+            return s;
+    return 0;
+}
+
+bool HostSession::rejoinable() const
+{
+    if (!started() || board_.over())
+        return false;
+    for (int s = 2; s <= 4; ++s)
+        if (away_[s] && !tokens_[s].isEmpty())
+            return true;
+    return false;
+}
+
+std::size_t HostSession::waitingBound() const
+{
+    std::size_t free = 0;
+    for (int s = 2; s <= 4; ++s) {
+        if (!records_.seats[s].inGame)
+            continue;
+        if (records_.game.linkPhase == LinkPhase::Connecting ? !introduced_[s] : away_[s] && !tokens_[s].isEmpty())
+            ++free;
+    }
+    return free + WaitingSlack;
+}
 
 void HostSession::onConnectionRequest(int index, int requestId)
 {
     if (index != 1)
         return;
-    const int count = records_.game.playerCount;
-    int seat = 0;
-    if (count == 2) {
-        seat = 3;
-    } else {
-        for (int s = 2; s <= count && s <= 4; ++s) {
-            if (socket(s).state() == SocketLink::StateClosed) {
-                seat = s;
-                break;
-            }
-        }
+    auto waiting = std::make_unique<Waiting>();
+    Waiting *w = waiting.get();
+    SocketLink &link = w->link;
+    connect(&link, &SocketLink::dataArrived, this, [this, w](qint64) { onWaitingData(w); });
+    connect(&link, &SocketLink::peerClosed, this, [this, w] { retire(w); });
+    connect(&link, &SocketLink::errorOccurred, this, [this, w](int, const QString &) { retire(w); });
+    link.accept(socket(1), requestId);
+    w->timeout = scheduler_.background(IntroductionTimeoutMs, [this, w] {
+        w->timeout = 0;
+        retire(w);
+    });
+    waiting_.push_back(std::move(waiting));
+    // Too many wait: the oldest goes, as it had the longest time to speak.
+    while (waiting_.size() > waitingBound())
+        retire(waiting_.front().get());
+}
+
+void HostSession::onWaitingData(Waiting *w)
+{
+    if (w->retired)
+        return;
+    const QByteArray bytes = w->link.takeData();
+    const bool kept = w->framer.feed(bytes, [this, w](QByteArrayView bytes) {
+        const auto message = wire::readGuestMessage(bytes);
+        if (!message)
+            return;
+        if (w->seat != 0)
+            handleMessage(w->seat, *message); // seated earlier in this arrival
+        else
+            handleWaiting(w, *message);
+    });
+    if (w->seat != 0) {
+        // What it sent after its introduction belongs to its seat now.
+        framers_[w->seat] = std::move(w->framer);
+        if (!kept)
+            dropGuest(w->seat);
+        retire(w);
+        return;
     }
-    if (seat == 0 || socket(seat).state() != SocketLink::StateClosed)
-        return; // no free seat: the request is left unanswered
+    // A newcomer during play that is not one of ours cannot be seated: it
+    // is closed at once instead of being kept waiting.
+    if (!kept || (w->asked && !w->ours))
+        retire(w);
+}
+
+void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
+{
+    if (w->retired)
+        return;
+    std::visit(wire::Overloaded{
+                   [&](const wire::Introduce &m) {
+                       if (w->asked)
+                           return; // a second introduction is refused
+                       if (records_.game.linkPhase == LinkPhase::Connecting) {
+                           if (const int seat = freeSeat()) {
+                               seatWaiting(w, seat);
+                               handleIntroduction(seat, m.name);
+                               return;
+                           }
+                       }
+                       // Only a copy of ours may ask for a seat back; it
+                       // greets in the same breath.
+                       w->asked = true;
+                       if (!rejoinable())
+                           retire(w);
+                   },
+                   [&](const wire::Greeting &) {
+                       if (w->ours)
+                           return;
+                       w->ours = true;
+                       w->link.send(wire::encode(wire::Greeting{}));
+                   },
+                   [&](const wire::Rejoin &m) {
+                       // The seat must be away, or held by a copy of ours
+                       // whose connection died unnoticed so far.
+                       const bool open = away_[m.seat] || (introduced_[m.seat] && ours_[m.seat]);
+                       const bool valid = w->ours && rejoinable() && open && records_.seats[m.seat].inGame
+                                          && !tokens_[m.seat].isEmpty() && wire::sameToken(m.token, tokens_[m.seat]);
+                       if (valid)
+                           acceptRejoin(w, m.seat);
+                       else
+                           retire(w); // a wrong or old secret: refused
+                   },
+                   [&](const auto &) {}, // nothing else counts before a seat is taken
+               },
+               message);
+}
+
+void HostSession::seatWaiting(Waiting *w, int seat)
+{
     SocketLink &s = socket(seat);
     s.close();
+    s.takeOver(w->link);
     framers_[seat].clear();
     introduced_[seat] = false;
     confirmed_[seat] = false;
-    s.accept(socket(1), requestId);
+    ours_[seat] = w->ours; // it greeted while it waited
+    tokens_[seat].clear();
     records_.seats[seat].present = true;
+    w->seat = seat;
+    if (w->ours)
+        startWatching(seat);
 }
+
+void HostSession::acceptRejoin(Waiting *w, int seat)
+{
+    // The seat is taken over at once, so that the connection no longer
+    // waits; it is shown present and hears of the game from the point at
+    // which its record is sent, in the board's stream.
+    stopWatching(seat);
+    const QByteArray token = tokens_[seat];
+    seatWaiting(w, seat);
+    tokens_[seat] = token;
+    introduced_[seat] = true;
+    confirmed_[seat] = true;
+    records_.seats[seat].present = false;
+    rejoining_[seat] = true;
+    QPointer<HostSession> self(this);
+    board_.post([self, seat] {
+        if (self)
+            self->finishRejoin(seat);
+    });
+}
+
+void HostSession::finishRejoin(int seat)
+{
+    if (!rejoining_[seat])
+        return;
+    rejoining_[seat] = false;
+    if (socket(seat).state() != SocketLink::StateConnected) {
+        dropGuest(seat);
+        return;
+    }
+    const bool wasAway = away_[seat];
+    away_[seat] = false;
+    records_.seats[seat].present = true;
+    setName(seat, records_.seats[seat].name.trimmed()); // cleared while the seat stood empty
+    send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
+    giveToken(seat); // a fresh secret: the one just used is spent
+    sendRecord(seat);
+    sendToGuests(seatListMessage(), false, seat);
+    recount();
+    requestRefresh();
+    if (wasAway)
+        emit seatBack(seat);
+    updateListening();
+}
+
+void HostSession::retire(Waiting *w)
+{
+    if (w->retired)
+        return;
+    w->retired = true;
+    scheduler_.cancel(w->timeout);
+    w->timeout = 0;
+    w->link.disconnect(this);
+    w->link.close();
+    w->framer.clear();
+    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [w](const auto &p) { return p.get() == w; });
+    if (it == waiting_.end())
+        return;
+    retired_.push_back(std::move(*it));
+    waiting_.erase(it);
+    // Its handler may be running: it goes once the current event is over.
+    if (retired_.size() == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { retired_.clear(); }, Qt::QueuedConnection);
+}
+
+void HostSession::retireAllWaiting()
+{
+    // A connection that took its seat in the arrival being handled is no
+    // longer waiting: the rest of that arrival is its seat's.
+    std::vector<Waiting *> all;
+    for (const auto &w : waiting_)
+        if (w->seat == 0)
+            all.push_back(w.get());
+    for (Waiting *w : all)
+        retire(w);
+}
+
+void HostSession::updateListening()
+{
+    if (!started())
+        return;
+    SocketLink &listener = socket(1);
+    const bool wanted = rejoinable();
+    if (wanted && listener.state() != SocketLink::StateListening) {
+        listener.close();
+        listener.listen(records_.host.port);
+        requestRefresh();
+    } else if (!wanted && listener.state() != SocketLink::StateClosed) {
+        listener.close();
+        retireAllWaiting();
+        requestRefresh();
+    }
+}
+
+// --- Seats: receiving ------------------------------------------------------
 
 void HostSession::onDataArrival(int index)
 {
     if (!isGuestSeat(index))
         return;
+    if (ours_[index])
+        lastHeard_[index] = scheduler_.now();
     noteReaders();
     const QByteArray bytes = socket(index).takeData();
     const bool kept = framers_[index].feed(bytes, [this, index](QByteArrayView bytes) {
@@ -154,64 +390,57 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
 {
     if (!isGuestSeat(seat))
         return;
+    // Extensions count only from a guest that greeted.
+    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !ours_[seat])
+        return;
     std::visit(wire::Overloaded{
                    [&](const wire::Introduce &m) { handleIntroduction(seat, m.name); },
                    [&](const wire::Activate &) { handleActive(seat); },
                    [&](const wire::Roll &m) {
-                       if (m.seat != seat)
-                           return; // a guest rolls for its own seat only
-                       QPointer<HostSession> self(this);
-                       board_.post([self, seat, value = m.value] {
-                           if (self)
-                               self->playGuestRoll(seat, value);
-                       });
+                       if (m.seat == seat) // a guest rolls for its own seat only
+                           postRoll(seat, m.value, true);
                    },
                    [&](const wire::Pick &m) {
-                       if (m.sender != seat)
-                           return;
-                       QPointer<HostSession> self(this);
-                       board_.post([self, m] {
-                           if (self)
-                               self->playGuestPick(m);
-                       });
+                       if (m.sender == seat)
+                           postPick(seat, m, true);
                    },
                    [&](const wire::Hover &m) {
                        // Hovers queued behind a pause are capped; they only
                        // move the marker.
-                       if (m.sender != seat || queuedMoves_ >= MaxQueuedMoves)
-                           return;
-                       ++queuedMoves_;
-                       QPointer<HostSession> self(this);
-                       board_.post([self, m] {
-                           if (!self)
-                               return;
-                           --self->queuedMoves_;
-                           self->playGuestHover(m);
-                       });
+                       if (m.sender == seat)
+                           postCounted(&queuedMoves_, MaxQueuedMoves, [this, m] { playGuestHover(m); });
                    },
+                   [&](const wire::Greeting &) { handleGreeting(seat); },
+                   [&](const wire::ResyncRequest &) { handleResync(seat); },
+                   [&](const wire::Beat &) {},   // heard: the arrival itself counts
+                   [&](const wire::Rejoin &) {}, // a seated guest has its seat
                },
                message);
 }
 
 void HostSession::handleIntroduction(int seat, const QString &sentName)
 {
+    // Each connection introduces itself once; a second "Connect" neither
+    // renames the seat nor is answered.
+    if (introduced_[seat])
+        return;
     GameRecord &g = records_.game;
     const QString name = wire::cleanName(sentName);
     records_.seats[seat].name.store(name);
     setName(seat, records_.seats[seat].name.trimmed());
     send(seat, wire::encode(wire::SeatAssigned{seat, g.playerCount}));
     requestRefresh();
-    // Each connection counts once, however often it introduces itself.
-    if (introduced_[seat])
-        return;
     introduced_[seat] = true;
-    ++g.connectedCount;
+    recount();
+    if (ours_[seat])
+        giveToken(seat);
     if (g.connectedCount == g.playerCount && g.linkPhase == LinkPhase::Connecting) {
         send(AllGuests, seatListMessage());
         send(AllGuests, wire::encode(wire::Activate{}));
         g.linkPhase = LinkPhase::Activating;
         requestRefresh();
-        socket(1).close(); // nothing listens any more
+        socket(1).close();  // nothing listens any more
+        retireAllWaiting(); // and no seat is left for whoever still waits
     }
 }
 
@@ -232,17 +461,91 @@ void HostSession::handleActive(int seat)
     emit gameStarted();
 }
 
-void HostSession::playGuestRoll(int seat, int value)
+void HostSession::handleGreeting(int seat)
+{
+    if (ours_[seat])
+        return;
+    ours_[seat] = true;
+    send(seat, wire::encode(wire::Greeting{}));
+    if (introduced_[seat])
+        giveToken(seat);
+    startWatching(seat);
+}
+
+void HostSession::giveToken(int seat)
+{
+    tokens_[seat] = wire::newToken();
+    send(seat, wire::encode(wire::SeatToken{seat, tokens_[seat]}));
+}
+
+void HostSession::handleResync(int seat)
+{
+    // One record per digest at most: a guest asks only when a digest did
+    // not match its own game.
+    if (!ours_[seat] || !resyncAllowed_[seat] || resyncQueued_[seat] || !started())
+        return;
+    resyncAllowed_[seat] = false;
+    resyncQueued_[seat] = true;
+    QPointer<HostSession> self(this);
+    board_.post([self, seat] {
+        if (!self)
+            return;
+        self->resyncQueued_[seat] = false;
+        if (self->records_.seats[seat].present)
+            self->sendRecord(seat);
+    });
+}
+
+// --- Actions of the guests -------------------------------------------------
+
+void HostSession::playForSeat(int seat, const Action &action)
+{
+    if (!isGuestSeat(seat))
+        return;
+    if (action.kind == Action::Roll && action.seat == seat)
+        postRoll(seat, action.value, false);
+    else if (action.kind == Action::Click)
+        postPick(seat, wire::Pick{seat, action.seat, action.piece}, false);
+}
+
+void HostSession::postCounted(int *queued, int limit, std::function<void()> step)
+{
+    if (*queued >= limit)
+        return;
+    ++*queued;
+    QPointer<HostSession> self(this);
+    board_.post([self, queued, step = std::move(step)] {
+        if (!self)
+            return;
+        --*queued;
+        step();
+    });
+}
+
+void HostSession::postRoll(int seat, int value, bool fromGuest)
+{
+    // One roll of a seat may wait behind a pause; a second could not be valid.
+    postCounted(&queuedRolls_[seat], 1, [this, seat, value, fromGuest] { playGuestRoll(seat, value, fromGuest); });
+}
+
+void HostSession::postPick(int seat, const wire::Pick &m, bool fromGuest)
+{
+    // A pick of another seat's piece can never be valid.
+    if (m.seat == seat)
+        postCounted(&queuedPicks_[seat], MaxQueuedPicks, [this, m, fromGuest] { playGuestPick(m, fromGuest); });
+}
+
+void HostSession::playGuestRoll(int seat, int value, bool fromGuest)
 {
     const GameRecord &g = records_.game;
     // A roll counts only from the seat on turn while it is to roll.
     if (!started() || board_.over() || g.currentPlayer != seat || !g.waitingForRoll)
         return;
-    sendToGuests(wire::encode(wire::Roll{seat, value}), false, seat);
+    sendToGuests(wire::encode(wire::Roll{seat, value}), false, fromGuest ? seat : 0);
     board_.roll(seat, value);
 }
 
-void HostSession::playGuestPick(const wire::Pick &m)
+void HostSession::playGuestPick(const wire::Pick &m, bool fromGuest)
 {
     const GameRecord &g = records_.game;
     // Only the seat on turn picks, and a pick that may not be made now
@@ -251,7 +554,7 @@ void HostSession::playGuestPick(const wire::Pick &m)
     if (g.currentPlayer != m.sender || g.waitingForRoll || m.seat != m.sender
         || !board_.tables().movable[m.seat][m.piece])
         return;
-    sendToGuests(wire::encode(m), false, m.sender);
+    sendToGuests(wire::encode(m), false, fromGuest ? m.sender : 0);
     board_.movePiece(m.seat, m.piece);
 }
 
@@ -263,6 +566,41 @@ void HostSession::playGuestHover(const wire::Hover &m)
         return;
     sendToGuests(wire::encode(m), true, m.sender);
     board_.previewMove(m.seat, m.piece);
+}
+
+// --- The game's record and digest ------------------------------------------
+
+void HostSession::sendRecord(int seat)
+{
+    send(seat, seatListMessage());
+    const std::vector<Action> &history = board_.history();
+    const int total = int(std::min<std::size_t>(history.size(), wire::MaxReplayActions));
+    int from = 0;
+    do {
+        const int n = std::min(wire::ReplayActionsPerMessage, total - from);
+        wire::ReplayPart part{total, from, {history.begin() + from, history.begin() + from + n}};
+        send(seat, wire::encode(part));
+        from += n;
+    } while (from < total);
+}
+
+void HostSession::onTurnEnd()
+{
+    if (!started())
+        return;
+    const QByteArray digest =
+        wire::encode(wire::GameDigest{int(board_.history().size()), gameDigest(records_, board_.tables())});
+    for (int s = 2; s <= 4; ++s) {
+        if (!ours_[s] || !records_.seats[s].present)
+            continue;
+        sendTo(s, digest, false);
+        resyncAllowed_[s] = true;
+    }
+    if (board_.over()) {
+        // Nobody takes a seat back once the game has ended.
+        tokens_ = {};
+        updateListening();
+    }
 }
 
 // --- Closing and errors ----------------------------------------------------
@@ -280,23 +618,103 @@ void HostSession::onClosed(int index)
 
 void HostSession::dropGuest(int seat)
 {
+    const bool held = introduced_[seat];
+    stopWatching(seat);
     socket(seat).close();
     framers_[seat].clear();
-    GameRecord &g = records_.game;
-    // Only a guest that introduced itself was counted.
-    if (introduced_[seat] && g.connectedCount > 0)
-        --g.connectedCount;
     introduced_[seat] = false;
+    ours_[seat] = false;
+    rejoining_[seat] = false;
     records_.seats[seat].present = false;
+    // During play the seat keeps its turns; its guest may come back.
+    if (held && started() && !board_.over() && !away_[seat]) {
+        away_[seat] = true;
+        emit seatAway(seat);
+    }
+    recount();
     send(AllGuests, seatListMessage());
     requestRefresh();
+    updateListening();
+}
+
+void HostSession::recount()
+{
+    // By seat, whatever the path: each seat whose guest introduced itself
+    // and is still there counts once.
+    int connected = 1;
+    for (int s = 2; s <= 4; ++s)
+        connected += introduced_[s] ? 1 : 0;
+    records_.game.connectedCount = Byte(connected);
 }
 
 void HostSession::onError(int index, int number, const QString &description)
 {
-    if (index == 1 && listenPending())
-        return; // the listening wait reports its own result
+    if (index == 1) {
+        // The listening wait reports its own result; listening again for a
+        // seat taken back during play is no business of the player's.
+        if (listenPending())
+            return;
+        if (started()) {
+            qWarning("could not listen again for a guest coming back: %s", qPrintable(description));
+            return;
+        }
+        emit socketError(index, number, description);
+        return;
+    }
     emit socketError(index, number, description);
+    // A connection that broke is gone: its seat is freed, or during play
+    // waits for its guest, exactly as if the guest had closed it.
+    if (isGuestSeat(index) && introduced_[index])
+        dropGuest(index);
+    else if (isGuestSeat(index))
+        socket(index).close();
+}
+
+// --- Heartbeats and silence ------------------------------------------------
+
+void HostSession::startWatching(int seat)
+{
+    stopWatching(seat);
+    lastHeard_[seat] = lastSent_[seat] = scheduler_.now();
+    beatTask_[seat] = scheduler_.background(wire::HeartbeatMs, [this, seat] { beat(seat); });
+    watchTask_[seat] = scheduler_.background(wire::SilenceTimeoutMs, [this, seat] { watch(seat); });
+}
+
+void HostSession::stopWatching(int seat)
+{
+    scheduler_.cancel(beatTask_[seat]);
+    scheduler_.cancel(watchTask_[seat]);
+    beatTask_[seat] = watchTask_[seat] = 0;
+}
+
+void HostSession::beat(int seat)
+{
+    beatTask_[seat] = 0;
+    const std::int64_t quiet = scheduler_.now() - lastSent_[seat];
+    if (quiet >= wire::HeartbeatMs)
+        sendTo(seat, wire::encode(wire::Beat{}), false);
+    // What waits to be written goes out now, at least once per beat.
+    socket(seat).flush();
+    const std::int64_t next = lastSent_[seat] + wire::HeartbeatMs - scheduler_.now();
+    beatTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { beat(seat); });
+}
+
+void HostSession::watch(int seat)
+{
+    watchTask_[seat] = 0;
+    if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
+        // Bytes that came in time but have not been read yet count.
+        socket(seat).pollArrivals();
+        if (!ours_[seat] || watchTask_[seat] != 0)
+            return; // the look brought news that settled the seat's fate
+        if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
+            qInfo("the guest of seat %d has not been heard from for %d s: gone", seat, wire::SilenceTimeoutMs / 1000);
+            dropGuest(seat);
+            return;
+        }
+    }
+    const std::int64_t next = lastHeard_[seat] + wire::SilenceTimeoutMs - scheduler_.now();
+    watchTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { watch(seat); });
 }
 
 // --- Sending ---------------------------------------------------------------
@@ -356,6 +774,8 @@ void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
     }
     link.send(bytes);
     pendingAfterSend_[seat] = link.pendingSendBytes();
+    if (ours_[seat])
+        lastSent_[seat] = scheduler_.now();
 }
 
 void HostSession::sendToGuests(const QByteArray &bytes, bool droppable, int except)

@@ -3,14 +3,32 @@
 // the seats' connection states and the host player's own input. It opens no
 // window: what the host's board shows is reported through signals.
 //
-// Design. Handlers never wait: the listening wait and the state refresh are
-// timed steps through the scheduler. Every guest action (a roll, a pick, a
-// hover) enters the board through Board::post, and its checks, its
-// forwarding and its application all run inside that posted step, so that
-// actions arriving during a pause of the board are forwarded and applied
-// strictly in arrival order once the pause ends, exactly as every guest
-// applies them. The host player's own actions take the same door while the
-// board takes input.
+// Design. Handlers never wait: the listening wait, the state refresh, the
+// heartbeats and the time-outs are timed steps through the scheduler. Every
+// guest action (a roll, a pick, a hover) enters the board through
+// Board::post, and its checks, its forwarding and its application all run
+// inside that posted step, so that actions arriving during a pause of the
+// board are forwarded and applied strictly in arrival order once the pause
+// ends, exactly as every guest applies them. The host player's own actions
+// take the same door while the board takes input.
+//
+// Seating. A new connection waits, unseated, until it introduces itself
+// ("Connect"); it is then given the lowest free seat and answered. Waiting
+// connections are bounded (WaitingSlack beyond the free seats; the oldest
+// goes first, so that silent connections cannot keep a real guest out), and
+// each must be seated within IntroductionTimeoutMs. When the last seat is
+// taken, nothing listens any more and whoever still waits is closed at
+// once. Counts of introductions and confirmations are kept by seat, so
+// that a seat whose guest leaves, breaks or is replaced is counted once.
+//
+// Our own guests. A guest that greets (wire::Greeting) is a copy of this
+// program: the host greets back, gives it its seat's secret, beats when it
+// has sent nothing for wire::HeartbeatMs, counts it as gone after wire::SilenceTimeoutMs
+// without a word, sends it a digest of the game after every turn and the
+// game's record when it asks. When such a guest drops during play its seat
+// is away: the host listens again, and whoever proves the seat's secret
+// takes the seat back and gets the seat list and the game's record. No
+// extension ever goes to a guest that has not greeted.
 //
 // Bounds. Every byte that has arrived is read on each arrival and handled at
 // once; a peer that sends more than wire::MaxPendingBytes without a
@@ -20,9 +38,11 @@
 // be written out, so a guest whose queue went down since the host last sent
 // to it counts as reading and keeps getting them up to
 // MaxPendingSendBytesBurst. Nothing but hovers is ever dropped on sending.
-// Hovers queued behind a pause are capped at MaxQueuedMoves.
+// Behind a pause of the board wait at most one roll and MaxQueuedPicks picks
+// per seat, and MaxQueuedMoves hovers in all.
 #pragma once
 
+#include "action.h"
 #include "protocol.h"
 #include "socket_link.h"
 
@@ -31,6 +51,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace tavrin {
 
@@ -53,6 +75,13 @@ constexpr qint64 MaxPendingSendBytes = 1024 * 1024;
 constexpr qint64 MaxPendingSendBytesBurst = 8 * MaxPendingSendBytes;
 // Guests' hovers that may wait behind a pause of the board.
 constexpr int MaxQueuedMoves = 1024;
+// One seat's picks that may wait behind a pause (a player may click a piece
+// that cannot move before the one that can).
+constexpr int MaxQueuedPicks = 4;
+// Connections that may wait for a seat beyond the free seats.
+constexpr int WaitingSlack = 4;
+// How long a connection may wait before it must have taken a seat.
+constexpr int IntroductionTimeoutMs = 10000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -66,7 +95,7 @@ public:
     // times, 939 ms apart, and calls `done(true)` at the first look that
     // finds it listening, `done(false)` after the fourth otherwise. Socket
     // errors during the wait are not reported. A new call replaces a
-    // pending one.
+    // pending one. The host's own name is cleaned first, as every guest's.
     void listen(std::function<void(bool)> done);
     bool listenPending() const { return listenWaiting_; }
 
@@ -86,6 +115,13 @@ public:
     // Dispatches one message received on the connection of `seat`.
     // Messages naming another seat change nothing.
     void handleMessage(int seat, const wire::GuestMessage &message);
+
+    // Plays a roll (Action::Roll for `seat`) or a pick (Action::Click of one
+    // of `seat`'s pieces) for `seat` through the same ordered stream, the
+    // same checks and the same forwarding as its guest's message would take;
+    // every present guest hears of it. This is how a seat whose guest is
+    // away is played meanwhile.
+    void playForSeat(int seat, const Action &action);
 
     // Refreshes one seat's connection state: reads its socket, records the
     // state and sends "State" to the guests.
@@ -113,6 +149,12 @@ public:
     qint64 droppedMoves(int seat) const { return dropped_.at(seat); }
     // Whether the guest of `seat` has introduced itself on its connection.
     bool introduced(int seat) const { return introduced_.at(seat); }
+    // Whether the guest of `seat` is a copy of this program (it greeted).
+    bool isOurs(int seat) const { return ours_.at(seat); }
+    // Whether `seat` lost its guest during play and may be taken back.
+    bool away(int seat) const { return away_.at(seat); }
+    // Connections that wait, unseated, for their introduction.
+    int waitingConnections() const { return int(waiting_.size()); }
 
 signals:
     // A seat's connection-state label changed, or became shown.
@@ -125,8 +167,14 @@ signals:
     // Socket `socket` (1 listening, 2..4 a seat) reported an error; the
     // game goes on.
     void socketError(int socket, int number, const QString &description);
+    // The guest of `seat` was lost during play, and the game waits for it
+    // at its turns; seatBack when its guest has taken it again.
+    void seatAway(int seat);
+    void seatBack(int seat);
 
 private:
+    struct Waiting;
+
     void onConnectionRequest(int index, int requestId);
     void onDataArrival(int index);
     void onClosed(int index);
@@ -135,18 +183,48 @@ private:
     void finishListen(bool listening);
     void handleIntroduction(int seat, const QString &name);
     void handleActive(int seat);
-    void playGuestRoll(int seat, int value);
-    void playGuestPick(const wire::Pick &m);
+    void handleGreeting(int seat);
+    void giveToken(int seat);
+    void handleResync(int seat);
+    // Posts `step` to the board's stream unless `*queued` steps of its kind
+    // already wait there (up to `limit`), counting it while it waits.
+    void postCounted(int *queued, int limit, std::function<void()> step);
+    void postRoll(int seat, int value, bool fromGuest);
+    void postPick(int seat, const wire::Pick &m, bool fromGuest);
+    void playGuestRoll(int seat, int value, bool fromGuest);
+    void playGuestPick(const wire::Pick &m, bool fromGuest);
     void playGuestHover(const wire::Hover &m);
     QByteArray seatListMessage();
     QByteArray linkStatesMessage() const;
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
     void sendToGuests(const QByteArray &bytes, bool droppable, int except = 0);
+    void sendRecord(int seat);
     void dropGuest(int seat);
+    void recount();
     void noteReaders();
     void setName(int seat, const QString &name);
     void syncSocketStates();
     bool started() const;
+    void onTurnEnd();
+
+    // Waiting connections.
+    void onWaitingData(Waiting *w);
+    void handleWaiting(Waiting *w, const wire::GuestMessage &message);
+    void seatWaiting(Waiting *w, int seat);
+    void acceptRejoin(Waiting *w, int seat);
+    void finishRejoin(int seat);
+    void retire(Waiting *w);
+    void retireAllWaiting();
+    int freeSeat() const;
+    std::size_t waitingBound() const;
+    bool rejoinable() const;
+    void updateListening();
+
+    // Heartbeats and silence, for guests that greeted.
+    void startWatching(int seat);
+    void stopWatching(int seat);
+    void beat(int seat);
+    void watch(int seat);
 
     Records &records_;
     Scheduler &scheduler_;
@@ -156,12 +234,26 @@ private:
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> introduced_{};
     std::array<bool, 5> confirmed_{};
+    std::array<bool, 5> ours_{};
+    std::array<bool, 5> away_{};
+    std::array<bool, 5> rejoining_{};     // took the seat back; the record is not sent yet
+    std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
+    std::array<bool, 5> resyncQueued_{};
+    std::array<QByteArray, 5> tokens_;
+    std::array<std::int64_t, 5> lastHeard_{};
+    std::array<std::int64_t, 5> lastSent_{};
+    std::array<quint64, 5> beatTask_{};
+    std::array<quint64, 5> watchTask_{};
+    std::array<int, 5> queuedRolls_{};
+    std::array<int, 5> queuedPicks_{};
     std::array<qint64, 5> dropped_{};
     std::array<qint64, 5> pendingAfterSend_{}; // unsent bytes right after the last send
     std::array<bool, 5> reading_{};            // took bytes since the last send
     std::array<SeatLink, 5> links_{};
     std::array<bool, 5> linkShown_{};
     std::array<QString, 5> names_;
+    std::vector<std::unique_ptr<Waiting>> waiting_; // oldest first
+    std::vector<std::unique_ptr<Waiting>> retired_; // deleted after the current event
     std::function<void(bool)> listenDone_;
     quint64 listenTask_ = 0;
     bool listenWaiting_ = false;

@@ -39,12 +39,42 @@
 //   LinkStates   = "State" 4( SEP code ) rest     seats 1..4 in order
 //   Roll, Pick, Hover as above
 //
+// Extensions, exchanged only by copies of this program. Our guest greets
+// after its introduction; the host greets back and from then on each side
+// may send the others. A host never sends one to a guest that has not
+// greeted, so a peer that speaks only the messages above never receives
+// one (it would ignore it anyway):
+//   version   = number 1..65535
+//   token     = 32( %x30-39 / %x61-66 )  ; 128 bits, lowercase hexadecimal
+//   hash      = 16( %x30-39 / %x61-66 )  ; 64 bits, lowercase hexadecimal
+//   total     = number 0..65535          ; actions in a game's record
+//   moves     = *1000( roll-code / pick-code )
+//   roll-code = %x61-64 %x31-36          ; "a".."d": seat 1..4 rolled 1..6
+//   pick-code = %x65-68 %x31-34          ; "e".."h": seat 1..4 picked piece 1..4
+//
+// Guest -> host:
+//   Greeting      = "Tavrin" SEP version rest
+//   Beat          = "TavrinBeat" rest        nothing else was sent for 2 s
+//   Rejoin        = "TavrinRejoin" SEP guestseat SEP token
+//   ResyncRequest = "TavrinResync" rest      my game differs from yours
+//
+// Host -> guest:
+//   Greeting      = "Tavrin" SEP version rest
+//   Beat          = "TavrinBeat" rest
+//   SeatToken     = "TavrinToken" SEP guestseat SEP token
+//   ReplayPart    = "TavrinReplay" SEP total SEP from SEP moves
+//                   ; from = number, from + the moves' count <= total
+//   GameDigest    = "TavrinDigest" SEP total SEP hash
+//                   ; the game after its first `total` actions
+//
 // Any other message, or one that breaks these rules, is ignored by its
 // receiver. Whether a seat may act is the sessions' business, not the
 // codec's.
 #include "protocol.h"
 
 #include "codepage1256.h"
+
+#include <QRandomGenerator>
 
 #include <charconv>
 
@@ -70,10 +100,50 @@ TAVRIN_INLINE bool is(QByteArrayView bytes, const char (&text)[N])
     return bytes.size() == N - 1 && std::memcmp(bytes.data(), text, N - 1) == 0;
 }
 
-enum class Kind { Other, Connect, Property, Active, Start, State, Dice, Click, Move };
+enum class Kind {
+    Other,
+    Connect,
+    Property,
+    Active,
+    Start,
+    State,
+    Dice,
+    Click,
+    Move,
+    Greeting,
+    Beat,
+    Token,
+    Rejoin,
+    Resync,
+    Replay,
+    Digest
+};
+
+// The extensions' keywords, all beginning with "Tavrin".
+TAVRIN_INLINE Kind extensionKindOf(QByteArrayView k)
+{
+    switch (k.size()) {
+    case 6:
+        return is(k, keyword::Greeting) ? Kind::Greeting : Kind::Other;
+    case 10:
+        return is(k, keyword::Beat) ? Kind::Beat : Kind::Other;
+    case 11:
+        return is(k, keyword::Token) ? Kind::Token : Kind::Other;
+    case 12:
+        return is(k, keyword::Rejoin)   ? Kind::Rejoin
+               : is(k, keyword::Resync) ? Kind::Resync
+               : is(k, keyword::Replay) ? Kind::Replay
+               : is(k, keyword::Digest) ? Kind::Digest
+                                        : Kind::Other;
+    default:
+        return Kind::Other;
+    }
+}
 
 TAVRIN_INLINE Kind kindOf(QByteArrayView k)
 {
+    if (k.size() >= 6 && k[0] == 'T')
+        return extensionKindOf(k);
     switch (k.size()) {
     case 4:
         return is(k, keyword::Move) ? Kind::Move : is(k, keyword::Dice) ? Kind::Dice : Kind::Other;
@@ -173,6 +243,83 @@ std::optional<SeatList> readSeatList(Fields &fields)
     for (int s = 0; s < SeatCount; ++s)
         list.seats[size_t(s)].name = cp1256::decode(names[size_t(s)].data(), names[size_t(s)].size());
     return list;
+}
+
+// Lowercase hexadecimal digits, exactly `length` of them.
+bool hex(QByteArrayView field, qsizetype length)
+{
+    if (field.size() != length)
+        return false;
+    for (const char c : field)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// "TavrinToken" and "TavrinRejoin": a guest seat and its secret, nothing more.
+template <class Message>
+std::optional<Message> readSeatSecret(Fields &fields)
+{
+    Message m;
+    QByteArrayView token;
+    if (!nextNumber(fields, 2, SeatCount, m.seat) || !fields.next(token) || !hex(token, TokenLength) || !fields.atEnd())
+        return std::nullopt;
+    m.token = token.toByteArray();
+    return m;
+}
+
+std::optional<Greeting> readGreeting(Fields &fields)
+{
+    Greeting greeting;
+    if (!nextNumber(fields, 1, 65535, greeting.version))
+        return std::nullopt;
+    return greeting;
+}
+
+std::optional<ReplayPart> readReplay(Fields &fields)
+{
+    ReplayPart part;
+    QByteArrayView moves;
+    if (!nextNumber(fields, 0, MaxReplayActions, part.total) || !nextNumber(fields, 0, MaxReplayActions, part.from)
+        || !fields.next(moves) || !fields.atEnd())
+        return std::nullopt;
+    const qsizetype count = moves.size() / 2;
+    if (moves.size() % 2 != 0 || count > ReplayActionsPerMessage || part.from + count > part.total)
+        return std::nullopt;
+    part.actions.reserve(std::size_t(count));
+    for (qsizetype i = 0; i < moves.size(); i += 2) {
+        const char code = moves[i];
+        const int number = moves[i + 1] - '0';
+        if (code >= 'a' && code <= 'd' && number >= 1 && number <= DieFaces)
+            part.actions.push_back({Action::Roll, code - 'a' + 1, 0, number});
+        else if (code >= 'e' && code <= 'h' && number >= 1 && number <= PieceCount)
+            part.actions.push_back({Action::Click, code - 'e' + 1, number, 0});
+        else
+            return std::nullopt;
+    }
+    return part;
+}
+
+std::optional<GameDigest> readDigest(Fields &fields)
+{
+    GameDigest d;
+    QByteArrayView hash;
+    if (!nextNumber(fields, 0, MaxReplayActions, d.actions) || !fields.next(hash) || !hex(hash, 16) || !fields.atEnd())
+        return std::nullopt;
+    bool ok = false;
+    d.digest = hash.toByteArray().toULongLong(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return d;
+}
+
+// A message one of the readers above took, as either side's variant.
+template <class Variant, class Message>
+std::optional<Variant> as(std::optional<Message> message)
+{
+    if (!message)
+        return std::nullopt;
+    return Variant{std::move(*message)};
 }
 
 std::optional<LinkStates> readLinkStates(Fields &fields)
@@ -280,6 +427,14 @@ std::optional<GuestMessage> readGuestMessage(QByteArrayView message)
     }
     case Kind::Active:
         return Activate{};
+    case Kind::Greeting:
+        return as<GuestMessage>(readGreeting(fields));
+    case Kind::Beat:
+        return Beat{};
+    case Kind::Rejoin:
+        return as<GuestMessage>(readSeatSecret<Rejoin>(fields));
+    case Kind::Resync:
+        return ResyncRequest{};
     default:
         return std::nullopt;
     }
@@ -300,21 +455,42 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
         return seat;
     }
     case Kind::Property:
-        if (auto list = readSeatList(fields))
-            return std::move(*list);
-        return std::nullopt;
+        return as<HostMessage>(readSeatList(fields));
     case Kind::State:
-        if (auto states = readLinkStates(fields))
-            return *states;
-        return std::nullopt;
+        return as<HostMessage>(readLinkStates(fields));
     case Kind::Active:
         return Activate{};
     case Kind::Start:
         return Start{};
+    case Kind::Greeting:
+        return as<HostMessage>(readGreeting(fields));
+    case Kind::Beat:
+        return Beat{};
+    case Kind::Token:
+        return as<HostMessage>(readSeatSecret<SeatToken>(fields));
+    case Kind::Replay:
+        return as<HostMessage>(readReplay(fields));
+    case Kind::Digest:
+        return as<HostMessage>(readDigest(fields));
+    case Kind::Rejoin:
+    case Kind::Resync:
     case Kind::Other:
         break;
     }
     return std::nullopt;
+}
+
+bool isExtension(const GuestMessage &message)
+{
+    return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
+           || std::holds_alternative<Rejoin>(message) || std::holds_alternative<ResyncRequest>(message);
+}
+
+bool isExtension(const HostMessage &message)
+{
+    return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
+           || std::holds_alternative<SeatToken>(message) || std::holds_alternative<ReplayPart>(message)
+           || std::holds_alternative<GameDigest>(message);
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -386,6 +562,79 @@ QByteArray encode(const Hover &message)
     return (ShortMessage(keyword::Move) << message.sender << message.seat << message.piece).done();
 }
 
+QByteArray encode(const Greeting &message)
+{
+    return (ShortMessage(keyword::Greeting) << message.version).done();
+}
+
+QByteArray encode(const Beat &)
+{
+    return ShortMessage(keyword::Beat).done();
+}
+
+namespace {
+
+template <qsizetype N>
+QByteArray seatSecret(const char (&keyword)[N], int seat, const QByteArray &token)
+{
+    QByteArray out;
+    out.reserve(N - 1 + 2 + 1 + 2 + token.size() + 2);
+    out.append(keyword, N - 1);
+    appendNumber(out, seat);
+    appendField(out, token);
+    out.append(Terminator, 2);
+    return out;
+}
+
+} // namespace
+
+QByteArray encode(const SeatToken &message)
+{
+    return seatSecret(keyword::Token, message.seat, message.token);
+}
+
+QByteArray encode(const Rejoin &message)
+{
+    return seatSecret(keyword::Rejoin, message.seat, message.token);
+}
+
+QByteArray encode(const ResyncRequest &)
+{
+    return ShortMessage(keyword::Resync).done();
+}
+
+QByteArray encode(const ReplayPart &message)
+{
+    QByteArray moves;
+    moves.reserve(qsizetype(message.actions.size()) * 2);
+    for (const Action &a : message.actions) {
+        if (a.kind == Action::Roll) {
+            moves.append(char('a' + a.seat - 1));
+            moves.append(char('0' + a.value));
+        } else {
+            moves.append(char('e' + a.seat - 1));
+            moves.append(char('0' + a.piece));
+        }
+    }
+    QByteArray out;
+    out.reserve(qsizetype(sizeof keyword::Replay) + 2 * 13 + 2 + moves.size() + 2);
+    out.append(keyword::Replay);
+    appendNumber(out, message.total);
+    appendNumber(out, message.from);
+    appendField(out, moves);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const GameDigest &message)
+{
+    QByteArray out(keyword::Digest);
+    appendNumber(out, message.actions);
+    appendField(out, QByteArray::number(message.digest, 16).rightJustified(16, '0'));
+    out.append(Terminator, 2);
+    return out;
+}
+
 QByteArray encode(const GuestMessage &message)
 {
     return std::visit([](const auto &m) { return encode(m); }, message);
@@ -413,16 +662,40 @@ QString cleanName(const QString &name)
     // Taking a pair out can bring a backslash next to a digit ("\\01" holds
     // two nested pairs), so pairs are cancelled as on a stack: a digit that
     // follows a kept backslash removes both. This is the same as removing
-    // pairs again and again until none is left.
+    // pairs again and again until none is left. Control characters go
+    // first, so that none can keep a backslash and its digit apart.
     QString kept;
     kept.reserve(name.size());
     for (const QChar c : name) {
+        if (c.category() == QChar::Other_Control)
+            continue;
         if (!kept.isEmpty() && kept.back() == u'\\' && isPairDigit(c))
             kept.chop(1);
         else
             kept.append(c);
     }
     return kept.trimmed();
+}
+
+QByteArray newToken()
+{
+    quint32 words[TokenLength / 8];
+    QRandomGenerator::system()->fillRange(words);
+    QByteArray token;
+    token.reserve(TokenLength);
+    for (const quint32 w : words)
+        token.append(QByteArray::number(w, 16).rightJustified(8, '0'));
+    return token;
+}
+
+bool sameToken(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char differ = 0;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return differ == 0;
 }
 
 // --- Framing -----------------------------------------------------------------

@@ -7,7 +7,16 @@
 // the grammar of both directions and the rules each message must meet.
 // Receivers read a message with readGuestMessage (on the host) or
 // readHostMessage (on a guest); std::nullopt means the message is ignored.
+//
+// Two copies of this program say more to each other than the base protocol
+// does, in messages whose keywords begin with "Tavrin": a greeting with a
+// version, a heartbeat, the secret that proves a seat is one's own, a rejoin,
+// the record of the game and a digest of it. Every peer ignores a keyword it
+// does not know; beyond our guest's one greeting, these messages go only to
+// a copy that has greeted.
 #pragma once
+
+#include "action.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -45,7 +54,30 @@ inline constexpr char State[] = "State";
 inline constexpr char Dice[] = "Dice";
 inline constexpr char Click[] = "Click";
 inline constexpr char Move[] = "Move";
+// Extensions between copies of this program.
+inline constexpr char Greeting[] = "Tavrin";
+inline constexpr char Beat[] = "TavrinBeat";
+inline constexpr char Token[] = "TavrinToken";
+inline constexpr char Rejoin[] = "TavrinRejoin";
+inline constexpr char Resync[] = "TavrinResync";
+inline constexpr char Replay[] = "TavrinReplay";
+inline constexpr char Digest[] = "TavrinDigest";
 } // namespace keyword
+
+// The version of the extensions this copy speaks; two copies speak the
+// lower of their two versions.
+inline constexpr int ProtocolVersion = 1;
+// A seat's secret: 128 bits as lowercase hexadecimal digits.
+inline constexpr int TokenLength = 32;
+// The longest game record a replay may announce, and the most actions one
+// replay message carries (two bytes each, well inside MaxPendingBytes).
+inline constexpr int MaxReplayActions = 65535;
+inline constexpr int ReplayActionsPerMessage = 1000;
+// Copies that greeted each other beat when they have sent nothing for
+// HeartbeatMs, and count the other as gone after SilenceTimeoutMs without a
+// word from it.
+inline constexpr int HeartbeatMs = 2000;
+inline constexpr int SilenceTimeoutMs = 10000;
 
 // --- Typed messages ----------------------------------------------------------
 
@@ -110,9 +142,60 @@ struct Hover {
     bool operator==(const Hover &) const = default;
 };
 
+// --- Extensions between copies of this program ---------------------------
+
+// "This is a copy of Tavrin speaking extension version `version`": a guest's
+// after its introduction, the host's in answer.
+struct Greeting {
+    int version = ProtocolVersion;
+    bool operator==(const Greeting &) const = default;
+};
+// Nothing else was sent for a while; the sender is still there.
+struct Beat {
+    bool operator==(const Beat &) const = default;
+};
+// The host to the guest of `seat`: the secret by which it may take the seat
+// back after a drop. Never shown, never logged.
+struct SeatToken {
+    int seat = 0;
+    QByteArray token; // TokenLength lowercase hexadecimal digits
+    bool operator==(const SeatToken &) const = default;
+};
+// A guest that lost its connection during play asks for its seat back.
+struct Rejoin {
+    int seat = 0;
+    QByteArray token;
+    bool operator==(const Rejoin &) const = default;
+};
+// A guest whose game differs from the host's asks for the game's record.
+struct ResyncRequest {
+    bool operator==(const ResyncRequest &) const = default;
+};
+// A part of the game's record (every roll and pick that changed the game,
+// from the start of play): `total` actions in all, this part holding
+// actions [from, from + actions.size()).
+struct ReplayPart {
+    int total = 0;
+    int from = 0;
+    std::vector<Action> actions; // kinds Roll and Click only
+    bool operator==(const ReplayPart &) const = default;
+};
+// The host's game after its first `actions` actions, as a 64-bit digest.
+struct GameDigest {
+    int actions = 0;
+    quint64 digest = 0;
+    bool operator==(const GameDigest &) const = default;
+};
+
 // What a guest sends, and what a host sends.
-using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover>;
-using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover>;
+using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover, Greeting, Beat, Rejoin, ResyncRequest>;
+using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover, Greeting, Beat,
+                                 SeatToken, ReplayPart, GameDigest>;
+
+// Whether a message belongs to the extensions, which only copies that have
+// greeted each other exchange.
+bool isExtension(const GuestMessage &message);
+bool isExtension(const HostMessage &message);
 
 // Handles a message with one lambda per kind:
 // std::visit(Overloaded{[](const Roll &) {...}, [](const Pick &) {...}}, message).
@@ -140,6 +223,13 @@ QByteArray encode(const LinkStates &message);
 QByteArray encode(const Roll &message);
 QByteArray encode(const Pick &message);
 QByteArray encode(const Hover &message);
+QByteArray encode(const Greeting &message);
+QByteArray encode(const Beat &message);
+QByteArray encode(const SeatToken &message);
+QByteArray encode(const Rejoin &message);
+QByteArray encode(const ResyncRequest &message);
+QByteArray encode(const ReplayPart &message);
+QByteArray encode(const GameDigest &message);
 QByteArray encode(const GuestMessage &message);
 QByteArray encode(const HostMessage &message);
 
@@ -233,11 +323,20 @@ private:
 QByteArray encode(const QString &text);
 QString decode(const QByteArray &bytes);
 
-// A name made safe to send: every separator or terminator sequence taken
+// A name made safe to send and to show: control characters (line breaks,
+// NULs and the like) dropped, every separator or terminator sequence taken
 // out (also those that only appear once others are gone, and those written
-// with Persian digits, which travel as ASCII), then trimmed of blanks. NUL
-// characters stay: a zeroed name travels as ten of them.
+// with Persian digits, which travel as ASCII), then trimmed of blanks. A
+// seat never filled still travels with its zeroed name of ten NULs: that is
+// the record's value, not a name anybody gave.
 QString cleanName(const QString &name);
+
+// A fresh seat secret of TokenLength hexadecimal digits from the system's
+// source of entropy.
+QByteArray newToken();
+// Whether two secrets are equal, in a time that does not depend on where
+// they first differ.
+bool sameToken(QByteArrayView a, QByteArrayView b);
 
 // --- Framing -----------------------------------------------------------------
 

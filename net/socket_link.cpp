@@ -19,6 +19,17 @@
 #include <functional>
 #include <map>
 
+#include <algorithm>
+
+#if defined(Q_OS_UNIX)
+#include <poll.h>
+#endif
+#if defined(Q_OS_LINUX)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 namespace tavrin {
 
 namespace {
@@ -69,11 +80,34 @@ constexpr qint64 ReadBufferBytes = 64 * 1024;
 // than that much work, and a roll sent behind a burst of hovers is not
 // seconds late. Every message is a player's action that the others wait for,
 // so small writes go out at once instead of being held back to gather more.
+//
+// Every connection also asks the system to probe it when it has been silent
+// for a while, with short times where the system lets us choose them, so
+// that a peer that vanished without a word is noticed.
 void tune(QTcpSocket *s)
 {
     s->setReadBufferSize(ReadBufferBytes);
     s->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, int(ReadBufferBytes));
     s->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    s->setSocketOption(QAbstractSocket::KeepAliveOption, 1);
+#if defined(Q_OS_LINUX)
+    const qintptr fd = s->socketDescriptor();
+    if (fd >= 0) {
+        const int idle = KeepAliveIdle, interval = KeepAliveInterval, probes = KeepAliveProbes;
+        ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+        ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+        ::setsockopt(int(fd), IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    }
+#endif
+}
+
+// An IPv4 peer of the dual-stack listener shows as ::ffff:a.b.c.d; it is
+// shown as the IPv4 address it is.
+QString addressText(const QHostAddress &address)
+{
+    bool mapped = false;
+    const quint32 v4 = address.toIPv4Address(&mapped);
+    return mapped ? QHostAddress(v4).toString() : address.toString();
 }
 
 void retire(QTcpSocket *socket)
@@ -107,11 +141,13 @@ struct SocketLink::Impl {
     QTcpSocket *socket = nullptr;                // while connecting or connected
     std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
     int nextRequestId = 1;
-    bool failed = false;     // an error was raised: State() reads 9 until Close
-    bool peerClosed = false; // the peer closed: State() reads 8 until Close
-    bool connected = false;  // the current connection was established
-    int inCall = 0;          // inside a public call: events are posted
-    quint64 epoch = 0;       // raised by Close to withdraw posted events
+    bool failed = false;                   // an error was raised: State() reads 9 until Close
+    bool peerClosed = false;               // the peer closed: State() reads 8 until Close
+    bool connected = false;                // the current connection was established
+    Dropping dropping = Dropping::Nothing; // the test hook
+    bool polling = false;                  // inside pollArrivals
+    int inCall = 0;                        // inside a public call: events are posted
+    quint64 epoch = 0;                     // raised by Close to withdraw posted events
 
     // Delivers `event` after the current handler, unless Close comes first.
     void post(std::function<void()> event)
@@ -158,10 +194,7 @@ struct SocketLink::Impl {
             q->localPort_ = socket->localPort();
             raise([this] { emit q->connected(); });
         });
-        QObject::connect(s, &QIODevice::readyRead, q, [this] {
-            if (socket && socket->bytesAvailable() > 0)
-                emit q->dataArrived(socket->bytesAvailable());
-        });
+        QObject::connect(s, &QIODevice::readyRead, q, [this] { reportArrival(); });
         QObject::connect(s, &QAbstractSocket::disconnected, q, [this] {
             if (failed || peerClosed)
                 return;
@@ -169,11 +202,24 @@ struct SocketLink::Impl {
             raise([this] { emit q->peerClosed(); });
         });
         QObject::connect(s, &QAbstractSocket::errorOccurred, q, [this](QAbstractSocket::SocketError error) {
-            // The peer closing is the Close event, not an error.
-            if (error == QAbstractSocket::RemoteHostClosedError || failed || peerClosed)
+            // The peer closing is the Close event, not an error; a look
+            // that found nothing is no error either.
+            if (error == QAbstractSocket::RemoteHostClosedError || failed || peerClosed
+                || (polling && error == QAbstractSocket::SocketTimeoutError))
                 return;
             fail(errorNumber(error, connected), socket->errorString());
         });
+    }
+
+    void reportArrival()
+    {
+        if (!socket || socket->bytesAvailable() <= 0)
+            return;
+        if (dropping == Dropping::Arrivals || dropping == Dropping::Everything) {
+            socket->readAll();
+            return;
+        }
+        emit q->dataArrived(socket->bytesAvailable());
     }
 
     void takeConnection()
@@ -248,7 +294,9 @@ void SocketLink::listen(int port)
         return;
     }
     auto *server = new QTcpServer(this);
-    if (!server->listen(QHostAddress::AnyIPv4, quint16(port))) {
+    // Dual stack: IPv6 and, through mapped addresses, IPv4; a machine
+    // without IPv6 gets IPv4 alone.
+    if (!server->listen(QHostAddress::Any, quint16(port)) && !server->listen(QHostAddress::AnyIPv4, quint16(port))) {
         const int number = errorNumber(server->serverError(), false);
         const QString description = server->errorString();
         delete server;
@@ -281,20 +329,43 @@ void SocketLink::accept(SocketLink &listener, int requestId)
     d->adopt(socket);
     d->connected = true;
     localPort_ = socket->localPort();
-    remoteHost_ = socket->peerAddress().toString();
+    remoteHost_ = addressText(socket->peerAddress());
     remotePort_ = socket->peerPort();
-    // Bytes, or the peer's close, that came before the connection was
-    // accepted are reported now, after this call.
-    if (socket->bytesAvailable() > 0) {
-        d->post([this] {
-            if (d->socket && d->socket->bytesAvailable() > 0)
-                emit dataArrived(d->socket->bytesAvailable());
-        });
-    }
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
+    reportEarlyEvents();
+}
+
+void SocketLink::reportEarlyEvents()
+{
+    // Bytes, or the peer's close, that came before this control held the
+    // connection are reported now, after the call.
+    if (d->socket->bytesAvailable() > 0)
+        d->post([this] { d->reportArrival(); });
+    if (d->socket->state() == QAbstractSocket::UnconnectedState && !d->peerClosed) {
         d->peerClosed = true;
         d->post([this] { emit peerClosed(); });
     }
+}
+
+void SocketLink::takeOver(SocketLink &other)
+{
+    CallGuard guard(d->inCall);
+    if (state() != StateClosed || !other.d->socket || other.d->failed) {
+        d->refuseCall();
+        return;
+    }
+    QTcpSocket *socket = other.d->socket;
+    other.d->socket = nullptr;
+    ++other.d->epoch; // what it posted and did not deliver is withdrawn
+    socket->disconnect(&other);
+    d->adopt(socket);
+    d->connected = other.d->connected;
+    d->peerClosed = other.d->peerClosed;
+    localPort_ = other.localPort_;
+    remoteHost_ = other.remoteHost_;
+    remotePort_ = other.remotePort_;
+    other.d->connected = false;
+    other.d->peerClosed = false;
+    reportEarlyEvents();
 }
 
 void SocketLink::connectTo(const QString &host, int port)
@@ -306,8 +377,12 @@ void SocketLink::connectTo(const QString &host, int port)
     }
     remoteHost_ = host;
     remotePort_ = port;
+    // An IPv6 address may be typed as in a URL, in square brackets.
+    QString name = host;
+    if (name.size() > 2 && name.startsWith(u'[') && name.endsWith(u']'))
+        name = name.mid(1, name.size() - 2);
     d->adopt(new QTcpSocket(this));
-    d->socket->connectToHost(host, quint16(port));
+    d->socket->connectToHost(name, quint16(port));
 }
 
 int SocketLink::state() const
@@ -344,10 +419,48 @@ void SocketLink::send(const QByteArray &bytes)
     // Sending on a connection that is not (or no longer) open has nobody to
     // reach: the bytes are dropped without an error, so that a message to a
     // seat whose link just broke cannot upset the sender.
-    if (state() != StateConnected || bytes.isEmpty())
+    if (state() != StateConnected || bytes.isEmpty() || d->dropping == Dropping::Sends
+        || d->dropping == Dropping::Everything)
         return;
     CallGuard guard(d->inCall);
     d->socket->write(bytes);
+}
+
+void SocketLink::flush()
+{
+    if (state() != StateConnected)
+        return;
+    CallGuard guard(d->inCall);
+    d->socket->flush();
+}
+
+void SocketLink::pollArrivals()
+{
+    if (state() != StateConnected)
+        return;
+#if defined(Q_OS_UNIX)
+    // Only when the system holds something: a look that finds nothing
+    // would count as a timed-out wait inside Qt.
+    pollfd fd{int(d->socket->socketDescriptor()), POLLIN, 0};
+    if (fd.fd < 0 || ::poll(&fd, 1, 0) <= 0)
+        return;
+#endif
+    // The socket reads what the system holds and announces it, which
+    // reportArrival turns into dataArrived now.
+    d->polling = true;
+    d->socket->waitForReadyRead(0);
+    if (d->socket) // a handler may have closed the control meanwhile
+        d->polling = false;
+}
+
+qintptr SocketLink::descriptor() const
+{
+    return d->socket ? d->socket->socketDescriptor() : -1;
+}
+
+void SocketLink::setDropping(Dropping dropping)
+{
+    d->dropping = dropping;
 }
 
 QByteArray SocketLink::takeData()
@@ -362,22 +475,87 @@ qint64 SocketLink::pendingSendBytes() const
     return d->socket ? d->socket->bytesToWrite() : 0;
 }
 
-QString SocketLink::localAddress()
+QStringList rankAddresses(const QList<AddressCandidate> &candidates)
 {
+    // Lower is better; ties keep the given order.
+    auto rank = [](const AddressCandidate &c) {
+        int r = 0;
+        r = r * 2 + (c.up ? 0 : 1);
+        r = r * 2 + (c.loopback ? 1 : 0);
+        r = r * 2 + (c.linkLocal ? 1 : 0);
+        r = r * 2 + (c.physical ? 0 : 1);
+        r = r * 2 + (c.ipv6 ? 1 : 0);
+        return r;
+    };
+    QList<AddressCandidate> sorted = candidates;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](const AddressCandidate &a, const AddressCandidate &b) { return rank(a) < rank(b); });
+    QStringList out;
+    for (const AddressCandidate &c : sorted)
+        if (!out.contains(c.address))
+            out << c.address;
+    return out;
+}
+
+namespace {
+
+// Interfaces that carry a machine's own traffic to the network, as far as
+// the system tells: Ethernet or Wi-Fi hardware that is not one of the
+// usual bridges, containers, virtual machines and tunnels (which Linux
+// often reports as Ethernet too).
+bool isPhysical(const QNetworkInterface &nic)
+{
+    const auto type = nic.type();
+    if (type != QNetworkInterface::Ethernet && type != QNetworkInterface::Wifi)
+        return false;
+    static const char *const virtualPrefixes[] = {"docker", "br-", "virbr",   "veth", "vmnet",     "vboxnet",
+                                                  "tun",    "tap", "wg",      "zt",   "tailscale", "lxc",
+                                                  "lxd",    "cni", "flannel", "vnet", "utun",      "ppp"};
+    const QString name = nic.name();
+    for (const char *prefix : virtualPrefixes)
+        if (name.startsWith(QLatin1String(prefix)))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QStringList SocketLink::localAddresses()
+{
+    QList<AddressCandidate> candidates;
     const auto interfaces = QNetworkInterface::allInterfaces();
     for (const QNetworkInterface &nic : interfaces) {
         const auto flags = nic.flags();
-        if (!(flags & QNetworkInterface::IsUp) || !(flags & QNetworkInterface::IsRunning)
-            || (flags & QNetworkInterface::IsLoopBack))
-            continue;
+        const bool up = (flags & QNetworkInterface::IsUp) && (flags & QNetworkInterface::IsRunning);
+        const bool loopbackNic = flags & QNetworkInterface::IsLoopBack;
+        const bool physical = isPhysical(nic);
         const auto entries = nic.addressEntries();
         for (const QNetworkAddressEntry &entry : entries) {
             const QHostAddress ip = entry.ip();
-            if (ip.protocol() == QAbstractSocket::IPv4Protocol && !ip.isLoopback())
-                return ip.toString();
+            if (ip.protocol() != QAbstractSocket::IPv4Protocol && ip.protocol() != QAbstractSocket::IPv6Protocol)
+                continue;
+            AddressCandidate c;
+            QHostAddress plain = ip;
+            plain.setScopeId(QString()); // the zone is the guest's, not ours
+            c.address = plain.toString();
+            c.interfaceName = nic.name();
+            c.up = up;
+            c.loopback = loopbackNic || ip.isLoopback();
+            c.linkLocal = ip.isLinkLocal();
+            c.physical = physical;
+            c.ipv6 = ip.protocol() == QAbstractSocket::IPv6Protocol;
+            candidates << c;
         }
     }
-    return QStringLiteral("127.0.0.1");
+    QStringList ranked = rankAddresses(candidates);
+    if (ranked.isEmpty())
+        ranked << QStringLiteral("127.0.0.1");
+    return ranked;
+}
+
+QString SocketLink::localAddress()
+{
+    return localAddresses().constFirst();
 }
 
 } // namespace tavrin

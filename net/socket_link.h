@@ -4,12 +4,42 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 namespace tavrin {
+
+// Seconds a connection may stay silent before the system starts probing it,
+// seconds between probes, and how many probes may go unanswered: a peer that
+// vanished (a laptop closed, a cable pulled) is seen as gone within about
+// KeepAliveIdle + KeepAliveInterval x KeepAliveProbes seconds even when
+// neither side has anything to say.
+constexpr int KeepAliveIdle = 10;
+constexpr int KeepAliveInterval = 5;
+constexpr int KeepAliveProbes = 3;
+
+// One of the machine's addresses, with what tells how likely a guest on
+// another machine can reach it.
+struct AddressCandidate {
+    QString address;        // as text: dotted decimal, or IPv6 without brackets
+    QString interfaceName;  // "eth0", "wlan0", "docker0", ...
+    bool up = false;        // the interface is up and running
+    bool loopback = false;  // 127.0.0.0/8, ::1, or a loopback interface
+    bool linkLocal = false; // 169.254.0.0/16 or fe80::/10
+    bool physical = false;  // Ethernet or Wi-Fi hardware, not a bridge, tunnel or VPN
+    bool ipv6 = false;
+};
+
+// Orders addresses by how likely guests can reach them: up before down,
+// loopback after everything else, then routable addresses before link-local
+// ones (which need the guest to name its own interface), then physical
+// interfaces before bridges, tunnels and VPNs, and IPv4 before IPv6
+// (shorter to type); otherwise the given order. Duplicates are removed.
+QStringList rankAddresses(const QList<AddressCandidate> &candidates);
 
 // What a seat's connection-state label is to show: a state code of a seat's
 // socket, and whether the seat is held by a player.
@@ -49,14 +79,19 @@ public:
 
     // Closes the socket (listening or connected); harmless when closed.
     void close();
-    // Starts listening on `port` (all IPv4 addresses; 0 lets the system
-    // choose); state() reads 2 on success. A failure raises errorOccurred
-    // and leaves the state 9.
+    // Starts listening on `port` on every IPv4 and IPv6 address of the
+    // machine (0 lets the system choose); state() reads 2 on success. A
+    // failure raises errorOccurred and leaves the state 9.
     void listen(int port);
     // Takes over the pending connection `requestId` of `listener`; state()
     // then reads 7. Called on a closed socket.
     void accept(SocketLink &listener, int requestId);
-    // Starts connecting to `host` (a name or an address) and returns at once.
+    // Takes over the open connection of `other`, which is left closed, with
+    // everything it held; bytes that wait unread are reported again after
+    // this call. Called on a closed socket.
+    void takeOver(SocketLink &other);
+    // Starts connecting to `host` (a name, an IPv4 address, or an IPv6
+    // address with or without square brackets) and returns at once.
     void connectTo(const QString &host, int port);
     // The state code, 0..9.
     int state() const;
@@ -66,6 +101,24 @@ public:
     QByteArray takeData();
     // Bytes queued by send() and not yet written to the network.
     qint64 pendingSendBytes() const;
+    // Hands what send() queued to the system now, as far as it takes it
+    // without waiting.
+    void flush();
+    // Looks once, without waiting, for bytes the system holds for this
+    // connection that have not been reported yet, and reports them
+    // (dataArrived) before returning. A time-out that is about to give up
+    // on a peer looks here first, so that bytes which came in time but were
+    // not yet read count.
+    void pollArrivals();
+    // The system's socket of the connection, or -1.
+    qintptr descriptor() const;
+
+    // A test hook: the connection stays open but traffic is lost without
+    // a trace, as on a link that silently died, in one direction or both:
+    // what is sent goes nowhere, what arrives is thrown away unreported.
+    // The connection's close still comes through.
+    enum class Dropping { Nothing, Arrivals, Sends, Everything };
+    void setDropping(Dropping dropping);
 
     // The port listened on or connected from.
     int localPort() const { return localPort_; }
@@ -73,7 +126,10 @@ public:
     QString remoteHost() const { return remoteHost_; }
     int remotePort() const { return remotePort_; }
 
-    // The machine's first non-loopback IPv4 address, else 127.0.0.1.
+    // The machine's addresses, most likely reachable first (rankAddresses);
+    // 127.0.0.1 when there is none.
+    static QStringList localAddresses();
+    // The first of localAddresses().
     static QString localAddress();
 
 signals:
@@ -84,6 +140,8 @@ signals:
     void errorOccurred(int number, const QString &description);
 
 private:
+    void reportEarlyEvents();
+
     int localPort_ = 0;
     QString remoteHost_;
     int remotePort_ = 0;

@@ -84,6 +84,7 @@ void Board::roll(int s, int value)
     if (!p.inGame || p.finished)
         return;
 
+    history_.push_back({Action::Roll, s, 0, value});
     g.diceValue = Byte(value);
     pictures_.seats[s].button = false;
     bool any = false;
@@ -113,6 +114,7 @@ void Board::movePiece(int s, int j)
     if (g.waitingForRoll || s != g.currentPlayer || !tables_.movable[s][j])
         return;
 
+    history_.push_back({Action::Click, s, j, 0});
     const int a = tables_.position[s][j];
     const Place t = tables_.targetOf(s, j, g.diceValue);
     if (t.kind == Place::Home) {
@@ -273,6 +275,8 @@ void Board::nextTurn(int factor)
 
 void Board::finishTurn(int /*previous*/)
 {
+    if (turnEndHook_)
+        turnEndHook_();
     const int c = records_.game.currentPlayer;
     if (records_.seats[c].finished)
         return; // nobody is left to play
@@ -304,12 +308,63 @@ void Board::updateBadge(int s)
 void Board::showGameOver()
 {
     over_ = true;
+    if (turnEndHook_)
+        turnEndHook_();
     pause(GameOverPause1, [this] {
         pause(GameOverPause2, [this] {
             if (observer_)
                 observer_->gameOver();
         });
     });
+}
+
+void Board::replayGame(const Records &start, const std::vector<Action> &history)
+{
+    Records played = start;
+    VirtualScheduler clock;
+    Board replica(played, clock, role_);
+    replica.showSeats();
+    replica.startGame();
+    for (const Action &action : history) {
+        replica.apply(action);
+        clock.runUntilIdle();
+    }
+
+    // The game fields go over; the network fields stay this copy's own.
+    GameRecord &g = records_.game;
+    const GameRecord &p = played.game;
+    g.playerCount = p.playerCount;
+    g.diceValue = p.diceValue;
+    g.winner = p.winner;
+    g.waitingForRoll = p.waitingForRoll;
+    g.currentPlayer = p.currentPlayer;
+    g.finishedCount = p.finishedCount;
+    for (int s = 1; s <= SeatCount; ++s) {
+        SeatRecord &seat = records_.seats[s];
+        seat.inGame = played.seats[s].inGame;
+        seat.name = played.seats[s].name;
+        seat.badge = played.seats[s].badge;
+        seat.finished = played.seats[s].finished;
+    }
+    scheduler_.cancel(pendingStep_);
+    pendingStep_ = 0;
+    tables_ = replica.tables_;
+    pictures_ = replica.pictures_;
+    history_ = replica.history_;
+    const bool ended = replica.over_ && !over_;
+    over_ = replica.over_;
+    placeChanged();
+    if (over_) {
+        if (ended) // the replica's final pauses ran without an observer
+            pause(GameOverPause1 + GameOverPause2, [this] {
+                if (observer_)
+                    observer_->gameOver();
+            });
+        return;
+    }
+    const int c = g.currentPlayer;
+    if (validSeat(c) && pictures_.seats[c].button && observer_)
+        observer_->rollButtonFocused(c);
 }
 
 void Board::pause(int ms, std::function<void()> then)

@@ -11,12 +11,14 @@
 // differ only through their `BoardRole`.
 #pragma once
 
+#include "action.h"
 #include "geometry.h"
 #include "records.h"
 #include "scheduler.h"
 
 #include <deque>
 #include <functional>
+#include <vector>
 
 namespace tavrin {
 
@@ -39,16 +41,6 @@ struct BoardRole {
     bool togglesBadges() const { return kind == BoardKind::HotSeat; }
     // Only the hot-seat board puts the first finisher's emblem in the side panel.
     bool takesFinisherEmblem() const { return kind == BoardKind::HotSeat; }
-};
-
-// One player action, as it enters a board from the mouse or from the wire.
-struct Action {
-    enum Kind { Roll, Click, Hover };
-    Kind kind = Roll;
-    int seat = 0;  // Roll: the roller; Click, Hover: the piece's seat
-    int piece = 0; // Click, Hover: 1..4
-    int value = 0; // Roll: 1..6
-    bool operator==(const Action &) const = default;
 };
 
 // What each seat's dice area shows.
@@ -93,6 +85,10 @@ public:
     // it is applied (refused ones included): an action log from which a
     // fresh board replays the same game.
     void setActionLog(std::function<void(const Action &)> log) { actionLog_ = std::move(log); }
+    // Called each time a turn has been handed on, after its pause, and once
+    // when the game is over: the moments at which every copy of a network
+    // game holds the same game whatever its timing.
+    void setTurnEndHook(std::function<void()> hook) { turnEndHook_ = std::move(hook); }
     const BoardRole &role() const { return role_; }
     void setOwnSeat(int seat) { role_.ownSeat = seat; }
 
@@ -130,10 +126,25 @@ public:
     // Whether piece j of seat s may move with roll d on the present board.
     bool mayMove(int seat, int piece, int d) const;
 
+    // The rolls and picks that changed the game since the start, in order
+    // (refused ones and hovers left out): the game's record, from which
+    // replayGame rebuilds it.
+    const std::vector<Action> &history() const { return history_; }
+    // Replaces the game on this board by `history` played from `start` (the
+    // records as play began, before startGame) on a board of the same role,
+    // without pauses. Afterwards the game fields of the records, the seats'
+    // game fields and the tables are exactly those of a board that played it
+    // live and let every pause end; the network fields of the records are
+    // kept. Steps already posted stay queued. The observer hears of the new
+    // pictures, of a roll button this board now shows, and of the end.
+    void replayGame(const Records &start, const std::vector<Action> &history);
+
     // A timed step (a pause) is pending.
     bool busy() const { return pendingStep_ != 0; }
     // The board takes a player's input now: no pause pending, nothing queued.
     bool acceptsInput() const { return !busy() && queue_.empty(); }
+    // Steps posted and waiting for a pause to end.
+    std::size_t queuedSteps() const { return queue_.size(); }
     bool over() const { return over_; }
     // Runs `step` now when the board is idle, otherwise once every earlier
     // step and pause has finished, in posting order.
@@ -155,6 +166,8 @@ private:
     BoardRole role_;
     BoardObserver *observer_ = nullptr;
     std::function<void(const Action &)> actionLog_;
+    std::function<void()> turnEndHook_;
+    std::vector<Action> history_;
     BoardTables tables_;
     BoardPictures pictures_;
     std::deque<std::function<void()>> queue_;

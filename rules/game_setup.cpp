@@ -68,6 +68,16 @@ void setUpGuestGame(Records &records, int port)
     game.activeCount = 1;
 }
 
+void resetToNetworkStart(Records &records)
+{
+    startFresh(records.game);
+    for (int s = 1; s <= 4; ++s) {
+        SeatRecord &seat = records.seats[s];
+        seat.finished = false;
+        seat.badge = !seat.inGame ? 0 : s == 1 ? BadgeHost : BadgeGuest;
+    }
+}
+
 void clearGame(Records &records)
 {
     GameRecord &game = records.game;

@@ -28,6 +28,13 @@ void setUpHostGame(Records &records, int count, const QString &playerName, int p
 // the host later.
 void setUpGuestGame(Records &records, int port);
 
+// The game fields and the seats' game fields of a network game as they stand
+// when play begins: seat 1 to roll, nobody finished, the host's seat with
+// badge 8 and every guest's seat with badge 7. Which seats are in play,
+// their names, the player count and the network fields are kept. A copy
+// that joins a game late rebuilds it from here.
+void resetToNetworkStart(Records &records);
+
 // What every board does when it closes without ending the program: the game
 // fields and all four seats back to zero.
 void clearGame(Records &records);

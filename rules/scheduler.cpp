@@ -1,5 +1,6 @@
 #include "scheduler.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -11,10 +12,17 @@ struct QtScheduler::Impl {
     QObject context;
     std::unordered_map<TaskId, QTimer *> timers;
     TaskId next = 1;
+    QElapsedTimer clock;
 };
 
 QtScheduler::QtScheduler() : d(std::make_unique<Impl>())
 {
+    d->clock.start();
+}
+
+std::int64_t QtScheduler::now() const
+{
+    return d->clock.elapsed();
 }
 
 QtScheduler::~QtScheduler() = default; // the timers are children of the context
@@ -47,10 +55,22 @@ void QtScheduler::cancel(TaskId id)
 
 Scheduler::TaskId VirtualScheduler::after(int ms, std::function<void()> task)
 {
+    return add(ms, std::move(task), false);
+}
+
+Scheduler::TaskId VirtualScheduler::background(int ms, std::function<void()> task)
+{
+    return add(ms, std::move(task), true);
+}
+
+Scheduler::TaskId VirtualScheduler::add(int ms, std::function<void()> task, bool background)
+{
     const TaskId id = next_++;
     const std::int64_t due = now_ + (ms < 0 ? 0 : ms);
-    tasks_.emplace(Key{due, id}, std::move(task));
+    tasks_.emplace(Key{due, id}, Task{std::move(task), background});
     dueOf_.emplace(id, due);
+    if (!background)
+        ++foreground_;
     return id;
 }
 
@@ -59,13 +79,19 @@ void VirtualScheduler::cancel(TaskId id)
     auto it = dueOf_.find(id);
     if (it == dueOf_.end())
         return;
-    tasks_.erase(Key{it->second, id});
+    const auto task = tasks_.find(Key{it->second, id});
+    if (!task->second.background)
+        --foreground_;
+    tasks_.erase(task);
     dueOf_.erase(it);
 }
 
 std::int64_t VirtualScheduler::nextDue() const
 {
-    return tasks_.empty() ? -1 : tasks_.begin()->first.due;
+    for (const auto &[key, task] : tasks_)
+        if (!task.background)
+            return key.due;
+    return -1;
 }
 
 void VirtualScheduler::advance(std::int64_t ms)
@@ -74,8 +100,10 @@ void VirtualScheduler::advance(std::int64_t ms)
     while (!tasks_.empty() && tasks_.begin()->first.due <= end) {
         auto node = tasks_.extract(tasks_.begin());
         dueOf_.erase(node.key().id);
+        if (!node.mapped().background)
+            --foreground_;
         now_ = node.key().due;
-        node.mapped()();
+        node.mapped().run();
     }
     now_ = end;
 }
@@ -83,8 +111,8 @@ void VirtualScheduler::advance(std::int64_t ms)
 bool VirtualScheduler::runUntilIdle(std::int64_t limitMs)
 {
     const std::int64_t end = now_ + limitMs;
-    while (!tasks_.empty()) {
-        const std::int64_t due = tasks_.begin()->first.due;
+    while (!idle()) {
+        const std::int64_t due = nextDue();
         if (due > end)
             return false;
         advance(due - now_);

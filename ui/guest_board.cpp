@@ -29,6 +29,13 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
         emit starting();
         startGame();
     });
+    // A seat taken back during play: the game stands rebuilt as the host
+    // has it, and the board is handed over like at a start, without
+    // starting anew.
+    connect(&session_, &GuestSession::rejoined, this, [this] {
+        setEndsProgramOnClose(true);
+        emit starting();
+    });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
     connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));

@@ -38,7 +38,9 @@ signals:
     // The host closed the connection before it activated the guests: the
     // join panel may try again.
     void lostWhileConnecting();
-    // The host started the game; the board starts right after this signal.
+    // The host started the game (the board starts right after this signal),
+    // or gave this guest its seat back during play (the board goes on from
+    // where the game stands).
     void starting();
     // The connection was lost after the activation and the player has seen
     // the message: the board is to be closed without ending the program and

@@ -11,6 +11,7 @@
 
 #include "game_setup.h"
 #include "host_board.h"
+#include "protocol.h"
 #include "window_look.h"
 
 #include <QCheckBox>
@@ -49,9 +50,10 @@ HostSetupPanel::~HostSetupPanel()
         delete board_.data();
 }
 
-void HostSetupPanel::showAddress(const QString &address)
+void HostSetupPanel::showAddresses(const QStringList &addresses)
 {
-    address_->setText(address);
+    address_->setText(addresses.value(0));
+    address_->setToolTip(addresses.mid(1).join(u'\n'));
 }
 
 void HostSetupPanel::start()
@@ -65,7 +67,9 @@ void HostSetupPanel::start()
 void HostSetupPanel::setUpGame()
 {
     Records &records = services().records();
-    name_->setText(trimBlanks(name_->text()));
+    // The host's name is cleaned as every guest's is: it travels in the
+    // seat list, where a separator or terminator would break the message.
+    name_->setText(wire::cleanName(trimBlanks(name_->text())));
     if (name_->text().isEmpty())
         name_->setText(EmptyNameText);
     records.host.playerName.store(name_->text());

@@ -24,9 +24,10 @@ public:
     int playerCount() const { return count_.value(); }
     // Sets the count (clamped to 2..4), as the spinner would.
     void setPlayerCount(int count) { count_.setValue(count); }
-    // Shows the machine's own address, so the host can tell its guests
-    // where to connect.
-    void showAddress(const QString &address);
+    // Shows the machine's own addresses, so the host can tell its guests
+    // where to connect: the first (the one guests most likely reach) in the
+    // box, every other in its tooltip.
+    void showAddresses(const QStringList &addresses);
 
     // Starts the set-up: a pause, the records, the host board listening on
     // the port, a pause, the hand-over. Failures show in the status label.

@@ -86,7 +86,7 @@ MenuPanel *MainMenu::panel(int i)
         break;
     case HostSetupPanel::Index: {
         auto *host = new HostSetupPanel(*this, this);
-        host->showAddress(SocketLink::localAddress());
+        host->showAddresses(SocketLink::localAddresses());
         panel = host;
         break;
     }

@@ -1,7 +1,9 @@
 // Two copies of the program in one process, each with its own records, clock
 // and dice, set up a network game of two through their menus with the mouse
 // and the keyboard, and play it to the end by clicking their boards. After
-// every action both copies must hold the same game.
+// every action both copies must hold the same game. A guest program that is
+// killed during play and started again joins the same host and port from
+// its join panel, finds its game as it stood, and plays it to the end.
 #include "menu_fixture.h"
 
 #include "application.h"
@@ -15,11 +17,17 @@
 #include "join_setup_panel.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
 
 #include <vector>
 
@@ -230,25 +238,11 @@ class TestTwoCopies : public QObject {
             5000);
     }
 
-private slots:
-    void initTestCase()
+    // The host's menu sets up a game of two on `port` with the mouse and the
+    // keyboard and hands over to its board, which `hostBoard` returns; the status
+    // texts it showed go to `hostStatus`.
+    static void hostGameOfTwo(ProgramCopy &host, int port, QPointer<HostBoard> &hostBoard, QStringList &hostStatusSeen)
     {
-        registerBundledFonts();
-        setWindowServices(&services);
-    }
-    void cleanupTestCase() { setWindowServices(nullptr); }
-
-    void networkGameOfTwoFromTheMenus()
-    {
-        // The guest board reports to the program's one menu, the last one
-        // built; so the host's menu comes first, as it would on another machine.
-        ProgramCopy host;
-        ProgramCopy guest;
-        QVERIFY(host.menu && guest.menu);
-        const int port = freePort();
-        QVERIFY(port > 0);
-
-        // --- The host's menu: a game of two on the free port.
         host.openPanel(HostSetupPanel::Index);
         HostSetupPanel *hp = host.menu->hostPanel();
         QVERIFY(hp->isVisible());
@@ -269,20 +263,22 @@ private slots:
         hostStatus.look();
         QVERIFY(!named<QPushButton>(hp, "cmdHStart")->isEnabled());
         host.clock.advance(HostSetupPanel::PauseMs);
-        QPointer<HostBoard> hostBoard = hp->board();
+        hostBoard = hp->board();
         QVERIFY(hostBoard);
         QVERIFY(hostBoard->isHidden());
         host.clock.advance(ListenPollMs);
         hostStatus.look();
         host.clock.advance(HostSetupPanel::PauseMs);
-        QCOMPARE(hostStatus.seen, QStringList({QStringLiteral("درحال برپايي بازي"), QStringLiteral("بازي برپا شد")}));
+        hostStatusSeen = hostStatus.seen;
         flushDeletes();
-        QVERIFY(!host.menu); // handed over
-        QVERIFY(hostBoard->isVisible());
-        QCOMPARE(host.records.host.port, port);
-        QCOMPARE(int(host.records.game.playerCount), 2);
+    }
 
-        // --- The guest's menu: join 127.0.0.1 on that port.
+    // The guest's menu joins 127.0.0.1 on `port` and, once the host has
+    // started (or given the seat back), hands over to its board, which
+    // `guestBoard` keeps; the status texts it showed go to `guestStatusSeen`.
+    static void joinFromTheMenu(ProgramCopy &guest, ProgramCopy &host, int port, QPointer<GuestBoard> &guestBoard,
+                                QStringList &guestStatusSeen)
+    {
         guest.openPanel(JoinSetupPanel::Index);
         JoinSetupPanel *jp = guest.menu->joinPanel();
         QVERIFY(jp->isVisible());
@@ -296,7 +292,7 @@ private slots:
         guestStatus.look();
         QVERIFY(!named<QPushButton>(jp, "cmdJStart")->isEnabled());
         guest.clock.advance(JoinSetupPanel::PauseMs);
-        QPointer<GuestBoard> guestBoard = guest.app.currentGuestBoard();
+        guestBoard = guest.app.currentGuestBoard();
         QVERIFY(guestBoard);
         QVERIFY(guestBoard->isHidden());
         QVERIFY(QTest::qWaitFor([&] {
@@ -314,18 +310,98 @@ private slots:
         }));
         QVERIFY(guestBoard->isHidden());
         guest.clock.advance(JoinSetupPanel::PauseMs);
+        guestStatusSeen = guestStatus.seen;
         flushDeletes();
-        QVERIFY(!guest.menu); // handed over
-        QVERIFY(guestBoard->isVisible());
+    }
 
-        // The guest's texts came in order, none of them a failure.
+    // The guest's texts came in order, none of them a failure.
+    static void checkJoinTexts(const QStringList &seen)
+    {
         const QStringList order{QStringLiteral("درحال اتصال"), QStringLiteral("درحال شناسايي"),
                                 QStringLiteral("در انتظار شروع بازي"), QStringLiteral("شروع بازي")};
-        QCOMPARE(guestStatus.seen.first(), order.first());
-        QCOMPARE(guestStatus.seen.last(), order.last());
-        for (int i = 1; i < guestStatus.seen.size(); ++i)
-            QVERIFY2(order.indexOf(guestStatus.seen[i]) > order.indexOf(guestStatus.seen[i - 1]),
-                     qPrintable(guestStatus.seen.join(QStringLiteral(" / "))));
+        QCOMPARE(seen.first(), order.first());
+        QCOMPARE(seen.last(), order.last());
+        for (int i = 1; i < seen.size(); ++i)
+            QVERIFY2(order.indexOf(seen[i]) > order.indexOf(seen[i - 1]), qPrintable(seen.join(QStringLiteral(" / "))));
+    }
+
+    // Plays on through the sessions, each roll and pick planned to keep the
+    // game short, checking after every action that both copies agree, until
+    // `stop` holds or the game is over.
+    static void playThroughSessions(ProgramCopy &host, ProgramCopy &guest, HostBoard *hostBoard, GuestBoard *guestBoard,
+                                    const std::function<bool()> &stop)
+    {
+        for (int actions = 0; actions < 800; ++actions) {
+            QVERIFY(settle(host, guest, [&] {
+                const bool over = hostBoard->board().over() && guestBoard->board().over();
+                return over || hostBoard->rollButton(1)->isVisible() || guestBoard->rollButton(3)->isVisible();
+            }));
+            QCOMPARE(gameOf(guest.records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+            if (hostBoard->board().over() || (stop && stop()))
+                return;
+            const int seat = host.records.game.currentPlayer;
+            ProgramCopy &actor = seat == 1 ? host : guest;
+            BoardWindow *board = seat == 1 ? static_cast<BoardWindow *>(hostBoard) : guestBoard;
+            const Plan plan = planRoll(board->board(), seat);
+            QVERIFY(plan.piece != 0);
+            actor.dice.push(plan.value);
+            const int to = landing(board->board(), seat, plan.piece, plan.value);
+            if (seat == 1) {
+                hostBoard->session().rollClicked();
+                QVERIFY(settle(host, guest, [&] { return !host.records.game.waitingForRoll; }));
+                hostBoard->session().pieceClicked(1, plan.piece);
+            } else {
+                guestBoard->session().rollClicked();
+                QVERIFY(settle(host, guest, [&] { return !guest.records.game.waitingForRoll; }));
+                guestBoard->session().pieceClicked(3, plan.piece);
+            }
+            QVERIFY(settle(host, guest, [&] {
+                return hostBoard->board().tables().position[seat][plan.piece] == to
+                       && guestBoard->board().tables().position[seat][plan.piece] == to;
+            }));
+        }
+        QFAIL("the game does not end");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        registerBundledFonts();
+        setWindowServices(&services);
+    }
+    void cleanupTestCase() { setWindowServices(nullptr); }
+
+    void networkGameOfTwoFromTheMenus()
+    {
+        // The guest board reports to the program's one menu, the last one
+        // built; so the host's menu comes first, as it would on another machine.
+        ProgramCopy host;
+        ProgramCopy guest;
+        QVERIFY(host.menu && guest.menu);
+        const int port = freePort();
+        QVERIFY(port > 0);
+
+        QStringList hostTexts;
+        QPointer<HostBoard> hostBoard;
+        hostGameOfTwo(host, port, hostBoard, hostTexts);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(hostTexts, QStringList({QStringLiteral("درحال برپايي بازي"), QStringLiteral("بازي برپا شد")}));
+        QVERIFY(!host.menu); // handed over
+        QVERIFY(hostBoard->isVisible());
+        QCOMPARE(host.records.host.port, port);
+        QCOMPARE(int(host.records.game.playerCount), 2);
+
+        QStringList guestTexts;
+        QPointer<GuestBoard> guestBoard;
+        joinFromTheMenu(guest, host, port, guestBoard, guestTexts);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!guest.menu); // handed over
+        QVERIFY(guestBoard->isVisible());
+        checkJoinTexts(guestTexts);
+        if (QTest::currentTestFailed())
+            return;
 
         // --- Both boards stand ready: seat 1 (host) and seat 3 (guest).
         QCOMPARE(guestBoard->ownSeat(), 3);
@@ -439,7 +515,7 @@ private slots:
         QVERIFY(host.rolls > 0 && guest.rolls > 0);
         QVERIFY(turnChanges >= 2);
         qInfo("rolls: host %d, guest %d; turn changes %d; captures %d; guest's texts: %s", host.rolls, guest.rolls,
-              turnChanges, captures, qPrintable(guestStatus.seen.join(QStringLiteral(" / "))));
+              turnChanges, captures, qPrintable(guestTexts.join(QStringLiteral(" / "))));
 
         // Put the boards away without ending the program: the guest first,
         // so that the host's loss of its guest comes after the checks.
@@ -449,6 +525,69 @@ private slots:
         hostBoard->close();
         flushDeletes();
         QVERIFY(!guestBoard && !hostBoard);
+    }
+
+    void guestKilledAndStartedAgainTakesItsSeatBack()
+    {
+        QTemporaryDir guestMachine; // the guest's per-user data folder
+        ProgramCopy host;
+        auto guest = std::make_unique<ProgramCopy>();
+        guest->app.setRejoinFolder(guestMachine.path());
+        const int port = freePort();
+        QStringList texts;
+        QPointer<HostBoard> hostBoard;
+        hostGameOfTwo(host, port, hostBoard, texts);
+        QPointer<GuestBoard> guestBoard;
+        joinFromTheMenu(*guest, host, port, guestBoard, texts);
+        if (QTest::currentTestFailed())
+            return;
+        // Until the guest is to roll, after the host brought a piece home.
+        playThroughSessions(host, *guest, hostBoard, guestBoard,
+                            [&] { return host.records.game.currentPlayer == 3 && host.records.seats[1].badge < 4; });
+        if (QTest::currentTestFailed())
+            return;
+        const QString before = gameOf(host.records, hostBoard->board());
+
+        // The guest's program dies; its connection goes with it.
+        guest.reset();
+        flushDeletes();
+        QVERIFY(QTest::qWaitFor([&] { return hostBoard->session().away(3); }));
+        QCOMPARE(hostBoard->stateLabel(3)->isVisible(), true);
+        host.clock.runUntilIdle(1000);
+        QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("غيرفعال"));
+
+        // Started again, the player joins the same host and port.
+        guest = std::make_unique<ProgramCopy>();
+        guest->app.setRejoinFolder(guestMachine.path());
+        joinFromTheMenu(*guest, host, port, guestBoard, texts);
+        if (QTest::currentTestFailed())
+            return;
+        checkJoinTexts(texts);
+        QVERIFY(!guest->menu); // handed over
+        QVERIFY(guestBoard->isVisible());
+        QVERIFY(guestBoard->endsProgramOnClose());
+        QCOMPARE(guestBoard->ownSeat(), 3);
+        QCOMPARE(gameOf(host.records, hostBoard->board()), before);
+        // The host shows its guest's name and state again.
+        host.clock.runUntilIdle(1000);
+        QCOMPARE(hostBoard->nameLabel(3)->text(), QStringLiteral("علي"));
+        QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("فعال شد"));
+        QVERIFY(settle(host, *guest, [&] { return guestBoard->rollButton(3)->isVisible(); }));
+        QCOMPARE(gameOf(guest->records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+
+        playThroughSessions(host, *guest, hostBoard, guestBoard, {});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(settle(host, *guest, [&] {
+            return services.count(hostBoard.data(), EndText) == 1 && services.count(guestBoard.data(), EndText) == 1;
+        }));
+        QVERIFY(!QFileInfo::exists(QDir(guestMachine.path()).filePath(QStringLiteral("rejoin.json"))));
+
+        guestBoard->setEndsProgramOnClose(false);
+        guestBoard->close();
+        hostBoard->setEndsProgramOnClose(false);
+        hostBoard->close();
+        flushDeletes();
     }
 };
 

@@ -1,9 +1,13 @@
 // Fuzzes what a peer can send: arbitrary byte chunks, cut at arbitrary
 // points, go through the framer and the message dispatch of a host (on the
 // connections of seats 2 to 4) and of a guest, each driving a live rules
-// engine, with the clock moving in between. Neither side may crash, grow
-// without bound, or leave its board's tables out of agreement with its
-// pieces.
+// engine, with the clock moving in between. The extensions between copies
+// of this program are fed alike: a greeting makes either side take the
+// other as one of ours, after which beats, secrets, rejoins, digests,
+// requests for the record and replays of it count (the seed corpus holds
+// such exchanges). Neither side may crash, grow without bound, or leave its
+// board's tables out of agreement with its pieces, also after rebuilding
+// its game from a record.
 //
 // Input layout: byte 0 picks the player count (2..4) and whether both sides
 // start in play or in the handshake; then records of
@@ -83,6 +87,9 @@ void startPlay(Records &records, Board &board, int count)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static QCoreApplication app(*argc, *argv);
+    // What the sessions log about silent peers and games that differ is
+    // their business, not the fuzzer's output.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
     return 0;
 }
 

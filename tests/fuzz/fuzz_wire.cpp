@@ -1,7 +1,8 @@
 // Fuzzes the wire codec: a byte stream cut into chunks at arbitrary points
 // must give the same messages, and the same refusal, as the whole stream at
-// once; every message the typed readers take must hold values in range and
-// encode to bytes that read back to the same value; the text-based API kept
+// once; every message the typed readers take (the extensions between our
+// copies included) must hold values in range and encode to bytes that read
+// back to the same value; the text-based API kept
 // for the sessions must agree with the framer; and every byte string must
 // survive decoding and encoding unchanged.
 #include "protocol.h"
@@ -82,6 +83,29 @@ struct RangeCheck {
     void operator()(const wire::Hover &m) const
     {
         check(inRange(m.sender, 1, 4) && inRange(m.seat, 1, 4) && inRange(m.piece, 1, 4));
+    }
+    void operator()(const wire::Greeting &m) const { check(inRange(m.version, 1, 65535)); }
+    void operator()(const wire::Beat &) const {}
+    void operator()(const wire::ResyncRequest &) const {}
+    void operator()(const wire::SeatToken &m) const { secret(m.seat, m.token); }
+    void operator()(const wire::Rejoin &m) const { secret(m.seat, m.token); }
+    void operator()(const wire::ReplayPart &m) const
+    {
+        check(inRange(m.total, 0, wire::MaxReplayActions) && m.from >= 0
+              && m.actions.size() <= std::size_t(wire::ReplayActionsPerMessage)
+              && m.from + int(m.actions.size()) <= m.total);
+        for (const Action &a : m.actions)
+            check(a.kind == Action::Roll
+                      ? inRange(a.seat, 1, 4) && inRange(a.value, 1, 6) && a.piece == 0
+                      : a.kind == Action::Click && inRange(a.seat, 1, 4) && inRange(a.piece, 1, 4) && a.value == 0);
+    }
+    void operator()(const wire::GameDigest &m) const { check(inRange(m.actions, 0, wire::MaxReplayActions)); }
+
+    static void secret(int seat, const QByteArray &token)
+    {
+        check(inRange(seat, 2, 4) && token.size() == wire::TokenLength);
+        for (const char c : token)
+            check((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
     }
 };
 

@@ -3,16 +3,21 @@
 // what it refuses, and how it reacts when the host goes away.
 #include "board.h"
 #include "dice.h"
+#include "game_digest.h"
 #include "guest_reports.h"
 #include "guest_session.h"
 #include "protocol.h"
 #include "records.h"
+#include "rejoin_store.h"
 #include "scheduler.h"
 #include "seat_list.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -28,6 +33,27 @@ QByteArray bytes(const QString &text)
 }
 
 const QString Nul10(10, QChar(0));
+const QByteArray OldSecret("0123456789abcdef0123456789abcdef");
+const QByteArray FreshSecret("fedcba9876543210fedcba9876543210");
+
+// A game of two in play: seat 1 rolled a six, brought piece 1 out, rolled
+// a two and moved it on; seat 3 is to roll.
+const QByteArray RecordOfFour("TavrinReplay\\04\\00\\0a6e1a2e1\\1");
+QByteArray seatListInPlay()
+{
+    return seatList({SeatEntry{true, true, QStringLiteral("ميزبان"), 4, 0, false}, emptySeat(),
+                     SeatEntry{true, true, QStringLiteral("ميهمان"), 7, 7, false}, emptySeat()});
+}
+
+// Every line the program logs while watched, passed on to the test's own
+// handler.
+QStringList logged;
+QtMessageHandler passOn = nullptr;
+void keepLog(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    logged << text;
+    passOn(type, context, text);
+}
 
 // One guest copy (records, clock, board, session) and the scripted host.
 struct Fixture {
@@ -141,7 +167,10 @@ private slots:
     void introducesThePlayerTrimmed()
     {
         QVERIFY(connectGuest());
-        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        // The introduction, then the greeting of a copy of this program: the
+        // one message beyond the base protocol that a host which does not
+        // know it receives, and ignores.
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")) + "Tavrin\\01\\1");
         QCOMPARE(f->host->peerAddress(), QHostAddress(QHostAddress::LocalHost));
     }
 
@@ -172,7 +201,7 @@ private slots:
         QCOMPARE(f->connectResult, std::optional<bool>(false));
         QTRY_VERIFY(f->server.hasPendingConnections());
         f->host = f->server.nextPendingConnection();
-        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")));
+        QTRY_COMPARE(f->hostRead(), bytes(QStringLiteral("Connect\\0ميهمان\\1")) + "Tavrin\\01\\1");
         f->send("Connect\\03\\02\\1");
         QTRY_COMPARE(f->menu.calls, QStringList{"seated"});
     }
@@ -524,6 +553,123 @@ private slots:
         QTRY_COMPARE(f->menu.calls.last(), report);
         QVERIFY(!f->menu.calls.contains("lost c"));
         QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
+    }
+
+    // A host of ours in play greets back without a seat: a guest that kept
+    // the seat's secret asks for its seat, rebuilds the game from the seat
+    // list and the record, keeps the fresh secret and plays on; a digest
+    // that differs from its own game makes it ask for the record again.
+    void takesItsSeatBackAndKeepsInStep()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        logged.clear();
+        passOn = qInstallMessageHandler(keepLog);
+        QVERIFY(connectGuest());
+        f->clearReceived();
+        f->send("Tavrin\\01\\1");
+        QTRY_COMPARE(f->hostRead(), "TavrinRejoin\\03\\0" + OldSecret + "\\1");
+        f->send("Connect\\03\\02\\1TavrinToken\\03\\0" + FreshSecret + "\\1" + seatListInPlay() + RecordOfFour);
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "rejoined"}));
+        QCOMPARE(f->records.game.linkPhase, LinkPhase::Started);
+        QCOMPARE(int(f->board.tables().position[1][1]), 3);
+        QCOMPARE(int(f->records.game.currentPlayer), 3);
+        QVERIFY(f->board.pictures().seats[3].button);
+        QCOMPARE(store.find(QStringLiteral("127.0.0.1"), f->records.join.port)->token, FreshSecret);
+
+        // The same game: nothing to say. Another: the guest asks for the
+        // record, and holds its own roll back meanwhile.
+        const quint64 own = gameDigest(f->records, f->board.tables());
+        f->clearReceived();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("differs from the host's after 4")));
+        f->send(wire::encode(wire::GameDigest{4, own}) + wire::encode(wire::GameDigest{4, own ^ 1}));
+        QTRY_COMPARE(f->hostRead(), QByteArray("TavrinResync\\1"));
+        QVERIFY(f->session.resynchronising());
+        f->dice.push(5);
+        f->session.rollClicked();
+        f->send(seatListInPlay() + RecordOfFour);
+        QTRY_VERIFY(!f->session.resynchronising());
+        QCOMPARE(f->hostRead(), QByteArray("TavrinResync\\1"));
+        f->session.rollClicked();
+        QTRY_COMPARE(f->hostRead(), QByteArray("TavrinResync\\1Dice\\03\\05\\1"));
+        qInstallMessageHandler(passOn);
+        // The secrets never reached the log.
+        for (const QString &line : logged)
+            QVERIFY(!line.contains(QString::fromLatin1(OldSecret)) && !line.contains(QString::fromLatin1(FreshSecret)));
+    }
+
+    void aNewcomerToAGameInPlayGivesUpAtOnce()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(connectGuest());
+        f->clearReceived();
+        f->send("Tavrin\\01\\1");
+        QTRY_COMPARE(f->menu.calls, QStringList{"lost c"});
+        QCOMPARE(f->hostRead(), QByteArray());
+        QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
+    }
+
+    void aRefusedSecretIsForgotten()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(connectGuest());
+        f->send("Tavrin\\01\\1");
+        QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
+        f->host->disconnectFromHost();
+        QTRY_COMPARE(f->menu.calls, QStringList{"lost c"});
+        QVERIFY(!store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+    }
+
+    // A host that never greeted speaks only the base protocol: whatever it
+    // sends in the extensions' words changes nothing.
+    void extensionsFromAHostThatDidNotGreetAreIgnored()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(startGame());
+        f->clearReceived();
+        const BoardTables tables = f->board.tables();
+        QVERIFY(settle("TavrinToken\\03\\0" + FreshSecret + "\\1" + wire::encode(wire::GameDigest{0, 1}) + RecordOfFour
+                       + "TavrinBeat\\1"));
+        QVERIFY(!store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+        QVERIFY(!f->session.resynchronising() && !f->session.hostIsOurs());
+        QCOMPARE(f->board.tables(), tables);
+        QCOMPARE(f->hostRead(), QByteArray());
+    }
+
+    void rejoinStoreKeepsOneTicketForItsUserAlone()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.filePath(QStringLiteral("data/tavrin")));
+        const RejoinTicket ticket{QStringLiteral("game.example"), 31863, 2, OldSecret};
+        QVERIFY(!store.find(ticket.host, ticket.port));
+        QVERIFY(store.keep(ticket));
+        const QString path = folder.filePath(QStringLiteral("data/tavrin/rejoin.json"));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        QCOMPARE(store.find(ticket.host, ticket.port), std::optional<RejoinTicket>(ticket));
+        // Another program on the machine after a restart reads the same.
+        QCOMPARE(RejoinStore(store.folder()).find(ticket.host, ticket.port), std::optional<RejoinTicket>(ticket));
+        QVERIFY(!store.find(ticket.host, 31864));
+        QVERIFY(!store.find(QStringLiteral("other.example"), ticket.port));
+        // One ticket at most: a new one replaces it.
+        QVERIFY(store.keep({ticket.host, 4000, 3, FreshSecret}));
+        QVERIFY(!store.find(ticket.host, ticket.port));
+        store.forget();
+        QVERIFY(!QFileInfo::exists(path));
+        // Without a folder nothing is kept.
+        RejoinStore none;
+        QVERIFY(!none.keep(ticket));
+        QVERIFY(!none.find(ticket.host, ticket.port));
     }
 
     void endlessMessageDropsTheHost()

@@ -1,17 +1,24 @@
 // The host's side of a network game over real loopback connections: seating,
-// the handshake, state labels and messages, forwarding, refused messages and
-// the bounds under a flood. Guests are plain sockets speaking the protocol.
+// the handshake, state labels and messages, forwarding, refused messages, the
+// bounds under a flood, and a table of connection faults an unlucky or
+// hostile peer runs into. Guests are plain sockets speaking the base
+// protocol, or guest sessions of this program where that matters.
 #include "board.h"
 #include "dice.h"
 #include "game_setup.h"
+#include "guest_reports.h"
+#include "guest_session.h"
 #include "host_session.h"
 #include "records.h"
+#include "rejoin_store.h"
 #include "scheduler.h"
 
+#include <QDir>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -95,13 +102,28 @@ struct HostGame {
         return result->value_or(false);
     }
 
-    // Connects a guest and waits until the host has seated it at `seat`.
+    // Connects a guest meant for `seat` and waits until the host has taken
+    // the connection in; it takes a seat when it introduces itself.
     TestGuest &connect(int seat)
     {
+        const int before = session.waitingConnections();
         guests[seat] = std::make_unique<TestGuest>(port());
-        if (!QTest::qWaitFor([&] { return records.seats[seat].present; }, 5000))
-            qWarning("seat %d was not taken", seat);
+        if (!QTest::qWaitFor([&] { return session.waitingConnections() > before; }, 5000))
+            qWarning("the connection for seat %d was not taken in", seat);
         return *guests[seat];
+    }
+
+    // Sends `bytes` on the connection of seat `seat` and waits until the
+    // host has read and handled them all.
+    bool sendHandled(int seat, const QByteArray &bytes)
+    {
+        qint64 arrived = 0;
+        const auto c =
+            QObject::connect(&session.socket(seat), &SocketLink::dataArrived, [&](qint64 n) { arrived += n; });
+        guest(seat).send(bytes);
+        const bool handled = QTest::qWaitFor([&] { return arrived >= bytes.size(); }, 5000);
+        QObject::disconnect(c);
+        return handled;
     }
 
     TestGuest &guest(int seat) { return *guests[seat]; }
@@ -197,10 +219,54 @@ struct HostGame {
     std::array<std::unique_ptr<TestGuest>, 5> guests;
 };
 
+// A guest of this program on the host's clock, with its own records, board
+// and session; it answers the activation and starts as the join panel does.
+struct OurGuest {
+    Records records;
+    ScriptedDice dice;
+    Board board;
+    GuestSession session;
+    GuestReports menu;
+
+    OurGuest(VirtualScheduler &clock, const QString &address, int port)
+        : board(records, clock, {BoardKind::Guest, 0}), session(records, clock, dice, board)
+    {
+        records.join.address.store(address);
+        records.join.playerName.store(QStringLiteral("Dara"));
+        setUpGuestGame(records, port);
+        menu.watch(session);
+        menu.onStart = [this] {
+            board.showSeats();
+            session.showSeats();
+            board.startGame();
+        };
+    }
+    void connect()
+    {
+        session.connectToHost([](bool) {});
+    }
+};
+
+// The process's open files.
+int openFiles()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size());
+}
+
 } // namespace
 
 class TestHostSession : public QObject {
     Q_OBJECT
+
+    // The rows of connectionFaults, one per fault that was mended.
+    void refusedWhenNoSeatIsLeft();
+    void hostNamesOfEverySeparatorForm();
+    void socketErrorBeforeTheStart();
+    void floodOfIdleConnections();
+    void silentConnectionClosedAfterTenSeconds();
+    void picksFloodedDuringAPause();
+    void secondIntroductionRefused();
+    void guestJoinsOverIPv6();
 
 private slots:
     void listenWaitsOneLookWhenThePortIsFree()
@@ -246,14 +312,15 @@ private slots:
         QFETCH(QList<int>, seats);
         HostGame game(count);
         QVERIFY(game.listen());
-        for (int seat : seats) {
+        for (int seat : seats)
             game.connect(seat);
+        // Seats go in order to the guests as they introduce themselves.
+        for (int seat : seats) {
+            QVERIFY(game.introduce(seat));
             for (int s = 2; s <= 4; ++s)
                 QCOMPARE(game.records.seats[s].present,
                          seats.indexOf(s) >= 0 && seats.indexOf(s) <= seats.indexOf(seat));
         }
-        for (int seat : seats)
-            QVERIFY(game.introduce(seat));
         QCOMPARE(game.records.game.connectedCount, Byte(count));
         QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
         QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
@@ -269,11 +336,14 @@ private slots:
         HostGame game(2);
         QVERIFY(game.listen());
         game.connect(3);
-        // A second guest while seat 3 is held: not seated, never answered.
         TestGuest second(game.port());
         QVERIFY(second.socket.waitForConnected(2000));
-        second.send(bytes(QStringLiteral("Connect\\0x\\1")));
+        QTRY_COMPARE(game.session.waitingConnections(), 2);
+        // The first to introduce itself takes seat 3; the other finds no
+        // seat left and is closed at once, never answered.
         QVERIFY(game.introduce(3));
+        QTRY_COMPARE(second.socket.state(), QAbstractSocket::UnconnectedState);
+        second.send(bytes(QStringLiteral("Connect\\0x\\1")));
         QTest::qWait(100);
         QVERIFY(second.received.isEmpty());
         QCOMPARE(game.records.seats[3].name.trimmed(), GuestName);
@@ -287,20 +357,20 @@ private slots:
         QVERIFY(game.listen());
         game.connect(2);
         game.connect(3);
-        game.connect(4);
         QVERIFY(game.introduce(2));
-        QCOMPARE(game.records.game.connectedCount, Byte(2));
+        QVERIFY(game.introduce(3));
+        QCOMPARE(game.records.game.connectedCount, Byte(3));
         game.guest(3).take();
         game.guest(2).socket.disconnectFromHost();
         QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
-        QCOMPARE(game.records.game.connectedCount, Byte(1));
+        QCOMPARE(game.records.game.connectedCount, Byte(2));
         QCOMPARE(game.session.socket(2).state(), int(SocketLink::StateClosed));
         // The others learn that seat 2 is empty.
         const auto seen = game.drain();
         QCOMPARE(seen[3].size(), 1);
         QVERIFY(seen[3][0].startsWith("Property\\0True\\0True\\0"));
         QVERIFY(seen[3][0].contains(bytes(QStringLiteral("\\0False\\0True\\0") + GuestName)));
-        // The next guest gets seat 2 although seats 3 and 4 are taken.
+        // The next guest to introduce itself gets seat 2, below seat 3.
         game.connect(2);
         QVERIFY(game.introduce(2, QStringLiteral("Dara")));
         QCOMPARE(game.records.seats[2].name.trimmed(), QStringLiteral("Dara"));
@@ -342,14 +412,17 @@ private slots:
         QVERIFY(game.listen());
         // A guest that leaves before introducing itself is not counted down.
         game.connect(2).socket.disconnectFromHost();
-        QVERIFY(QTest::qWaitFor([&] { return !game.records.seats[2].present; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return game.session.waitingConnections() == 0; }, 5000));
         QCOMPARE(game.records.game.connectedCount, Byte(1));
-        // A guest introducing itself twice is answered twice, counted once.
+        // A guest introducing itself twice is answered once, counted once,
+        // and keeps the name it gave first.
         game.connect(2);
         QVERIFY(game.introduce(2));
         game.guest(2).take();
-        QVERIFY(game.introduce(2));
-        QCOMPARE(game.guest(2).take(), QList<QByteArray>{"Connect\\02\\03\\1"});
+        QVERIFY(game.sendHandled(2, bytes(QStringLiteral("Connect\\0Dara\\1"))));
+        QCOMPARE(game.drain()[2], QList<QByteArray>{});
+        QCOMPARE(game.records.seats[2].name.trimmed(), GuestName);
+        QCOMPARE(game.session.shownName(2), GuestName);
         QCOMPARE(game.records.game.connectedCount, Byte(2));
         QCOMPARE(game.records.game.linkPhase, LinkPhase::Connecting);
         // An early or repeated "Active" does not count either.
@@ -523,10 +596,7 @@ private slots:
         const BoardTables tables = game.board.tables();
         const BoardPictures pictures = game.board.pictures();
 
-        // A second introduction after the message shows when it was handled.
-        game.guest(connection).send(message + bytes(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
-        QTRY_VERIFY(
-            game.guest(connection).received.contains(QStringLiteral("Connect\\0%1\\04\\1").arg(connection).toLatin1()));
+        QVERIFY(game.sendHandled(connection, message));
 
         QVERIFY(game.records == before);
         QCOMPARE(game.board.tables().position, tables.position);
@@ -535,9 +605,7 @@ private slots:
         QVERIFY(!game.board.busy());
         const auto seen = game.drain();
         for (int s = 2; s <= 4; ++s)
-            QCOMPARE(seen[s], s == connection
-                                  ? QList<QByteArray>{QStringLiteral("Connect\\0%1\\04\\1").arg(s).toLatin1()}
-                                  : QList<QByteArray>{});
+            QCOMPARE(seen[s], QList<QByteArray>{});
     }
 
     void actionsDuringAPauseWaitAndKeepTheirOrder()
@@ -549,9 +617,7 @@ private slots:
         QVERIFY(game.board.busy());
         game.drain();
         // Seat 2, already past the pause on its own board, rolls and picks.
-        // A second introduction after them shows when they have been taken in.
-        game.guest(2).send("Dice\\02\\06\\1Move\\02\\02\\01\\1Click\\02\\02\\01\\1Connect\\0Dara\\1");
-        QTRY_VERIFY(game.guest(2).received.contains("Connect\\02\\04\\1"));
+        QVERIFY(game.sendHandled(2, "Dice\\02\\06\\1Move\\02\\02\\01\\1Click\\02\\02\\01\\1"));
         auto seen = game.drain();
         QVERIFY(seen[3].isEmpty() && seen[4].isEmpty());
         QCOMPARE(int(game.board.tables().position[2][1]), 0);
@@ -670,8 +736,308 @@ private slots:
         QCOMPARE(game.session.socket(4).pendingSendBytes(), pending + 12);
     }
 
+    void connectionFaults_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("1 no seat left: closed at once") << 1;
+        QTest::newRow("2 host names with every separator form") << 2;
+        QTest::newRow("3 reset before the start, seat taken again, start") << 3;
+        QTest::newRow("4 a flood of idle connections") << 4;
+        QTest::newRow("5 a silent connection closed after 10 s") << 5;
+        QTest::newRow("6 picks flooded during a pause") << 6;
+        QTest::newRow("7 a second introduction refused") << 7;
+        QTest::newRow("8 a guest joins over IPv6") << 8;
+    }
+    void connectionFaults()
+    {
+        QFETCH(int, fault);
+        switch (fault) {
+        case 1:
+            return refusedWhenNoSeatIsLeft();
+        case 2:
+            return hostNamesOfEverySeparatorForm();
+        case 3:
+            return socketErrorBeforeTheStart();
+        case 4:
+            return floodOfIdleConnections();
+        case 5:
+            return silentConnectionClosedAfterTenSeconds();
+        case 6:
+            return picksFloodedDuringAPause();
+        case 7:
+            return secondIntroductionRefused();
+        case 8:
+            return guestJoinsOverIPv6();
+        }
+        QFAIL("no such row");
+    }
+
+    // A guest that speaks only the base protocol hears nothing beyond it in
+    // a whole exchange, and its silence during play is left to the system's
+    // keep-alive: no heartbeat, no time-out.
+    void aGuestOfTheBaseProtocolHearsNoExtension()
+    {
+        HostGame game(3);
+        QVERIFY(game.startAll());
+        QVERIFY(game.roll(1, 6));
+        game.session.pieceHovered(1, 1);
+        game.session.pieceClicked(1, 1);
+        game.scheduler.advance(TurnPauseUnit);
+        QVERIFY(game.roll(1, 2));
+        game.scheduler.advance(60 * 1000);
+        QTest::qWait(20);
+        const auto seen = game.drain(true);
+        for (int s = 2; s <= 3; ++s) {
+            QVERIFY(!seen[s].isEmpty());
+            for (const QByteArray &m : seen[s])
+                QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+            QVERIFY(game.records.seats[s].present);
+            QVERIFY(!game.session.isOurs(s));
+        }
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+    }
+
+    // A guest of ours is greeted back, given its seat's secret and beaten to
+    // when nothing else goes its way; the base guest beside it hears none of it.
+    void ourGuestIsGreetedAndGivenItsSecret()
+    {
+        HostGame game(3);
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(ours.session.ownSeat(), 2);
+        QTRY_VERIFY(ours.session.hostIsOurs());
+        QVERIFY(game.session.isOurs(2));
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.port()));
+        QCOMPARE(store.find(QStringLiteral("127.0.0.1"), game.port())->seat, 2);
+        game.connect(3);
+        QVERIFY(game.introduce(3));
+        QTRY_VERIFY(game.guest(3).received.contains("Active\\1"));
+        game.guest(3).send("Active\\1");
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_COMPARE(ours.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(!game.session.isOurs(3));
+        game.scheduler.runUntilIdle();
+        game.drain(true);
+        QTest::qWait(20);
+        // Beats, not before two quiet seconds.
+        QSignalSpy arrivals(&ours.session.socket(), &SocketLink::dataArrived);
+        game.scheduler.advance(wire::HeartbeatMs - 1);
+        QTest::qWait(20);
+        QCOMPARE(arrivals.count(), 0);
+        game.scheduler.advance(1);
+        QVERIFY(arrivals.wait(2000));
+        game.scheduler.advance(20 * 1000);
+        QTest::qWait(20);
+        QVERIFY(game.records.seats[2].present && !ours.menu.troubled());
+        const auto seen = game.drain(true);
+        for (const QByteArray &m : seen[3])
+            QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+    }
+
 private:
 };
+
+void TestHostSession::refusedWhenNoSeatIsLeft()
+{
+    HostGame game(2);
+    QVERIFY(game.listen());
+    // A guest of ours whose introduction has not gone out yet waits unseated.
+    OurGuest late(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+    late.session.socket().setDropping(SocketLink::Dropping::Sends);
+    late.connect();
+    QTRY_COMPARE(game.session.waitingConnections(), 1);
+    // Another takes the only seat: nothing is left for the first, which is
+    // closed at once and shows the connection-lost text.
+    game.connect(3);
+    QVERIFY(game.introduce(3));
+    QTRY_COMPARE(late.menu.calls, QStringList{"lost c"});
+    QCOMPARE(game.session.waitingConnections(), 0);
+    QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+}
+
+void TestHostSession::hostNamesOfEverySeparatorForm()
+{
+    const QStringList names{QStringLiteral("a\\0b"),      QStringLiteral("a\\1b"),      QStringLiteral("x\\\\01y"),
+                            QStringLiteral(u"\\\u06F0z"), QStringLiteral(u"q\\\u0661"), QStringLiteral("Sa\nra\\"),
+                            QStringLiteral("\\0\\1")};
+    for (const QString &name : names) {
+        HostGame game(2);
+        setUpHostGame(game.records, 2, name, 0);
+        QVERIFY(game.listen());
+        game.connect(3);
+        QVERIFY(game.introduce(3));
+        TestGuest &guest = game.guest(3);
+        QTRY_VERIFY(guest.received.contains("Active\\1"));
+        const QList<QByteArray> messages = guest.take();
+        const auto list = std::find_if(messages.begin(), messages.end(),
+                                       [](const QByteArray &m) { return m.startsWith("Property"); });
+        QVERIFY(list != messages.end());
+        // Exactly 24 fields, the host's name cleaned, and the list reads.
+        wire::Fields fields(list->chopped(2));
+        int count = 0;
+        for (QByteArrayView field; fields.next(field);)
+            ++count;
+        QCOMPARE(count, 24);
+        const auto read = wire::readHostMessage(list->chopped(2));
+        QVERIFY(read && std::holds_alternative<wire::SeatList>(*read));
+        QCOMPARE(std::get<wire::SeatList>(*read).seats[0].name, wire::cleanName(name));
+        QCOMPARE(game.records.seats[1].name.trimmed(), wire::cleanName(name));
+        // And the game starts.
+        guest.send("Active\\1");
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+    }
+}
+
+void TestHostSession::socketErrorBeforeTheStart()
+{
+    HostGame game(4);
+    QSignalSpy errors(&game.session, &HostSession::socketError);
+    QVERIFY(game.listen());
+    game.connect(2);
+    QVERIFY(game.introduce(2));
+    game.connect(3);
+    QVERIFY(game.introduce(3));
+    QCOMPARE(game.records.game.connectedCount, Byte(3));
+    // The link of seat 2 breaks: the box is shown, the seat is freed and
+    // counted down, and its connection is closed.
+    emit game.session.socket(2).errorOccurred(10054, QStringLiteral("Connection reset by peer"));
+    QCOMPARE(errors.count(), 1);
+    QCOMPARE(game.records.game.connectedCount, Byte(2));
+    QVERIFY(!game.records.seats[2].present);
+    QTRY_COMPARE(game.guest(2).socket.state(), QAbstractSocket::UnconnectedState);
+    // A new guest takes seat 2, the last one comes, and the game starts.
+    game.connect(2);
+    QVERIFY(game.introduce(2));
+    game.connect(4);
+    QVERIFY(game.introduce(4));
+    QCOMPARE(game.records.game.connectedCount, Byte(4));
+    for (int s = 2; s <= 4; ++s) {
+        QTRY_VERIFY(game.guest(s).received.contains("Active\\1"));
+        game.guest(s).send("Active\\1");
+    }
+    QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+    QCOMPARE(game.records.game.activeCount, Byte(4));
+}
+
+void TestHostSession::floodOfIdleConnections()
+{
+    HostGame game(3);
+    QVERIFY(game.listen());
+    game.connect(2);
+    QVERIFY(game.introduce(2));
+    const int filesBefore = openFiles();
+    const int bound = 1 + WaitingSlack; // one free seat
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    int mostWaiting = 0;
+    for (int i = 0; i < 300; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, quint16(game.port()));
+        if (i % 10 == 9)
+            QTest::qWait(5);
+        mostWaiting = std::max(mostWaiting, game.session.waitingConnections());
+    }
+    auto open = [&] {
+        return std::count_if(idle.begin(), idle.end(),
+                             [](const auto &s) { return s->state() != QAbstractSocket::UnconnectedState; });
+    };
+    // The host keeps a few of the newest waiting and closes the others.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            mostWaiting = std::max(mostWaiting, game.session.waitingConnections());
+            return open() <= bound;
+        },
+        10000));
+    QVERIFY2(mostWaiting <= bound, qPrintable(QString::number(mostWaiting)));
+    // A real guest arriving in the middle of it all still gets its seat:
+    // the silent ones cannot keep it out.
+    game.guests[3] = std::make_unique<TestGuest>(game.port());
+    QVERIFY(game.guest(3).socket.waitForConnected(2000));
+    QVERIFY(game.introduce(3));
+    QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+    QVERIFY(game.records.seats[2].present && game.records.seats[3].present);
+    QTRY_COMPARE(open(), 0);
+    QCOMPARE(game.session.waitingConnections(), 0);
+    idle.clear();
+    QTest::qWait(20);
+    // Both ends of the real guests' connections, nothing more.
+    QVERIFY2(openFiles() <= filesBefore + 2, qPrintable(QStringLiteral("%1 -> %2").arg(filesBefore).arg(openFiles())));
+}
+
+void TestHostSession::silentConnectionClosedAfterTenSeconds()
+{
+    HostGame game(3);
+    QVERIFY(game.listen());
+    TestGuest silent(game.port());
+    QTRY_COMPARE(game.session.waitingConnections(), 1);
+    // It holds no seat: a real guest takes one meanwhile.
+    game.connect(2);
+    QVERIFY(game.introduce(2));
+    game.scheduler.advance(IntroductionTimeoutMs - 1);
+    QTest::qWait(20);
+    QCOMPARE(silent.socket.state(), QAbstractSocket::ConnectedState);
+    game.scheduler.advance(1);
+    QTRY_COMPARE(silent.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(game.session.waitingConnections(), 0);
+    game.connect(3);
+    QVERIFY(game.introduce(3));
+    QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+}
+
+void TestHostSession::picksFloodedDuringAPause()
+{
+    HostGame game(2);
+    QVERIFY(game.startAll());
+    QVERIFY(game.roll(1, 3)); // nothing moves: a pause before seat 3's turn
+    QVERIFY(game.board.busy());
+    // Seat 3, ahead on its own board, rolls a six, then picks and picks.
+    const QByteArray picks = QByteArray("Click\\03\\03\\01\\1").repeated(100000);
+    QVERIFY(game.sendHandled(3, "Dice\\03\\06\\1" + picks + "Dice\\03\\05\\1"));
+    // What waits: one roll and a few picks.
+    QVERIFY2(game.board.queuedSteps() <= std::size_t(1 + MaxQueuedPicks),
+             qPrintable(QString::number(game.board.queuedSteps())));
+    game.scheduler.advance(TurnPauseUnit);
+    // The roll, then the one pick that could be made; the second roll had
+    // no room to wait. After the six's pause, play goes on.
+    QCOMPARE(int(game.board.tables().position[3][1]), startSquare(3));
+    game.scheduler.runUntilIdle();
+    QCOMPARE(game.board.queuedSteps(), std::size_t(0));
+    QCOMPARE(int(game.records.game.diceValue), 6);
+    QCOMPARE(int(game.records.game.currentPlayer), 3);
+    QVERIFY(game.roll(3, 2));
+}
+
+void TestHostSession::secondIntroductionRefused()
+{
+    HostGame game(3);
+    QVERIFY(game.listen());
+    game.connect(2);
+    QVERIFY(game.introduce(2));
+    game.guest(2).take();
+    QVERIFY(game.sendHandled(2, bytes(QStringLiteral("Connect\\0Dara\\1"))));
+    QCOMPARE(game.drain()[2], QList<QByteArray>{});
+    QCOMPARE(game.records.seats[2].name.trimmed(), GuestName);
+    QCOMPARE(game.records.game.connectedCount, Byte(2));
+    QCOMPARE(game.records.game.linkPhase, LinkPhase::Connecting);
+}
+
+void TestHostSession::guestJoinsOverIPv6()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHostIPv6))
+        QSKIP("this machine has no IPv6 loopback");
+    probe.close();
+    HostGame game(2);
+    QVERIFY(game.listen());
+    OurGuest guest(game.scheduler, QStringLiteral("[::1]"), game.port());
+    guest.connect();
+    QTRY_COMPARE(guest.session.ownSeat(), 3);
+    QCOMPARE(game.session.socket(3).remoteHost(), QStringLiteral("::1"));
+    QTRY_COMPARE(guest.records.game.linkPhase, LinkPhase::Started);
+}
 
 QTEST_MAIN(TestHostSession)
 #include "test_host_session.moc"

@@ -1,6 +1,8 @@
 // Whole network games in one process: a host and one to three guests over
 // loopback, each copy with its own records, board and dice, all on one
-// virtual clock. After every action every copy must hold the same game.
+// virtual clock. After every action every copy must hold the same game:
+// through ordinary play, a guest that drops and takes its seat back, links
+// that go silent, and a guest whose game was spoiled on purpose.
 #include "board.h"
 #include "dice.h"
 #include "free_port.h"
@@ -9,10 +11,15 @@
 #include "guest_session.h"
 #include "host_session.h"
 #include "records.h"
+#include "rejoin_store.h"
 #include "scheduler.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -71,11 +78,15 @@ struct HostCopy final : Copy {
 };
 
 struct GuestCopy final : Copy {
+    RejoinStore store; // this copy's own per-user data folder
     GuestSession session;
     GuestReports menu;
-    GuestCopy(VirtualScheduler &clock, int port, const QString &name, std::vector<int> rolls, std::uint64_t seed)
-        : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed), session(records, clock, dice, board)
+    GuestCopy(VirtualScheduler &clock, int port, const QString &name, std::vector<int> rolls, std::uint64_t seed,
+              const QString &folder)
+        : Copy(clock, BoardRole{BoardKind::Guest, 0}, std::move(rolls), seed), store(folder),
+          session(records, clock, dice, board)
     {
+        session.setRejoinStore(&store);
         // What the join panel writes before it connects.
         records.join.address.store(QStringLiteral("127.0.0.1"));
         records.join.playerName.store(name);
@@ -90,6 +101,10 @@ struct GuestCopy final : Copy {
             board.showSeats();
             session.showSeats();
             board.startGame();
+        };
+        menu.onRejoined = [this] {
+            board.showSeats();
+            session.showSeats();
         };
     }
     void roll() override { session.rollClicked(); }
@@ -112,7 +127,9 @@ struct Snapshot {
     bool busy, over;
     bool operator==(const Snapshot &) const = default;
 
-    explicit Snapshot(const Copy &c)
+    // `withMarker` false leaves the target marker out: a copy that rebuilt
+    // its game has not seen the hovers that placed it on the others.
+    explicit Snapshot(const Copy &c, bool withMarker = true)
     {
         const GameRecord &g = c.records.game;
         playerCount = g.playerCount;
@@ -132,8 +149,8 @@ struct Snapshot {
         movable = t.movable;
         for (int s = 1; s <= 4; ++s)
             dieFaces[s] = c.board.pictures().seats[s].die;
-        marker = c.board.pictures().marker;
-        markerPlace = c.board.pictures().markerPlace;
+        marker = withMarker && c.board.pictures().marker;
+        markerPlace = withMarker ? c.board.pictures().markerPlace : Place{};
         busy = c.board.busy();
         over = c.board.over();
     }
@@ -175,21 +192,49 @@ struct ActionLog {
 struct Table {
     VirtualScheduler clock;
     int port = freePort();
+    QTemporaryDir machines; // each guest's per-user data folder
     std::unique_ptr<HostCopy> host;
     std::vector<std::unique_ptr<GuestCopy>> guests;
     std::vector<Copy *> copies; // host first
     int actions = 0;
+    bool compareMarkers = true;
 
     explicit Table(int count)
     {
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
         setUpHostGame(host->records, count, QStringLiteral("ميزبان"), port);
         copies.push_back(host.get());
-        for (int k = 2; k <= count; ++k) {
-            guests.push_back(std::make_unique<GuestCopy>(clock, port, QStringLiteral("ميهمان%1").arg(k),
-                                                         std::vector<int>{}, 200 + k));
-            copies.push_back(guests.back().get());
-        }
+        for (int k = 2; k <= count; ++k)
+            addGuest(k);
+    }
+
+    // The data folder of the k-th guest's machine.
+    QString folderOf(int k) const { return machines.filePath(QStringLiteral("guest%1").arg(k)); }
+
+    GuestCopy *addGuest(int k)
+    {
+        guests.push_back(std::make_unique<GuestCopy>(clock, port, QStringLiteral("ميهمان%1").arg(k), std::vector<int>{},
+                                                     200 + k, folderOf(k)));
+        copies.push_back(guests.back().get());
+        return guests.back().get();
+    }
+
+    // The copy goes away as a program that ends: its connection closes.
+    void remove(GuestCopy *g)
+    {
+        copies.erase(std::remove(copies.begin(), copies.end(), g), copies.end());
+        guests.erase(std::find_if(guests.begin(), guests.end(), [g](const auto &p) { return p.get() == g; }));
+    }
+
+    // Joins again from the k-th guest's machine, as the player does from
+    // the join panel after a drop or a restart; true once the seat is back.
+    GuestCopy *rejoin(int k)
+    {
+        GuestCopy *g = addGuest(k);
+        g->session.connectToHost([](bool) {});
+        if (!waitFor([&] { return g->menu.calls.contains(u"rejoined") || g->menu.troubled(); }))
+            return nullptr;
+        return g->menu.calls.contains(u"rejoined") ? g : nullptr;
     }
     // Whether any guest was told of a lost connection or a socket error.
     bool troubled() const
@@ -239,10 +284,10 @@ struct Table {
     // What differs between the first copy of `among` and the others.
     QString difference(const std::vector<Copy *> &among) const
     {
-        const Snapshot a(*among.front());
+        const Snapshot a(*among.front(), compareMarkers);
         QStringList out;
         for (Copy *c : among) {
-            const Snapshot b(*c);
+            const Snapshot b(*c, compareMarkers);
             if (a == b)
                 continue;
             QString d;
@@ -279,11 +324,22 @@ struct Table {
 
     bool inStep(const std::vector<Copy *> &among) const
     {
-        const Snapshot first(*among.front());
+        const Snapshot first(*among.front(), compareMarkers);
         for (Copy *c : among)
-            if (!(Snapshot(*c) == first))
+            if (!(Snapshot(*c, compareMarkers) == first))
                 return false;
         return true;
+    }
+
+    // Moves the clock on by `ms` in small steps, letting the sockets
+    // deliver in between, as time passes for programs on a network.
+    void pass(int ms)
+    {
+        for (int t = 0; t < ms; t += 250) {
+            clock.advance(250);
+            QCoreApplication::processEvents();
+            QTest::qWait(2);
+        }
     }
 
     // One step of play: the copy whose seat is on turn rolls, or hovers over
@@ -346,6 +402,19 @@ class TestNetworkGame : public QObject {
         QFAIL("the game did not end");
     }
 
+    // Plays on among every copy until the game is over, and checks that
+    // each copy got there.
+    void playToTheEnd(Table &t)
+    {
+        play(t, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        for (Copy *c : t.copies) {
+            QVERIFY(c->board.over());
+            QCOMPARE(c->records.game.finishedCount, c->records.game.playerCount);
+        }
+    }
+
 private slots:
     void completeGames_data()
     {
@@ -370,12 +439,11 @@ private slots:
         for (std::size_t i = 0; i < t.copies.size(); ++i)
             logs[i].follow(*t.copies[i]);
 
-        play(t, t.copies);
+        playToTheEnd(t);
         if (QTest::currentTestFailed())
             return;
         // Every copy reached the end and shows the final message once.
         for (Copy *c : t.copies) {
-            QVERIFY(c->board.over());
             QCOMPARE(int(c->records.game.finishedCount), count);
             QCOMPARE(c->over.count, 1);
         }
@@ -435,6 +503,232 @@ private slots:
             QCOMPARE(int(c->records.game.currentPlayer), 2);
             QVERIFY(!c->board.pictures().seats[2].button);
         }
+        QVERIFY(!t.troubled());
+    }
+
+    // A guest of ours drops at some moment of the game and its player joins
+    // the same host and port again: the seat is back, the game is rebuilt
+    // exactly, and the game is played to its end with every copy equal
+    // after every action.
+    void rejoinAfterADrop_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("moment");
+        QTest::addColumn<QString>("drop");
+        QTest::newRow("before its turn") << 4 << "before"
+                                         << "closed";
+        QTest::newRow("during its turn") << 3 << "own"
+                                         << "closed";
+        QTest::newRow("during a pause") << 3 << "pause"
+                                        << "closed";
+        QTest::newRow("during another seat's turn, the link gone silent") << 4 << "other"
+                                                                          << "silent";
+        QTest::newRow("killed and restarted") << 2 << "other"
+                                              << "killed";
+    }
+    void rejoinAfterADrop()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, moment);
+        QFETCH(QString, drop);
+        Table t(count);
+        QVERIFY(t.open());
+        const int seat = seatOfPlayer(count, 2); // the second player's, on machine 2
+        GuestCopy *leaver = t.guestAt(seat);
+        QVERIFY(leaver && leaver->session.hostIsOurs() && t.host->session.isOurs(seat));
+        const GameRecord &g = t.host->records.game;
+        const Board &hostBoard = t.host->board;
+        const int other = count == 2 ? 1 : 3;
+        play(t, t.copies, [&] {
+            if (t.actions < 20)
+                return false;
+            if (moment == u"before")
+                return g.currentPlayer == seat - 1 && g.waitingForRoll && !hostBoard.busy();
+            if (moment == u"own")
+                return g.currentPlayer == seat && !g.waitingForRoll;
+            if (moment == u"pause")
+                return hostBoard.busy();
+            return g.currentPlayer == other && g.waitingForRoll && !hostBoard.busy();
+        });
+        if (QTest::currentTestFailed())
+            return;
+        // While the game runs, the seat's secret is kept for its player alone.
+        const QString ticket = QDir(t.folderOf(2)).filePath(QStringLiteral("rejoin.json"));
+        QVERIFY(QFileInfo::exists(ticket));
+        QCOMPARE(QFileInfo(ticket).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+
+        std::vector<Copy *> staying = t.copies;
+        staying.erase(std::find(staying.begin(), staying.end(), leaver));
+        if (drop == u"silent") {
+            // Traffic is lost both ways without a word: the silence tells.
+            const std::int64_t since = t.clock.now();
+            leaver->session.socket().setDropping(SocketLink::Dropping::Everything);
+            t.copies = staying;
+            while (!t.host->session.away(seat) || !leaver->menu.calls.contains(u"lost s")) {
+                QVERIFY2(t.clock.now() - since <= 12000, "a silent link was not noticed within 12 s");
+                t.pass(250);
+            }
+            t.remove(leaver);
+        } else {
+            if (drop == u"closed")
+                leaver->session.socket().close();
+            t.remove(leaver); // a program that ends closes its connection
+            QVERIFY(waitFor([&] { return t.host->session.away(seat); }));
+        }
+        // The host listens for its guest, and the game goes on until that
+        // seat is to play; by then the seat shows absent everywhere.
+        QVERIFY(!t.host->records.seats[seat].present);
+        QCOMPARE(t.host->session.socket(1).state(), int(SocketLink::StateListening));
+        play(t, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(int(g.currentPlayer), seat);
+        QVERIFY(waitFor([&] {
+            for (Copy *c : t.copies)
+                if (c->records.seats[seat].present)
+                    return false;
+            return true;
+        }));
+
+        GuestCopy *back = t.rejoin(2);
+        QVERIFY(back);
+        QCOMPARE(back->session.ownSeat(), seat);
+        QCOMPARE(back->records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(!t.host->session.away(seat) && t.host->records.seats[seat].present);
+        QCOMPARE(t.host->session.shownName(seat), QStringLiteral("ميهمان2"));
+        t.compareMarkers = false;
+        QVERIFY2(waitFor([&] { return t.inStep(t.copies); }), qPrintable(t.difference(t.copies)));
+        QVERIFY(waitFor([&] { return t.host->session.socket(1).state() == SocketLink::StateClosed; }));
+        playToTheEnd(t);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(back->over.count, 1);
+        // The game has ended: nothing is left to come back to.
+        QVERIFY(!QFileInfo::exists(ticket));
+    }
+
+    void wrongOrOldSecretIsRefused_data()
+    {
+        QTest::addColumn<bool>("old");
+        QTest::newRow("wrong secret") << false;
+        QTest::newRow("secret spent by an earlier rejoin") << true;
+    }
+    void wrongOrOldSecretIsRefused()
+    {
+        QFETCH(bool, old);
+        Table t(2);
+        QVERIFY(t.open());
+        play(t, t.copies, [&] { return t.actions >= 10; });
+        if (QTest::currentTestFailed())
+            return;
+        GuestCopy *guest = t.guestAt(3);
+        const std::optional<RejoinTicket> first = guest->store.find(QStringLiteral("127.0.0.1"), t.port);
+        QVERIFY(first && first->seat == 3);
+        auto leave = [&](GuestCopy *g) {
+            t.remove(g);
+            return waitFor([&] { return t.host->session.away(3); });
+        };
+        QVERIFY(leave(guest));
+        RejoinTicket used = *first;
+        if (old) {
+            GuestCopy *back = t.rejoin(2);
+            QVERIFY(back);
+            const std::optional<RejoinTicket> second = back->store.find(QStringLiteral("127.0.0.1"), t.port);
+            QVERIFY(second && second->token != first->token);
+            QVERIFY(leave(back));
+        } else {
+            used.token = wire::newToken();
+        }
+        QVERIFY(RejoinStore(t.folderOf(2)).keep(used));
+        const Records before = t.host->records;
+
+        GuestCopy *refused = t.addGuest(2);
+        refused->session.connectToHost([](bool) {});
+        QVERIFY(waitFor([&] { return refused->menu.troubled(); }));
+        QCOMPARE(refused->menu.calls, QStringList{"lost c"});
+        QCOMPARE(refused->session.ownSeat(), 0);
+        // The useless secret is forgotten; the seat still waits for its player.
+        QVERIFY(!refused->store.find(QStringLiteral("127.0.0.1"), t.port));
+        QVERIFY(t.host->session.away(3));
+        QCOMPARE(t.host->session.socket(1).state(), int(SocketLink::StateListening));
+        QCOMPARE(t.host->session.socket(3).state(), int(SocketLink::StateClosed));
+        QVERIFY(t.host->records == before);
+    }
+
+    // A copy that hears nothing from the other end any more notices within
+    // 12 s, whichever end it is; the other end then sees the connection
+    // close, and the rest of the game is not troubled.
+    void silentLinksAreNoticedWithinTwelveSeconds_data()
+    {
+        QTest::addColumn<bool>("guestSide");
+        QTest::addColumn<QString>("log");
+        QTest::newRow("the guest hears nothing") << true << "the host has not been heard from";
+        QTest::newRow("the host hears nothing") << false << "the guest of seat 2 has not been heard from";
+    }
+    void silentLinksAreNoticedWithinTwelveSeconds()
+    {
+        QFETCH(bool, guestSide);
+        QFETCH(QString, log);
+        Table t(3);
+        QVERIFY(t.open());
+        play(t, t.copies, [&] { return t.actions >= 10 && t.host->records.game.currentPlayer == 1; });
+        if (QTest::currentTestFailed())
+            return;
+        GuestCopy *silent = t.guestAt(2);
+        GuestCopy *staying = t.guestAt(3);
+        SocketLink &link = guestSide ? silent->session.socket() : t.host->session.socket(2);
+        // Nothing was lost while the links were quiet but alive.
+        t.pass(30000);
+        QVERIFY(!t.troubled() && t.host->records.seats[2].present);
+
+        const std::int64_t since = t.clock.now();
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(log));
+        link.setDropping(SocketLink::Dropping::Arrivals);
+        // A beat may have gone just before, so the last word can be up to
+        // two seconds old: nobody gives up before eight.
+        t.pass(7750);
+        QVERIFY(t.host->records.seats[2].present);
+        QVERIFY(!silent->menu.troubled());
+        while (!t.host->session.away(2) || !silent->menu.troubled()) {
+            QVERIFY2(t.clock.now() - since <= 12000, "a silent link was not noticed within 12 s");
+            t.pass(250);
+        }
+        QCOMPARE(silent->menu.calls.last(), QStringLiteral("lost s"));
+        QVERIFY(!staying->menu.troubled());
+        QVERIFY(waitFor([&] { return !staying->records.seats[2].present; }));
+    }
+
+    // A guest whose game was spoiled finds out from the host's digest at
+    // the end of the next turn, says so, and rebuilds the host's game.
+    void aSpoiledGuestIsHealedWithinOneTurn()
+    {
+        Table t(3);
+        QVERIFY(t.open());
+        const GameRecord &g = t.host->records.game;
+        play(t, t.copies,
+             [&] { return t.actions >= 30 && g.currentPlayer == 1 && g.waitingForRoll && !t.host->board.busy(); });
+        if (QTest::currentTestFailed())
+            return;
+        GuestCopy *spoiled = t.guestAt(3);
+        // A piece of seat 2 that is not where every other copy has it.
+        const BoardTables &tables = spoiled->board.tables();
+        int square = 1;
+        while (tables.squareTaken[square])
+            ++square;
+        spoiled->board.setPosition(2, 4, square);
+        QVERIFY(!t.inStep(t.copies));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("differs from the host's")));
+        std::vector<Copy *> sound{t.host.get(), t.guestAt(2)};
+        play(t, sound, [&] { return g.currentPlayer != 1 && !t.host->board.busy(); });
+        if (QTest::currentTestFailed())
+            return;
+        // The turn has passed: the digest of its end has done its work.
+        t.compareMarkers = false;
+        QVERIFY2(waitFor([&] { return t.inStep(t.copies) && !spoiled->session.resynchronising(); }),
+                 qPrintable(t.difference(t.copies)));
+        playToTheEnd(t);
         QVERIFY(!t.troubled());
     }
 

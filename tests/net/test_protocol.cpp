@@ -4,6 +4,7 @@
 #include "protocol.h"
 #include "records.h"
 
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTest>
@@ -75,6 +76,37 @@ QString describe(const Hover &m)
 {
     return QString("Hover(%1, %2, %3)").arg(m.sender).arg(m.seat).arg(m.piece);
 }
+QString describe(const Greeting &m)
+{
+    return QString("Greeting(%1)").arg(m.version);
+}
+QString describe(const Beat &)
+{
+    return "Beat";
+}
+QString describe(const SeatToken &m)
+{
+    return QString("SeatToken(%1, %2)").arg(m.seat).arg(QString::fromLatin1(m.token));
+}
+QString describe(const Rejoin &m)
+{
+    return QString("Rejoin(%1, %2)").arg(m.seat).arg(QString::fromLatin1(m.token));
+}
+QString describe(const ResyncRequest &)
+{
+    return "ResyncRequest";
+}
+QString describe(const ReplayPart &m)
+{
+    QStringList actions;
+    for (const Action &a : m.actions)
+        actions << QString("%1%2:%3").arg(a.kind == Action::Roll ? "roll" : "pick").arg(a.seat).arg(a.value + a.piece);
+    return QString("ReplayPart(%1, %2, %3)").arg(m.total).arg(m.from).arg(actions.join(' '));
+}
+QString describe(const GameDigest &m)
+{
+    return QString("GameDigest(%1, %2)").arg(m.actions).arg(m.digest, 16, 16, QChar('0'));
+}
 
 template <class Variant>
 char *describeOptional(const std::optional<Variant> &m)
@@ -101,6 +133,7 @@ const QString GuestName = QStringLiteral(u"\u0645\u064A\u0647\u0645\u0627\u0646"
 const QByteArray HostNameBytes = QByteArray::fromHex("e3edd2c8c7e4");
 const QByteArray GuestNameBytes = QByteArray::fromHex("e3ede5e3c7e4");
 const QString ZeroedName(10, QChar(0));
+const QByteArray Token("0123456789abcdef0123456789abcdef");
 
 // The fields of "Property" in a game of two: host at seat 1, guest at seat 3.
 QStringList propertyOfTwo()
@@ -212,6 +245,8 @@ private slots:
     void guestMessages();
     void hostMessages_data();
     void hostMessages();
+    void extensionsAreMarked();
+    void secretsAreFreshAndComparedWhole();
 };
 
 void TestProtocol::codePageMatchesSystemCodec()
@@ -311,7 +346,16 @@ void TestProtocol::cleanName_data()
                                           << "a\\\\b";
     QTest::newRow("persian letters") << QStringLiteral(u" \u0639\u0644\u06CC ")
                                      << QStringLiteral(u"\u0639\u0644\u06CC");
-    QTest::newRow("zeroed name unchanged") << ZeroedName << ZeroedName;
+    // Control characters go: a name of NULs is no name, and a line break
+    // would show the name blank.
+    QTest::newRow("zeroed name") << ZeroedName << "";
+    QTest::newRow("line break") << "Sa\nra"
+                                << "Sara";
+    QTest::newRow("tab, bell, delete and C1 controls") << QStringLiteral(u"\tS\u0007a\u007Fr\u0085a\u009F") << "Sara";
+    QTest::newRow("control between backslash and digit") << "a\\\r0b"
+                                                         << "ab";
+    QTest::newRow("joiners of Persian words stay")
+        << QStringLiteral(u"\u0645\u06CC\u200C\u0631") << QStringLiteral(u"\u0645\u06CC\u200C\u0631");
 }
 
 void TestProtocol::cleanName()
@@ -782,6 +826,29 @@ void TestProtocol::guestMessages_data()
     row<M>("start is the host's", "Start", none);
     row<M>("states are the host's", "State\\02\\00\\07\\00", none);
     row<M>("seat list is the host's", propertyOfTwoBytes().chopped(2), none);
+
+    row<M>("greeting", "Tavrin\\01", wire::Greeting{1});
+    row<M>("greeting of a later version", "Tavrin\\07\\0more", wire::Greeting{7}, "Tavrin\\07\\1");
+    row<M>("greeting: no version", "Tavrin", none);
+    row<M>("greeting: version 0", "Tavrin\\00", none);
+    row<M>("greeting: version 65536", "Tavrin\\065536", none);
+    row<M>("beat", "TavrinBeat", wire::Beat{});
+    row<M>("beat with fields", "TavrinBeat\\0x", wire::Beat{}, "TavrinBeat\\1");
+    row<M>("rejoin", "TavrinRejoin\\03\\0" + Token, wire::Rejoin{3, Token});
+    row<M>("rejoin: seat 1", "TavrinRejoin\\01\\0" + Token, none);
+    row<M>("rejoin: seat 5", "TavrinRejoin\\05\\0" + Token, none);
+    row<M>("rejoin: short secret", "TavrinRejoin\\03\\0" + Token.chopped(1), none);
+    row<M>("rejoin: long secret", "TavrinRejoin\\03\\0" + Token + "0", none);
+    row<M>("rejoin: upper-case secret", "TavrinRejoin\\03\\0" + Token.toUpper(), none);
+    row<M>("rejoin: secret not hexadecimal", "TavrinRejoin\\03\\0" + Token.chopped(1) + "g", none);
+    row<M>("rejoin: extra field", "TavrinRejoin\\03\\0" + Token + "\\0x", none);
+    row<M>("rejoin: no secret", "TavrinRejoin\\03", none);
+    row<M>("resync", "TavrinResync", wire::ResyncRequest{});
+    row<M>("keyword case", "Tavrinbeat", none);
+    row<M>("keyword longer", "TavrinBeats", none);
+    row<M>("secret is the host's", "TavrinToken\\03\\0" + Token, none);
+    row<M>("record is the host's", "TavrinReplay\\01\\00\\0a1", none);
+    row<M>("digest is the host's", "TavrinDigest\\01\\00123456789abcdef", none);
     actionRows<M>();
     unknownRows<M>();
 }
@@ -846,8 +913,80 @@ void TestProtocol::hostMessages_data()
     row<M>("activation with fields", "Active\\0x", wire::Activate{}, "Active\\1");
     row<M>("start", "Start", wire::Start{});
     row<M>("start with fields", "Start\\0x\\0", wire::Start{}, "Start\\1");
+
+    row<M>("greeting", "Tavrin\\01", wire::Greeting{1});
+    row<M>("beat", "TavrinBeat", wire::Beat{});
+    row<M>("secret", "TavrinToken\\02\\0" + Token, wire::SeatToken{2, Token});
+    row<M>("secret: seat 1", "TavrinToken\\01\\0" + Token, none);
+    row<M>("secret: extra field", "TavrinToken\\02\\0" + Token + "\\0", none);
+    const auto roll = [](int seat, int value) { return Action{Action::Roll, seat, 0, value}; };
+    const auto pick = [](int seat, int piece) { return Action{Action::Click, seat, piece, 0}; };
+    row<M>("record whole", "TavrinReplay\\05\\00\\0a6e1c3b2h4",
+           wire::ReplayPart{5, 0, {roll(1, 6), pick(1, 1), roll(3, 3), roll(2, 2), pick(4, 4)}});
+    row<M>("record's last part", "TavrinReplay\\09\\05\\0d5g3a1b6",
+           wire::ReplayPart{9, 5, {roll(4, 5), pick(3, 3), roll(1, 1), roll(2, 6)}});
+    row<M>("empty record", "TavrinReplay\\00\\00\\0", wire::ReplayPart{0, 0, {}});
+    row<M>("record: past its total", "TavrinReplay\\01\\00\\0a1a1", none);
+    row<M>("record: from past the total", "TavrinReplay\\01\\02\\0", none);
+    row<M>("record: half an action", "TavrinReplay\\01\\00\\0a", none);
+    row<M>("record: roll of 7", "TavrinReplay\\01\\00\\0a7", none);
+    row<M>("record: roll of 0", "TavrinReplay\\01\\00\\0b0", none);
+    row<M>("record: piece 5", "TavrinReplay\\01\\00\\0e5", none);
+    row<M>("record: seat 5", "TavrinReplay\\01\\00\\0i1", none);
+    row<M>("record: upper case", "TavrinReplay\\01\\00\\0A1", none);
+    row<M>("record: total too long", "TavrinReplay\\065536\\00\\0", none);
+    row<M>("record: no actions field", "TavrinReplay\\01\\00", none);
+    row<M>("record: extra field", "TavrinReplay\\01\\00\\0a1\\0", none);
+    row<M>("record: too many in one part", "TavrinReplay\\02000\\00\\0" + QByteArray("a1").repeated(1001), none);
+    row<M>("digest", "TavrinDigest\\012\\00123456789abcdef", wire::GameDigest{12, 0x0123456789abcdefULL});
+    row<M>("digest of the start", "TavrinDigest\\00\\0ffffffffffffffff", wire::GameDigest{0, ~0ULL});
+    row<M>("digest: upper case", "TavrinDigest\\012\\00123456789ABCDEF", none);
+    row<M>("digest: 15 digits", "TavrinDigest\\012\\0123456789abcdef", none);
+    row<M>("digest: no count", "TavrinDigest\\00123456789abcdef", none);
+    row<M>("rejoin is the guest's", "TavrinRejoin\\03\\0" + Token, none);
+    row<M>("resync is the guest's", "TavrinResync", none);
     actionRows<M>();
     unknownRows<M>();
+}
+
+void TestProtocol::extensionsAreMarked()
+{
+    // Which messages a host may only send to a guest that greeted, and
+    // the other way round.
+    QVERIFY(!wire::isExtension(HostMessage{wire::Roll{1, 2}}));
+    QVERIFY(!wire::isExtension(HostMessage{seatListOfTwo()}));
+    QVERIFY(wire::isExtension(HostMessage{wire::Beat{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::GameDigest{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::ReplayPart{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::SeatToken{}}));
+    QVERIFY(!wire::isExtension(GuestMessage{wire::Introduce{"x"}}));
+    QVERIFY(wire::isExtension(GuestMessage{wire::Rejoin{}}));
+    QVERIFY(wire::isExtension(GuestMessage{wire::ResyncRequest{}}));
+    // Every extension's keyword begins with the greeting's, which no
+    // keyword of the base protocol does.
+    for (const QByteArray &m :
+         {wire::encode(wire::Greeting{}), wire::encode(wire::Beat{}), wire::encode(wire::Rejoin{2, Token}),
+          wire::encode(wire::ResyncRequest{}), wire::encode(wire::ReplayPart{}), wire::encode(wire::GameDigest{})})
+        QVERIFY(m.startsWith("Tavrin"));
+}
+
+void TestProtocol::secretsAreFreshAndComparedWhole()
+{
+    QSet<QByteArray> seen;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray token = wire::newToken();
+        QCOMPARE(token.size(), wire::TokenLength);
+        QVERIFY(wire::readGuestMessage(wire::encode(wire::Rejoin{2, token}).chopped(2)));
+        seen.insert(token);
+    }
+    QCOMPARE(seen.size(), 200);
+    const QByteArray a = wire::newToken();
+    QVERIFY(wire::sameToken(a, QByteArray(a)));
+    QVERIFY(!wire::sameToken(a, a.chopped(1)));
+    QByteArray b = a;
+    b[31] = b[31] == 'a' ? 'b' : 'a';
+    QVERIFY(!wire::sameToken(a, b));
+    QVERIFY(!wire::sameToken(a, {}));
 }
 
 void TestProtocol::hostMessages()

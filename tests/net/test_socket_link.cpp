@@ -5,8 +5,16 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
+#include <QThread>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
+using tavrin::AddressCandidate;
 using tavrin::SocketLink;
+
+Q_DECLARE_METATYPE(QList<AddressCandidate>)
 
 namespace {
 
@@ -70,7 +78,37 @@ private slots:
     void callsOnBusyControlAreRefused();
     void closeWithdrawsPendingEvents();
     void localIP();
+    void keepAliveOnEveryConnection();
+    void takeOverMovesTheConnection();
+    void listensOnIPv4AndIPv6();
+    void droppingTrafficLosesItWithoutATrace_data();
+    void droppingTrafficLosesItWithoutATrace();
+    void pollArrivalsReportsWhatWaits();
+    void addressesMostLikelyReachedFirst_data();
+    void addressesMostLikelyReachedFirst();
 };
+
+namespace {
+
+int option(qintptr fd, int level, int name)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    ::getsockopt(int(fd), level, name, &value, &size);
+    return value;
+}
+
+// Listens, connects, accepts: the listener's and the client's controls
+// and the accepted connection.
+bool connectAndAccept(Link &link)
+{
+    if (!link.open() || !link.requests.wait(Wait))
+        return false;
+    link.server.accept(link.listener, link.requests.first().first().toInt());
+    return link.connects.count() > 0 || link.connects.wait(Wait);
+}
+
+} // namespace
 
 void TestSocketLink::closedControl()
 {
@@ -322,6 +360,170 @@ void TestSocketLink::localIP()
     QCOMPARE(address.toString(), ip); // plain dotted decimal
     if (address.isLoopback())
         QCOMPARE(ip, QStringLiteral("127.0.0.1"));
+}
+
+void TestSocketLink::keepAliveOnEveryConnection()
+{
+    Link link;
+    QVERIFY(connectAndAccept(link));
+    for (SocketLink *end : {&link.client, &link.server}) {
+        const qintptr fd = end->descriptor();
+        QVERIFY(fd >= 0);
+        QCOMPARE(option(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+        QCOMPARE(option(fd, IPPROTO_TCP, TCP_KEEPIDLE), tavrin::KeepAliveIdle);
+        QCOMPARE(option(fd, IPPROTO_TCP, TCP_KEEPINTVL), tavrin::KeepAliveInterval);
+        QCOMPARE(option(fd, IPPROTO_TCP, TCP_KEEPCNT), tavrin::KeepAliveProbes);
+    }
+}
+
+void TestSocketLink::takeOverMovesTheConnection()
+{
+    Link link;
+    QVERIFY(connectAndAccept(link));
+    link.client.send("Connect\\0Sara\\1");
+    QVERIFY(link.serverData.wait(Wait));
+    QCOMPARE(link.server.takeData(), QByteArray("Connect\\0Sara\\1"));
+    link.client.send("Active\\1");
+    QTest::qWait(50); // waits unread in the connection
+
+    SocketLink seat;
+    QSignalSpy seatData(&seat, &SocketLink::dataArrived);
+    QSignalSpy seatCloses(&seat, &SocketLink::peerClosed);
+    const qsizetype serverEvents = link.serverData.count();
+    seat.takeOver(link.server);
+    QCOMPARE(link.server.state(), int(SocketLink::StateClosed));
+    QCOMPARE(seat.state(), int(SocketLink::StateConnected));
+    QCOMPARE(seat.remotePort(), link.client.localPort());
+    QCOMPARE(seatData.count(), 0); // reported after the call
+    QCOMPARE(receive(seat, seatData, 8), QByteArray("Active\\1"));
+    seat.send("Start\\1");
+    QCOMPARE(receive(link.client, link.clientData, 7), QByteArray("Start\\1"));
+    QCOMPARE(option(seat.descriptor(), SOL_SOCKET, SO_KEEPALIVE), 1);
+    // Closing the old control no longer touches the connection, and the
+    // old control hears nothing more of it.
+    link.server.close();
+    link.client.close();
+    QVERIFY(seatCloses.wait(Wait));
+    QCOMPARE(seat.state(), int(SocketLink::StateClosing));
+    QCOMPARE(link.serverData.count(), serverEvents);
+    QCOMPARE(link.serverCloses.count() + link.serverErrors.count(), 0);
+}
+
+void TestSocketLink::listensOnIPv4AndIPv6()
+{
+    SocketLink listener;
+    QSignalSpy requests(&listener, &SocketLink::connectionRequested);
+    listener.listen(0);
+    QStringList hosts{QStringLiteral("127.0.0.1")};
+    QTcpServer probe;
+    if (probe.listen(QHostAddress::LocalHostIPv6))
+        hosts << QStringLiteral("::1") << QStringLiteral("[::1]");
+    else
+        qInfo("this machine has no IPv6 loopback: IPv4 only");
+    std::vector<std::unique_ptr<SocketLink>> clients;
+    for (const QString &host : hosts) {
+        clients.push_back(std::make_unique<SocketLink>());
+        SocketLink &client = *clients.back();
+        QSignalSpy connects(&client, &SocketLink::connected);
+        client.connectTo(host, listener.localPort());
+        QVERIFY2(connects.wait(Wait), qPrintable(host));
+        QCOMPARE(client.remoteHost(), host);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(requests.count(), int(hosts.size()), Wait);
+    // A peer's address shows as it is, IPv4 without the mapping.
+    SocketLink server;
+    server.accept(listener, requests.first().first().toInt());
+    QCOMPARE(server.remoteHost(), QStringLiteral("127.0.0.1"));
+}
+
+void TestSocketLink::droppingTrafficLosesItWithoutATrace_data()
+{
+    QTest::addColumn<int>("dropping");
+    QTest::addColumn<bool>("arrives");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("nothing") << int(SocketLink::Dropping::Nothing) << true << true;
+    QTest::newRow("arrivals") << int(SocketLink::Dropping::Arrivals) << false << true;
+    QTest::newRow("sends") << int(SocketLink::Dropping::Sends) << true << false;
+    QTest::newRow("everything") << int(SocketLink::Dropping::Everything) << false << false;
+}
+
+void TestSocketLink::droppingTrafficLosesItWithoutATrace()
+{
+    QFETCH(int, dropping);
+    QFETCH(bool, arrives);
+    QFETCH(bool, leaves);
+    Link link;
+    QVERIFY(connectAndAccept(link));
+    link.server.setDropping(SocketLink::Dropping(dropping));
+    link.client.send("Dice\\03\\05\\1");
+    link.server.send("Dice\\01\\02\\1");
+    QTest::qWait(100);
+    QCOMPARE(link.serverData.count() > 0, arrives);
+    QCOMPARE(link.clientData.count() > 0, leaves);
+    QCOMPARE(link.server.state(), int(SocketLink::StateConnected));
+    // The close still comes through.
+    link.client.close();
+    QVERIFY(link.serverCloses.wait(Wait));
+}
+
+void TestSocketLink::pollArrivalsReportsWhatWaits()
+{
+    Link link;
+    QVERIFY(connectAndAccept(link));
+    QSignalSpy errors(&link.server, &SocketLink::errorOccurred);
+    link.server.pollArrivals(); // nothing waits: nothing happens
+    QCOMPARE(link.serverData.count(), 0);
+    link.client.send("Move\\03\\03\\04\\1");
+    link.client.flush();
+    // Without the event loop: the look itself reports the bytes.
+    for (int i = 0; i < 100 && link.serverData.isEmpty(); ++i) {
+        link.server.pollArrivals();
+        if (link.serverData.isEmpty())
+            QThread::msleep(5);
+    }
+    QCOMPARE(link.serverData.count(), 1);
+    QCOMPARE(link.server.takeData(), QByteArray("Move\\03\\03\\04\\1"));
+    QTest::qWait(20);
+    QCOMPARE(errors.count(), 0);
+    QCOMPARE(link.server.state(), int(SocketLink::StateConnected));
+}
+
+void TestSocketLink::addressesMostLikelyReachedFirst_data()
+{
+    QTest::addColumn<QList<AddressCandidate>>("candidates");
+    QTest::addColumn<QStringList>("expected");
+    //                       address, interface, up, loopback, linkLocal, physical, ipv6
+    const AddressCandidate loop{"127.0.0.1", "lo", true, true, false, false, false};
+    const AddressCandidate loop6{"::1", "lo", true, true, false, false, true};
+    const AddressCandidate lan{"192.168.1.20", "eth0", true, false, false, true, false};
+    const AddressCandidate lan6{"2001:db8::20", "eth0", true, false, false, true, true};
+    const AddressCandidate link6{"fe80::1", "eth0", true, false, true, true, true};
+    const AddressCandidate auto4{"169.254.3.4", "eth0", true, false, true, true, false};
+    const AddressCandidate wifi{"10.0.0.7", "wlan0", true, false, false, true, false};
+    const AddressCandidate docker{"172.17.0.1", "docker0", true, false, false, false, false};
+    const AddressCandidate vpn{"10.8.0.2", "tun0", true, false, false, false, false};
+    const AddressCandidate down{"192.168.9.9", "eth1", false, false, false, true, false};
+    QTest::newRow("physical LAN before loopback and link-local")
+        << QList<AddressCandidate>{loop, loop6, link6, lan}
+        << QStringList{"192.168.1.20", "fe80::1", "127.0.0.1", "::1"};
+    QTest::newRow("a bridge and a VPN listed first stay behind the LAN")
+        << QList<AddressCandidate>{docker, vpn, lan, lan6}
+        << QStringList{"192.168.1.20", "2001:db8::20", "172.17.0.1", "10.8.0.2"};
+    QTest::newRow("Wi-Fi before a down interface")
+        << QList<AddressCandidate>{down, wifi} << QStringList{"10.0.0.7", "192.168.9.9"};
+    QTest::newRow("only link-local: IPv4 first")
+        << QList<AddressCandidate>{link6, auto4, loop} << QStringList{"169.254.3.4", "fe80::1", "127.0.0.1"};
+    QTest::newRow("a VPN before link-local")
+        << QList<AddressCandidate>{auto4, vpn} << QStringList{"10.8.0.2", "169.254.3.4"};
+    QTest::newRow("the same address twice") << QList<AddressCandidate>{lan, lan} << QStringList{"192.168.1.20"};
+    QTest::newRow("nothing") << QList<AddressCandidate>{} << QStringList{};
+}
+
+void TestSocketLink::addressesMostLikelyReachedFirst()
+{
+    QFETCH(QList<AddressCandidate>, candidates);
+    QFETCH(QStringList, expected);
+    QCOMPARE(tavrin::rankAddresses(candidates), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSocketLink)

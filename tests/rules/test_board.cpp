@@ -2,6 +2,7 @@
 // finishing, whole simulated games and determinism.
 #include "board.h"
 #include "dice.h"
+#include "game_digest.h"
 #include "game_setup.h"
 #include "geometry.h"
 #include "local_game.h"
@@ -10,6 +11,8 @@
 
 #include <QTest>
 
+#include <functional>
+#include <map>
 #include <set>
 
 using namespace tavrin;
@@ -131,6 +134,32 @@ Action nextAction(const Records &r, const Board &board, Dice &dice, int pick = 0
     const int piece = movable.at(std::size_t(pick) % movable.size());
     return {Action::Click, seat, piece, 0};
 }
+
+// One copy of a network game of `count` in `role`, from the start of play.
+struct NetworkGame {
+    Records records;
+    VirtualScheduler clock;
+    Board board;
+    Counter counter;
+
+    NetworkGame(int count, BoardRole role) : board(records, clock, role)
+    {
+        setUpHostGame(records, count, QStringLiteral("host"), 31863);
+        for (int s = 2; s <= 4; ++s)
+            if (records.seats[s].inGame)
+                records.seats[s].name.store(QStringLiteral("guest%1").arg(s));
+        board.setObserver(&counter);
+        board.showSeats();
+        board.startGame();
+    }
+    // The records as play began, as a copy that joins late rebuilds them.
+    Records start() const
+    {
+        Records r = records;
+        resetToNetworkStart(r);
+        return r;
+    }
+};
 
 } // namespace
 
@@ -622,6 +651,160 @@ private slots:
             for (int s = 1; s <= 4; ++s)
                 QCOMPARE(game.records.seats[s].finished, seatInGame(count, s));
         }
+    }
+
+    void backgroundTimersDoNotKeepTheClockBusy()
+    {
+        VirtualScheduler clock;
+        std::vector<int> ran;
+        clock.background(100, [&] { ran.push_back(100); });
+        QVERIFY(clock.idle());
+        QCOMPARE(clock.nextDue(), std::int64_t(-1));
+        clock.after(250, [&] { ran.push_back(250); });
+        const auto watch = clock.background(200, [&] { ran.push_back(200); });
+        clock.background(400, [&] { ran.push_back(400); });
+        QCOMPARE(clock.nextDue(), std::int64_t(250));
+        // Until the last step: the watchers due before it run in time order.
+        QVERIFY(clock.runUntilIdle());
+        QCOMPARE(ran, (std::vector<int>{100, 200, 250}));
+        QCOMPARE(clock.now(), std::int64_t(250));
+        clock.cancel(watch); // harmless after it ran
+        clock.advance(200);
+        QCOMPARE(ran, (std::vector<int>{100, 200, 250, 400}));
+        QVERIFY(clock.idle());
+    }
+
+    // A copy that replays the record of a game at any point between two
+    // actions holds exactly the game of the copy that played it live.
+    void replayRebuildsTheGame_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("ownSeat");
+        QTest::newRow("two, seat 3") << 2 << 3;
+        QTest::newRow("four, seat 2") << 4 << 2;
+        QTest::newRow("four, seat 4") << 4 << 4;
+    }
+    void replayRebuildsTheGame()
+    {
+        QFETCH(int, count);
+        QFETCH(int, ownSeat);
+        const BoardRole role{BoardKind::Guest, ownSeat};
+        NetworkGame live(count, role);
+        RandomDice dice(7 + ownSeat);
+        int effective = 0, step = 0;
+        while (!live.board.over()) {
+            QVERIFY(++step < 20000);
+            const Action a = nextAction(live.records, live.board, dice, step);
+            live.board.apply(a);
+            // Refused picks and hovers are not part of the record.
+            live.board.movePiece(live.records.game.currentPlayer % 4 + 1, 1);
+            live.board.previewMove(live.records.game.currentPlayer, 2);
+            ++effective;
+            QCOMPARE(live.board.history().size(), std::size_t(effective));
+            QCOMPARE(live.board.history().back(), a);
+            if (step % 37 == 0 || live.board.over()) {
+                // Rebuilt right after the action, while its pause still runs
+                // on the live board, and again once the pause is over.
+                NetworkGame late(count, role);
+                late.records.seats[ownSeat].present = false; // a field of its own
+                late.board.roll(1, 6);                       // a game of its own to be replaced
+                late.board.replayGame(live.start(), live.board.history());
+                live.clock.runUntilIdle();
+                QCOMPARE(late.board.tables(), live.board.tables());
+                QCOMPARE(late.board.history(), live.board.history());
+                QCOMPARE(late.board.over(), live.board.over());
+                QVERIFY(!late.board.busy() || late.board.over());
+                Records expected = live.records;
+                expected.seats[ownSeat].present = false;
+                QCOMPARE(late.records, expected);
+                QCOMPARE(late.board.pictures().seats, live.board.pictures().seats);
+                QCOMPARE(gameDigest(late.records, late.board.tables()), gameDigest(live.records, live.board.tables()));
+                // Its own roll button is announced as the live board's was.
+                const bool ownTurn = live.board.pictures().seats[ownSeat].button;
+                QCOMPARE(!late.counter.focused.empty() && late.counter.focused.back() == ownSeat, ownTurn);
+                late.clock.runUntilIdle();
+                QCOMPARE(late.counter.gameOvers, live.board.over() ? 1 : 0);
+            }
+            live.clock.runUntilIdle();
+        }
+    }
+
+    void turnEndHookComesOncePerHandOverAndAtTheEnd()
+    {
+        NetworkGame game(3, {BoardKind::Host, 1});
+        std::vector<std::size_t> at; // the record's length at each call
+        game.board.setTurnEndHook([&] {
+            QVERIFY(!game.board.busy()); // the pause is over
+            at.push_back(game.board.history().size());
+        });
+        game.board.roll(1, 2); // nothing movable: handed on after the pause
+        QVERIFY(at.empty());
+        game.clock.advance(TurnPauseUnit);
+        QCOMPARE(at, (std::vector<std::size_t>{1}));
+        QCOMPARE(game.records.game.currentPlayer, Byte(2));
+        RandomDice dice(5);
+        for (int step = 0; !game.board.over(); ++step) {
+            QVERIFY(step < 20000);
+            game.board.apply(nextAction(game.records, game.board, dice, step));
+            game.clock.runUntilIdle();
+        }
+        // Every call saw a longer record than the one before; the last one
+        // came with the last action.
+        QVERIFY(at.size() > 20);
+        for (std::size_t i = 1; i < at.size(); ++i)
+            QVERIFY(at[i] > at[i - 1]);
+        QCOMPARE(at.back(), game.board.history().size());
+    }
+
+    // The digest changes with every field every copy must agree on, and
+    // with none of the fields in which copies differ by design.
+    void digestCoversTheGameOnly_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("differs");
+        for (const char *c : {"dice", "winner", "waiting", "current", "finishedCount", "count", "badge", "finished",
+                              "inGame", "name", "position", "movable", "square", "home"})
+            QTest::newRow(c) << QString::fromLatin1(c) << true;
+        for (const char *c : {"present", "socketState", "linkPhase", "connectedCount", "activeCount", "joinRecord",
+                              "nameOfASeatOutOfPlay", "trailingBlanks"})
+            QTest::newRow(c) << QString::fromLatin1(c) << false;
+    }
+    void digestCoversTheGameOnly()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, differs);
+        NetworkGame game(3, {BoardKind::Host, 1});
+        game.board.roll(1, 6);
+        Records r = game.records;
+        BoardTables t = game.board.tables();
+        const std::uint64_t before = gameDigest(r, t);
+        QCOMPARE(gameDigest(game.records, game.board.tables()), before);
+        const std::map<QString, std::function<void()>> changes{
+            {"dice", [&] { r.game.diceValue = 5; }},
+            {"winner", [&] { r.game.winner = 2; }},
+            {"waiting", [&] { r.game.waitingForRoll = !r.game.waitingForRoll; }},
+            {"current", [&] { r.game.currentPlayer = 2; }},
+            {"finishedCount", [&] { r.game.finishedCount = 1; }},
+            {"count", [&] { r.game.playerCount = 4; }},
+            {"badge", [&] { r.seats[2].badge = 3; }},
+            {"finished", [&] { r.seats[3].finished = true; }},
+            {"inGame", [&] { r.seats[4].inGame = true; }},
+            {"name", [&] { r.seats[2].name.store(QStringLiteral("guest9")); }},
+            {"position", [&] { t.position[2][1] = 13; }},
+            {"movable", [&] { t.movable[1][2] = !t.movable[1][2]; }},
+            {"square", [&] { t.squareTaken[20] = true; }},
+            {"home", [&] { t.homeTaken[3][1] = true; }},
+            {"present", [&] { r.seats[2].present = !r.seats[2].present; }},
+            {"socketState", [&] { r.seats[3].socketState = 7; }},
+            {"linkPhase", [&] { r.game.linkPhase = LinkPhase::Started; }},
+            {"connectedCount", [&] { r.game.connectedCount = 3; }},
+            {"activeCount", [&] { r.game.activeCount = 3; }},
+            {"joinRecord", [&] { r.join.port = 4; }},
+            {"nameOfASeatOutOfPlay", [&] { r.seats[4].name.store(QStringLiteral("x")); }},
+            {"trailingBlanks", [&] { r.seats[1].name.store(QStringLiteral("host  ")); }},
+        };
+        changes.at(change)();
+        QCOMPARE(gameDigest(r, t) != before, differs);
     }
 
     void sameActionsGiveTheSameGame()

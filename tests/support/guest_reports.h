@@ -1,5 +1,6 @@
 // Remembers, in order, what a guest session reports to whoever set it up:
-// "seated" (the host's answer), "start", "lost c" / "lost a" / "lost s"
+// "seated" (the host's answer), "start", "rejoined" (a seat taken back
+// during play), "lost c" / "lost a" / "lost s"
 // (the host closed the connection in that phase) and "error N" (a socket
 // error).
 #pragma once
@@ -12,7 +13,8 @@
 
 struct GuestReports {
     QStringList calls;
-    std::function<void()> onStart; // runs at the start, as the join panel's hand-over would
+    std::function<void()> onStart;    // runs at the start, as the join panel's hand-over would
+    std::function<void()> onRejoined; // runs when a seat was taken back, likewise
 
     void watch(tavrin::GuestSession &session)
     {
@@ -22,6 +24,11 @@ struct GuestReports {
             calls << "start";
             if (onStart)
                 onStart();
+        });
+        QObject::connect(&session, &GuestSession::rejoined, [this] {
+            calls << "rejoined";
+            if (onRejoined)
+                onRejoined();
         });
         QObject::connect(&session, &GuestSession::connectionLost,
                          [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });

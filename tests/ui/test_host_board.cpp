@@ -101,9 +101,12 @@ private slots:
 
         QTcpSocket guest;
         guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().socket(1).localPort()));
-        QTRY_VERIFY(f.records.seats[2].present);
+        // A connection takes its seat when it introduces itself.
+        QTRY_COMPARE(f.window->session().waitingConnections(), 1);
+        QVERIFY(!f.records.seats[2].present);
         guest.write(wire::encode(QStringLiteral("Connect\\0") + GuestName + QStringLiteral("\\1")));
         QTRY_COMPARE(f.window->nameLabel(2)->text(), GuestName);
+        QVERIFY(f.records.seats[2].present);
         f.scheduler.advance(StateRefreshMs);
         QCOMPARE(f.window->stateLabel(2)->text(), linkLabel(SocketLink::StateConnected, true).text);
         QCOMPARE(f.colour(2), QColor(0, 128, 0));

@@ -123,6 +123,7 @@ private slots:
         QCOMPARE(f.panel->playerCount(), 4);
         QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("4"));
         QCOMPARE(named<QLabel>(f.panel, "txtHHost")->text(), SocketLink::localAddress());
+        QCOMPARE(named<QLabel>(f.panel, "txtHHost")->toolTip(), SocketLink::localAddresses().mid(1).join(u'\n'));
         f.checkState(status::Idle, QColor(64, 64, 64));
 
         f.click(named<QCheckBox>(f.panel, "chkHPort"));
@@ -140,6 +141,44 @@ private slots:
         QVERIFY(!named<QCheckBox>(f.panel, "chkHPort")->isChecked());
         QVERIFY(!named<QLineEdit>(f.panel, "txtHPort")->isEnabled());
         QCOMPARE(named<QLineEdit>(f.panel, "txtHCount")->text(), QStringLiteral("4"));
+    }
+
+    void addressBoxShowsTheLikeliestAndListsTheRest()
+    {
+        HostFixture f;
+        auto *box = named<QLabel>(f.panel, "txtHHost");
+        f.panel->showAddresses(
+            {QStringLiteral("192.168.1.20"), QStringLiteral("2001:db8::20"), QStringLiteral("172.17.0.1")});
+        QCOMPARE(box->text(), QStringLiteral("192.168.1.20"));
+        QCOMPARE(box->toolTip(), QStringLiteral("2001:db8::20\n172.17.0.1"));
+        f.panel->showAddresses({QStringLiteral("127.0.0.1")});
+        QCOMPARE(box->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(box->toolTip(), QString());
+    }
+
+    // The host's name travels in every seat list: it is cleaned as a
+    // guest's is, before anything else can fail.
+    void hostNameIsCleanedLikeAGuests_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("separator") << QStringLiteral("Sa\\0ra") << QStringLiteral("Sara");
+        QTest::newRow("terminator and blanks") << QStringLiteral(" Sa\\1ra ") << QStringLiteral("Sara");
+        QTest::newRow("Persian digit after a backslash") << QStringLiteral(u"Sa\\\u06F1ra") << QStringLiteral("Sara");
+        QTest::newRow("nothing but pairs") << QStringLiteral("\\0\\1") << EmptyName;
+    }
+    void hostNameIsCleanedLikeAGuests()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        HostFixture f;
+        named<QLineEdit>(f.panel, "txtHName")->setText(typed);
+        f.usePort(QStringLiteral("0"));
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(HostSetupPanel::PauseMs);
+        f.checkState(status::PortError, QColor(255, 0, 0));
+        QCOMPARE(named<QLineEdit>(f.panel, "txtHName")->text(), kept);
+        QCOMPARE(f.records.host.playerName.trimmed(), kept);
     }
 
     void startHandsOverAListeningBoard_data()
