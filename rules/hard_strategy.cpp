@@ -1,15 +1,80 @@
-// The hard level's play-outs.
+// The hard level's search and play-outs.
 #include "hard_strategy.h"
 
 #include <array>
+#include <bit>
+#include <cmath>
 
 namespace tavrin {
 
 namespace {
 
-// Plays `game` on with `dice` until a seat has won; returns that seat and
-// adds the rolls made to `rolls`.
-int playOut(FastGame game, FastDice &dice, long &rolls)
+// Worth of a won and a lost race, beyond any position's evaluation.
+constexpr double Won = 1000;
+constexpr double Lost = -1000;
+
+// The expectimax of the search, for the seat `me`.
+class RoundSearch {
+public:
+    RoundSearch(int me, const Features &weights) : me_(me), weights_(weights) {}
+
+    // The expected outcome of `game`, reached with probability `chance`:
+    // the other seats roll until it is `me`'s turn, whose best move of its
+    // next roll is then evaluated.
+    double expected(const FastGame &game, double chance) const
+    {
+        if (game.winner() != 0)
+            return game.winner() == me_ ? Won : Lost;
+        if (game.toMove() == me_)
+            return bestNextMove(game);
+        if (chance / 6 * HardStrategy::SearchBreadth < 1)
+            return evaluate(game, me_, weights_);
+        double sum = 0;
+        for (int d = 1; d <= 6; ++d) {
+            FastGame next = game;
+            next.play(d, next.movable(d) == 0 ? 0 : greedyPick(next, d));
+            sum += expected(next, chance / 6);
+        }
+        return sum / 6;
+    }
+
+    // The outcome of `me`'s move after rolling d, by its evaluation.
+    double outcome(const FastGame &game, int d, int piece) const
+    {
+        FastGame after = game;
+        after.play(d, piece);
+        if (after.winner() != 0)
+            return after.winner() == me_ ? Won : Lost;
+        return evaluate(after, me_, weights_);
+    }
+
+private:
+    // The mean over `me`'s six rolls of its best move's outcome.
+    double bestNextMove(const FastGame &game) const
+    {
+        double sum = 0;
+        for (int d = 1; d <= 6; ++d) {
+            const unsigned moves = distinctMoves(game, d);
+            if (moves == 0) {
+                sum += outcome(game, d, 0);
+                continue;
+            }
+            double best = Lost;
+            for (int j = 1; j <= PieceCount; ++j)
+                if ((moves >> j) & 1u)
+                    best = std::max(best, outcome(game, d, j));
+            sum += best;
+        }
+        return sum / 6;
+    }
+
+    int me_;
+    const Features &weights_;
+};
+
+// Plays `game` on with `dice`, every seat greedy, until a seat has won;
+// returns that seat and adds the rolls made to `rolls`.
+int race(FastGame game, FastDice &dice, long &rolls)
 {
     while (game.winner() == 0) {
         const int d = dice.draw();
@@ -22,41 +87,104 @@ int playOut(FastGame game, FastDice &dice, long &rolls)
 
 } // namespace
 
-HardStrategy::HardStrategy(std::uint64_t seed, int budget) : seeds_(seed), budget_(budget)
-{
-}
-
 int HardStrategy::choose(const FastGame &game, int d)
 {
-    const unsigned mask = distinctMoves(game, d);
-    if (std::popcount(mask) == 1)
-        return std::countr_zero(mask);
-    if (game.winner() != 0)
-        return normalPick(game, d);
+    const unsigned moves = distinctMoves(game, d);
+    const int prior = normalPick(game, d);
+    if (std::popcount(moves) == 1 || game.winner() != 0)
+        return prior;
+    for (int j = 1; j <= PieceCount; ++j) {
+        if (!((moves >> j) & 1u))
+            continue;
+        FastGame after = game;
+        after.play(d, j);
+        if (after.winner() == game.toMove())
+            return j;
+    }
+    return game.playerCount() <= 3 ? search(game, d, moves) : playOut(game, d, moves, prior);
+}
 
-    const int s = game.toMove();
+int HardStrategy::search(const FastGame &game, int d, unsigned moves) const
+{
+    const int me = game.toMove();
+    const RoundSearch round(me, normalWeights(game.playerCount()));
+    int best = 0;
+    double bestValue = 0;
+    for (int j = 1; j <= PieceCount; ++j) {
+        if (!((moves >> j) & 1u))
+            continue;
+        FastGame after = game;
+        after.play(d, j);
+        const double value = round.expected(after, 1);
+        if (best == 0 || value > bestValue) {
+            best = j;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
+int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior)
+{
+    const int me = game.toMove();
     std::array<FastGame, PieceCount + 1> after{};
-    std::array<int, PieceCount + 1> wins{};
     for (int j = 1; j <= PieceCount; ++j)
-        if ((mask >> j) & 1u) {
+        if ((moves >> j) & 1u) {
             after[j] = game;
             after[j].play(d, j);
         }
-    long rolls = 0;
-    while (rolls < budget_) {
-        const std::uint64_t seed = seeds_.next();
+
+    // For each move, the sum and the sum of squares of its play-outs'
+    // results less the normal pick's, play-out by play-out; and the z-score
+    // of its lead.
+    std::array<double, PieceCount + 1> lead{}, lead2{};
+    long rolls = 0, n = 0;
+    auto score = [&](int j) {
+        const double mean = lead[j] / double(n);
+        const double variance = lead2[j] / double(n) - mean * mean;
+        if (variance <= 0)
+            return mean > 0 ? HUGE_VAL : mean < 0 ? -HUGE_VAL : 0.0;
+        return mean / std::sqrt(variance / double(n));
+    };
+    // The move whose lead is the largest beyond `confidence`, or the prior.
+    auto leader = [&](double confidence) {
+        int best = prior;
+        double bestScore = confidence;
+        for (int j = 1; j <= PieceCount; ++j)
+            if (((moves >> j) & 1u) && j != prior && score(j) > bestScore) {
+                best = j;
+                bestScore = score(j);
+            }
+        return best;
+    };
+
+    constexpr int LookEvery = 32;
+    while (rolls < PlayOutBudget) {
+        const std::uint64_t stream = streams_.next();
+        std::array<int, PieceCount + 1> won{};
         for (int j = 1; j <= PieceCount; ++j) {
-            if (!((mask >> j) & 1u))
+            if (!((moves >> j) & 1u))
                 continue;
-            FastDice dice(seed);
-            wins[j] += playOut(after[j], dice, rolls) == s;
+            FastDice dice(stream);
+            won[j] = race(after[j], dice, rolls) == me;
         }
+        for (int j = 1; j <= PieceCount; ++j) {
+            const int diff = won[j] - won[prior];
+            lead[j] += diff;
+            lead2[j] += diff * diff;
+        }
+        if (++n % LookEvery != 0)
+            continue;
+        if (const int early = leader(EarlyConfidence); early != prior)
+            return early;
+        bool priorClear = true;
+        for (int j = 1; j <= PieceCount; ++j)
+            if (((moves >> j) & 1u) && j != prior)
+                priorClear = priorClear && score(j) < -EarlyConfidence;
+        if (priorClear)
+            return prior;
     }
-    int best = 0;
-    for (int j = 1; j <= PieceCount; ++j)
-        if (((mask >> j) & 1u) && (best == 0 || wins[j] > wins[best]))
-            best = j;
-    return best;
+    return leader(Confidence);
 }
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 #include "hard_strategy.h"
 
 #include <array>
+#include <bit>
 
 namespace tavrin {
 
@@ -39,26 +40,27 @@ public:
 };
 
 // --- The evaluation --------------------------------------------------------
-//
-// A piece is worth the steps it has gone, plus a fixed amount for being out
-// of the yard (a piece in the yard needs a six before any step counts) and
-// more once it is safe in the home column. A piece on the track may be
-// captured before its owner rolls again; its worth is discounted by that
-// chance. The chance is worked out from every other seat still playing: a
-// piece of theirs one to six steps behind hits with one value of the die,
-// seven to twelve steps behind with a six and then the rest, and a piece in
-// their yard hits their start square with a six. Opponents are taken to
-// capture whenever they can.
 
-double pieceValue(int steps, const EvalWeights &w)
+// Weights by the number of seats in play; see normalWeights().
+constexpr Features TwoSeatWeights{0.444, 0.167, 0.278, -0.835, 0.004, 0.025, -1.000, 0.009, 0.010};
+constexpr Features FourSeatWeights{0.713, 0.182, 0.164, -0.323, 0.057, 0.058, -1.124, 0.109, 0.081};
+constexpr Features halfway(const Features &a, const Features &b)
 {
-    if (steps == 0)
-        return 0;
-    return w.outOfYard + steps + w.lead * steps * steps / TrackLength + (steps > TrackLength ? w.safeAtHome : 0);
+    return {(a.progress + b.progress) / 2,   (a.out + b.out) / 2,       (a.home + b.home) / 2,
+            (a.risk + b.risk) / 2,           (a.late + b.late) / 2,     (a.threat + b.threat) / 2,
+            (a.opponents + b.opponents) / 2, (a.danger + b.danger) / 2, (a.exposed + b.exposed) / 2};
+}
+constexpr Features ThreeSeatWeights = halfway(TwoSeatWeights, FourSeatWeights);
+
+// A piece's worth, in laps: its steps, and 8 more once it is out.
+constexpr double OutWorth = 8;
+double worth(int steps)
+{
+    return (steps + (steps > 0 ? OutWorth : 0)) / TrackLength;
 }
 
-// The chance that `attacker` hits track square q with its next roll (and
-// the roll after a six).
+// The chance that `attacker` hits track square q with its next roll, or
+// with the roll after a six.
 double hitChance(const FastGame &g, int attacker, int q)
 {
     const int target = FastGame::steps(attacker, q);
@@ -84,8 +86,7 @@ double hitChance(const FastGame &g, int attacker, int q)
     return hit;
 }
 
-// The chance that the piece of `seat` on track square q is hit before
-// `seat` rolls again.
+// The danger of the piece of `seat` on track square q.
 double danger(const FastGame &g, int seat, int q)
 {
     double safe = 1;
@@ -93,29 +94,6 @@ double danger(const FastGame &g, int seat, int q)
         if (o != seat && g.inGame(o) && !g.finished(o))
             safe *= 1 - hitChance(g, o, q);
     return 1 - safe;
-}
-
-double holdings(const FastGame &g, int seat, const EvalWeights &w, bool withRisk)
-{
-    double sum = 0;
-    for (int j = 1; j <= PieceCount; ++j) {
-        const int p = g.position(seat, j);
-        const double v = pieceValue(FastGame::steps(seat, p), w);
-        sum += withRisk && p >= 1 && p <= TrackLength ? v * (1 - w.risk * danger(g, seat, p)) : v;
-    }
-    return sum;
-}
-
-// What `seat` may take from `victim` with its next roll.
-double threats(const FastGame &g, int seat, int victim, const EvalWeights &w)
-{
-    double sum = 0;
-    for (int j = 1; j <= PieceCount; ++j) {
-        const int p = g.position(victim, j);
-        if (p >= 1 && p <= TrackLength)
-            sum += hitChance(g, seat, p) * pieceValue(FastGame::steps(victim, p), w);
-    }
-    return sum;
 }
 
 } // namespace
@@ -188,20 +166,54 @@ int greedyPick(const FastGame &game, int d)
     return best;
 }
 
-double evaluate(const FastGame &game, int seat, const EvalWeights &w)
+Features featuresOf(const FastGame &game, int seat)
 {
-    double value = holdings(game, seat, w, true);
+    Features f;
+    for (int j = 1; j <= PieceCount; ++j) {
+        const int p = game.position(seat, j);
+        const int steps = FastGame::steps(seat, p);
+        f.progress += double(steps) / TrackLength;
+        f.out += p != 0;
+        f.home += p > TrackLength;
+        if (p >= 1 && p <= TrackLength) {
+            const double dz = danger(game, seat, p);
+            f.risk += dz * worth(steps);
+            f.late += double(steps) * steps / (TrackLength * TrackLength);
+            f.danger += dz;
+            f.exposed += 1;
+        }
+    }
     for (int o = 1; o <= SeatCount; ++o) {
         if (o == seat || !game.inGame(o))
             continue;
-        value -= w.opponents * holdings(game, o, w, false);
-        if (w.threat != 0)
-            value += w.threat * threats(game, seat, o, w);
+        for (int j = 1; j <= PieceCount; ++j) {
+            const int p = game.position(o, j);
+            const double w = worth(FastGame::steps(o, p));
+            f.opponents += w;
+            if (p >= 1 && p <= TrackLength)
+                f.threat += hitChance(game, seat, p) * w;
+        }
     }
-    return value;
+    return f;
 }
 
-int normalPick(const FastGame &game, int d, const EvalWeights &w)
+double weigh(const Features &w, const Features &f)
+{
+    return w.progress * f.progress + w.out * f.out + w.home * f.home + w.risk * f.risk + w.late * f.late
+           + w.threat * f.threat + w.opponents * f.opponents + w.danger * f.danger + w.exposed * f.exposed;
+}
+
+const Features &normalWeights(int players)
+{
+    return players <= 2 ? TwoSeatWeights : players == 3 ? ThreeSeatWeights : FourSeatWeights;
+}
+
+double evaluate(const FastGame &game, int seat, const Features &weights)
+{
+    return weigh(weights, featuresOf(game, seat));
+}
+
+int normalPick(const FastGame &game, int d, const Features &weights)
 {
     const int s = game.toMove();
     const unsigned mask = distinctMoves(game, d);
@@ -212,13 +224,20 @@ int normalPick(const FastGame &game, int d, const EvalWeights &w)
             continue;
         FastGame after = game;
         after.play(d, j);
-        const double value = evaluate(after, s, w);
+        if (after.winner() == s && game.winner() == 0)
+            return j;
+        const double value = evaluate(after, s, weights);
         if (best == 0 || value > bestValue) {
             best = j;
             bestValue = value;
         }
     }
     return best;
+}
+
+int normalPick(const FastGame &game, int d)
+{
+    return normalPick(game, d, normalWeights(game.playerCount()));
 }
 
 } // namespace tavrin

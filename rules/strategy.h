@@ -14,7 +14,7 @@
 //   piece number.
 // - easy: the easy level, a movable piece chosen uniformly (as random).
 // - normal: the normal level, the move that leaves the best position by the
-//   evaluation of evaluate() below: one move ahead, no search.
+//   weighed features of evaluate() below: one move ahead, no search.
 // - hard: the hard level, a search over the coming rolls (hard_strategy.h).
 #pragma once
 
@@ -59,25 +59,46 @@ unsigned distinctMoves(const FastGame &game, int d);
 // The greedy baseline's pick (see above).
 int greedyPick(const FastGame &game, int d);
 
-// The weights of the normal level's evaluation (see evaluate()).
-struct EvalWeights {
-    double outOfYard = 8;   // a piece out of the yard, besides its steps
-    double safeAtHome = 12; // a piece in the home column, besides its steps
-    double risk = 1;        // how much of a piece's worth its danger takes off
-    double opponents = 1;   // how much the opponents' holdings count against one's own
-    double threat = 0;      // worth of one's own chances to capture next turn
-    double lead = 0;        // extra worth of steps late in a piece's way (steps squared / 48)
+// What the normal level weighs in a position, for one seat. Steps are
+// counted in laps of 48. The danger of a piece on the track is the chance
+// that some other seat captures it before its own seat rolls again: a piece
+// of theirs one to six steps behind hits with one value of the die, seven
+// to twelve behind with a six and then the rest, and a piece in their yard
+// hits their start square with a six; they are taken to capture whenever
+// they can. A piece's worth is its steps and 8 more once it is out (a
+// capture costs the steps and the six needed to come out again).
+struct Features {
+    double progress = 0;  // the seat's pieces' steps
+    double out = 0;       // its pieces out of the yard
+    double home = 0;      // its pieces in the home column
+    double risk = 0;      // its track pieces' danger times their worth: what captures are expected to cost
+    double late = 0;      // its track pieces' steps, squared: how much rides on pieces far along
+    double threat = 0;    // other seats' pieces it may hit with its next roll, chance times worth
+    double opponents = 0; // every other seat's steps and 8/48 for each piece out, summed
+    double danger = 0;    // its track pieces' danger, summed
+    double exposed = 0;   // its pieces on the track
 };
-inline constexpr EvalWeights NormalWeights{};
+Features featuresOf(const FastGame &game, int seat);
+// The sum of each feature times its weight.
+double weigh(const Features &weights, const Features &features);
 
-// How good `game` is for `seat`, the position right after its move, in
-// steps: its pieces' progress weighted by the risk of being captured before
-// its next turn, less what its opponents hold in the same measure. Higher
-// is better; only differences between positions mean anything.
-double evaluate(const FastGame &game, int seat, const EvalWeights &w = NormalWeights);
+// The normal level's weights for a game of `players` seats (2..4). Those
+// for four seats were fitted so that the move scoring best agrees with the
+// play-out values of 6,000 decisions from seeded games (each distinct move
+// played out 2,000 times, every seat greedy). Those for two seats were
+// fitted the same way and then tuned by matches against the greedy and the
+// random policy; a game of three takes the mean of the two.
+const Features &normalWeights(int players);
 
-// The normal level's pick: the movable piece whose move leaves the
-// position evaluate() likes best; ties go to the lowest piece number.
-int normalPick(const FastGame &game, int d, const EvalWeights &w = NormalWeights);
+// How good `game` is for `seat`, the position right after its move: the
+// weighed features, higher is better; only differences between positions
+// of one decision mean anything.
+double evaluate(const FastGame &game, int seat, const Features &weights);
+
+// The normal level's pick: a move that wins the game at once, else the move
+// that leaves the position evaluate() likes best; ties go to the lowest
+// piece number.
+int normalPick(const FastGame &game, int d, const Features &weights);
+int normalPick(const FastGame &game, int d);
 
 } // namespace tavrin

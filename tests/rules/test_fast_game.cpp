@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+#include <bit>
+
 using namespace tavrin;
 
 namespace {
@@ -66,9 +68,9 @@ private slots:
     {
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("games");
-        QTest::newRow("two seats") << 2 << 300;
-        QTest::newRow("three seats") << 3 << 300;
-        QTest::newRow("four seats") << 4 << 300;
+        QTest::newRow("two seats") << 2 << 1000;
+        QTest::newRow("three seats") << 3 << 1000;
+        QTest::newRow("four seats") << 4 << 1000;
     }
     void sameGamesAsTheBoard()
     {
