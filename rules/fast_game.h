@@ -32,6 +32,12 @@ constexpr TargetTable makeTargets()
 inline constexpr TargetTable Targets = makeTargets();
 } // namespace fast_game_detail
 
+// Whether piece j is among the pieces of mask `pieces` (bit j for piece j).
+constexpr bool holds(unsigned pieces, int j)
+{
+    return (pieces >> j) & 1u;
+}
+
 class FastGame {
 public:
     // Bits 1..4 of a piece mask, one per piece.

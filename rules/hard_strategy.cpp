@@ -61,7 +61,7 @@ private:
             }
             double best = Lost;
             for (int j = 1; j <= PieceCount; ++j)
-                if ((moves >> j) & 1u)
+                if (holds(moves, j))
                     best = std::max(best, outcome(game, d, j));
             sum += best;
         }
@@ -94,7 +94,7 @@ int HardStrategy::choose(const FastGame &game, int d)
     if (std::popcount(moves) == 1 || game.winner() != 0)
         return prior;
     for (int j = 1; j <= PieceCount; ++j) {
-        if (!((moves >> j) & 1u))
+        if (!holds(moves, j))
             continue;
         FastGame after = game;
         after.play(d, j);
@@ -106,22 +106,8 @@ int HardStrategy::choose(const FastGame &game, int d)
 
 int HardStrategy::search(const FastGame &game, int d, unsigned moves) const
 {
-    const int me = game.toMove();
-    const RoundSearch round(me, normalWeights(game.playerCount()));
-    int best = 0;
-    double bestValue = 0;
-    for (int j = 1; j <= PieceCount; ++j) {
-        if (!((moves >> j) & 1u))
-            continue;
-        FastGame after = game;
-        after.play(d, j);
-        const double value = round.expected(after, 1);
-        if (best == 0 || value > bestValue) {
-            best = j;
-            bestValue = value;
-        }
-    }
-    return best;
+    const RoundSearch round(game.toMove(), normalWeights(game.playerCount()));
+    return bestMove(game, d, moves, [&](const FastGame &after) { return round.expected(after, 1); });
 }
 
 int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior)
@@ -129,7 +115,7 @@ int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior
     const int me = game.toMove();
     std::array<FastGame, PieceCount + 1> after{};
     for (int j = 1; j <= PieceCount; ++j)
-        if ((moves >> j) & 1u) {
+        if (holds(moves, j)) {
             after[j] = game;
             after[j].play(d, j);
         }
@@ -151,7 +137,7 @@ int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior
         int best = prior;
         double bestScore = confidence;
         for (int j = 1; j <= PieceCount; ++j)
-            if (((moves >> j) & 1u) && j != prior && score(j) > bestScore) {
+            if (holds(moves, j) && j != prior && score(j) > bestScore) {
                 best = j;
                 bestScore = score(j);
             }
@@ -163,7 +149,7 @@ int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior
         const std::uint64_t stream = streams_.next();
         std::array<int, PieceCount + 1> won{};
         for (int j = 1; j <= PieceCount; ++j) {
-            if (!((moves >> j) & 1u))
+            if (!holds(moves, j))
                 continue;
             FastDice dice(stream);
             won[j] = race(after[j], dice, rolls) == me;
@@ -179,7 +165,7 @@ int HardStrategy::playOut(const FastGame &game, int d, unsigned moves, int prior
             return early;
         bool priorClear = true;
         for (int j = 1; j <= PieceCount; ++j)
-            if (((moves >> j) & 1u) && j != prior)
+            if (holds(moves, j) && j != prior)
                 priorClear = priorClear && score(j) < -EarlyConfidence;
         if (priorClear)
             return prior;

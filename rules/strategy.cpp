@@ -5,6 +5,7 @@
 
 #include <array>
 #include <bit>
+#include <cmath>
 
 namespace tavrin {
 
@@ -20,7 +21,7 @@ public:
         const unsigned mask = game.movable(d);
         int n = dice_.below(std::popcount(mask));
         for (int j = 1; j <= PieceCount; ++j)
-            if (((mask >> j) & 1u) && n-- == 0)
+            if (holds(mask, j) && n-- == 0)
                 return j;
         return 0;
     }
@@ -133,7 +134,7 @@ unsigned distinctMoves(const FastGame &game, int d)
     unsigned mask = game.movable(d);
     bool yard = false;
     for (int j = 1; j <= PieceCount; ++j) {
-        if (!((mask >> j) & 1u) || game.position(s, j) != 0)
+        if (!holds(mask, j) || game.position(s, j) != 0)
             continue;
         if (yard)
             mask &= ~(1u << j);
@@ -148,7 +149,7 @@ int greedyPick(const FastGame &game, int d)
     const unsigned mask = game.movable(d);
     int best = 0, bestKey = -1;
     for (int j = 1; j <= PieceCount; ++j) {
-        if (!((mask >> j) & 1u))
+        if (!holds(mask, j))
             continue;
         const int from = game.position(s, j);
         const int to = game.target(j, d);
@@ -216,23 +217,9 @@ double evaluate(const FastGame &game, int seat, const Features &weights)
 int normalPick(const FastGame &game, int d, const Features &weights)
 {
     const int s = game.toMove();
-    const unsigned mask = distinctMoves(game, d);
-    int best = 0;
-    double bestValue = 0;
-    for (int j = 1; j <= PieceCount; ++j) {
-        if (!((mask >> j) & 1u))
-            continue;
-        FastGame after = game;
-        after.play(d, j);
-        if (after.winner() == s && game.winner() == 0)
-            return j;
-        const double value = evaluate(after, s, weights);
-        if (best == 0 || value > bestValue) {
-            best = j;
-            bestValue = value;
-        }
-    }
-    return best;
+    return bestMove(game, d, distinctMoves(game, d), [&](const FastGame &after) {
+        return after.winner() == s && game.winner() == 0 ? HUGE_VAL : evaluate(after, s, weights);
+    });
 }
 
 int normalPick(const FastGame &game, int d)

@@ -56,6 +56,28 @@ std::unique_ptr<Strategy> makeStrategy(Policy policy, std::uint64_t seed);
 // yard only the lowest, since they all go to the same square.
 unsigned distinctMoves(const FastGame &game, int d);
 
+// Of the pieces in `moves`, the one whose move after roll d leaves the
+// position that `rate` (a function of the position, higher is better)
+// rates highest; ties go to the lowest piece number.
+template <class Rate>
+int bestMove(const FastGame &game, int d, unsigned moves, Rate rate)
+{
+    int best = 0;
+    double bestValue = 0;
+    for (int j = 1; j <= PieceCount; ++j) {
+        if (!holds(moves, j))
+            continue;
+        FastGame after = game;
+        after.play(d, j);
+        const double value = rate(after);
+        if (best == 0 || value > bestValue) {
+            best = j;
+            bestValue = value;
+        }
+    }
+    return best;
+}
+
 // The greedy baseline's pick (see above).
 int greedyPick(const FastGame &game, int d);
 

@@ -75,7 +75,7 @@ private slots:
         for (const Policy policy : {Policy::Random, Policy::Greedy, Policy::Easy, Policy::Normal, Policy::Hard}) {
             for (std::uint64_t seed = 1; seed <= 3; ++seed) {
                 const int piece = makeStrategy(policy, seed)->choose(game, roll);
-                QVERIFY2(piece >= 1 && piece <= 4 && ((movable >> piece) & 1u), policyName(policy).data());
+                QVERIFY2(piece >= 1 && piece <= 4 && holds(movable, piece), policyName(policy).data());
                 if (best != 0 && (policy == Policy::Normal || policy == Policy::Hard))
                     QVERIFY2(piece == best, policyName(policy).data());
             }
@@ -83,7 +83,7 @@ private slots:
         // The board agrees about what may move.
         board.roll(1, roll);
         for (int j = 1; j <= 4; ++j)
-            QCOMPARE(board.tables().movable[1][j], bool((movable >> j) & 1u));
+            QCOMPARE(board.tables().movable[1][j], holds(movable, j));
     }
 
     // Computers at every seat play whole games on a board. Every action

@@ -95,12 +95,12 @@ private slots:
                 const unsigned mask = fast.movable(d);
                 board.roll(seat, d);
                 for (int j = 1; j <= PieceCount; ++j)
-                    QCOMPARE(board.tables().movable[seat][j], bool((mask >> j) & 1u));
+                    QCOMPARE(board.tables().movable[seat][j], holds(mask, j));
                 int piece = 0;
                 if (mask != 0) {
                     int n = dice.below(std::popcount(mask));
                     for (int j = 1; j <= PieceCount && piece == 0; ++j)
-                        if (((mask >> j) & 1u) && n-- == 0)
+                        if (holds(mask, j) && n-- == 0)
                             piece = j;
                     const int to = fast.target(piece, d);
                     captures += to <= TrackLength && fast.occupant(to) != 0;
