@@ -1,6 +1,8 @@
 // The rules engine: rolls, moves, captures, turns, finishing and the end.
 #include "board.h"
 
+#include <algorithm>
+
 namespace tavrin {
 
 namespace {
@@ -24,10 +26,31 @@ Board::~Board()
     scheduler_.cancel(pendingStep_);
 }
 
-void Board::placeChanged()
+void Board::addListener(BoardObserver *listener) const
+{
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void Board::removeListener(BoardObserver *listener) const
+{
+    std::erase(listeners_, listener);
+}
+
+// Tells the observer, then every listener. A listener may leave while it is
+// told: the list is read afresh at every step, never through a stale pointer.
+template <class Call>
+void Board::tell(Call call)
 {
     if (observer_)
-        observer_->picturesChanged();
+        call(*observer_);
+    for (std::size_t i = 0; i < listeners_.size(); ++i)
+        call(*listeners_[i]);
+}
+
+void Board::placeChanged()
+{
+    tell([](BoardObserver &o) { o.picturesChanged(); });
 }
 
 void Board::showSeats()
@@ -52,8 +75,7 @@ void Board::startGame()
     if (role_.showsButtonFor(1)) {
         pictures_.seats[1].button = true;
         placeChanged();
-        if (observer_)
-            observer_->rollButtonFocused(1);
+        tell([](BoardObserver &o) { o.rollButtonFocused(1); });
     }
 }
 
@@ -292,8 +314,7 @@ void Board::showButton(int seat)
 {
     pictures_.seats[seat].button = true;
     placeChanged();
-    if (observer_)
-        observer_->rollButtonFocused(seat);
+    tell([seat](BoardObserver &o) { o.rollButtonFocused(seat); });
 }
 
 void Board::updateBadge(int s)
@@ -310,12 +331,7 @@ void Board::showGameOver()
     over_ = true;
     if (turnEndHook_)
         turnEndHook_();
-    pause(GameOverPause1, [this] {
-        pause(GameOverPause2, [this] {
-            if (observer_)
-                observer_->gameOver();
-        });
-    });
+    pause(GameOverPause1, [this] { pause(GameOverPause2, [this] { tell([](BoardObserver &o) { o.gameOver(); }); }); });
 }
 
 void Board::replayGame(const Records &start, const std::vector<Action> &history)
@@ -356,15 +372,12 @@ void Board::replayGame(const Records &start, const std::vector<Action> &history)
     placeChanged();
     if (over_) {
         if (ended) // the replica's final pauses ran without an observer
-            pause(GameOverPause1 + GameOverPause2, [this] {
-                if (observer_)
-                    observer_->gameOver();
-            });
+            pause(GameOverPause1 + GameOverPause2, [this] { tell([](BoardObserver &o) { o.gameOver(); }); });
         return;
     }
     const int c = g.currentPlayer;
-    if (validSeat(c) && pictures_.seats[c].button && observer_)
-        observer_->rollButtonFocused(c);
+    if (validSeat(c) && pictures_.seats[c].button)
+        tell([c](BoardObserver &o) { o.rollButtonFocused(c); });
 }
 
 void Board::pause(int ms, std::function<void()> then)

@@ -81,6 +81,11 @@ public:
     Board &operator=(const Board &) = delete;
 
     void setObserver(BoardObserver *observer) { observer_ = observer; }
+    // Further listeners, told everything the observer is told, after it (a
+    // computer player follows the game this way). Listening changes nothing
+    // in the game, so whoever may read the board may listen to it.
+    void addListener(BoardObserver *listener) const;
+    void removeListener(BoardObserver *listener) const;
     // Called with every roll, pick and hover as it enters the board, before
     // it is applied (refused ones included): an action log from which a
     // fresh board replays the same game.
@@ -160,11 +165,14 @@ private:
     void placeChanged();
     void pause(int ms, std::function<void()> then);
     void drain();
+    template <class Call>
+    void tell(Call call);
 
     Records &records_;
     Scheduler &scheduler_;
     BoardRole role_;
     BoardObserver *observer_ = nullptr;
+    mutable std::vector<BoardObserver *> listeners_;
     std::function<void(const Action &)> actionLog_;
     std::function<void()> turnEndHook_;
     std::vector<Action> history_;

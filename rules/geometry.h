@@ -51,10 +51,36 @@ Place placeOf(int seat, int piece, int position);
 // Where a piece of `seat` at `position` goes with roll `roll` (no legality
 // check): out of the yard onto the start square, past the last square into
 // the home column, on in the home column, or on along the track.
-Place targetOf(int seat, int position, int roll);
+constexpr Place targetOf(int seat, int position, int roll)
+{
+    const int last = lastSquare(seat);
+    if (position == 0)
+        return {Place::Track, 0, startSquare(seat)};
+    // Only a piece that has come round (for seat 1: every piece) holds a
+    // square at or below its seat's last square, so passing it means home.
+    if (position <= last && position + roll > last)
+        return {Place::Home, seat, position + roll - last};
+    if (position > TrackLength)
+        return {Place::Home, seat, position + roll - TrackLength};
+    int square = position + roll;
+    if (square > TrackLength)
+        square -= TrackLength;
+    return {Place::Track, 0, square};
+}
 
 // The position code of a place of `seat`.
-int positionOf(const Place &place);
+constexpr int positionOf(const Place &place)
+{
+    switch (place.kind) {
+    case Place::Yard:
+        return 0;
+    case Place::Track:
+        return place.number;
+    case Place::Home:
+        return TrackLength + place.number;
+    }
+    return 0;
+}
 
 // A board's own tables, zeroed when the board is made: positions and
 // occupancy. Indexed [seat 1..4][piece 1..4], [square 1..48] and

@@ -1,12 +1,14 @@
-// The hot-seat board: every seat's input counts, and a roll is drawn here.
+// The hot-seat board: every person's input counts for the seats people
+// play, the computer players act for theirs, and a roll is drawn here.
 #include "hotseat_board.h"
 
-#include "dice.h"
+#include <QPushButton>
 
 namespace tavrin {
 
 HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), dice_(dice)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), scheduler_(scheduler),
+      input_(board(), dice)
 {
     connect(this, &BoardWindow::rollClicked, this, &HotSeatBoard::roll);
     connect(this, &BoardWindow::pieceClicked, this, &HotSeatBoard::pick);
@@ -15,32 +17,54 @@ HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, Q
 
 HotSeatBoard::~HotSeatBoard() = default;
 
+void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t seed)
+{
+    if (seat < 1 || seat > SeatCount)
+        return;
+    computerSeats_[seat] = ComputerSeat{strength, seed};
+    rollButton(seat)->setEnabled(false);
+    rollButton(seat)->setToolTip(QStringLiteral("رايانه"));
+}
+
 void HotSeatBoard::startGame()
 {
     setEndsProgramOnClose(true);
     board().startGame();
 }
 
-// No game input acts during a pause. A roll counts only from the button
-// that is on show, so a click or key press queued behind the one that hid
-// it cannot roll a second time.
+void HotSeatBoard::showEvent(QShowEvent *event)
+{
+    BoardWindow::showEvent(event);
+    for (int s = 1; s <= SeatCount; ++s)
+        if (computerSeats_[s] && !computers_[s])
+            computers_[s] = std::make_unique<ComputerPlayer>(input_, scheduler_, s, computerSeats_[s]->strength,
+                                                             computerSeats_[s]->seed);
+}
+
+// People act for their own seats only: nothing they do counts while the
+// seat on turn is the computer's, so the computer's pick and its target
+// marker are its own.
+bool HotSeatBoard::personMayAct(int seat) const
+{
+    return !isComputer(seat) && !isComputer(board().records().game.currentPlayer);
+}
+
 void HotSeatBoard::roll(int seat)
 {
-    if (!board().acceptsInput() || seat < 1 || seat > SeatCount || !board().pictures().seats[seat].button)
-        return;
-    board().roll(seat, dice_.draw());
+    if (personMayAct(seat))
+        input_.roll(seat);
 }
 
 void HotSeatBoard::pick(int seat, int piece)
 {
-    if (board().acceptsInput())
-        board().movePiece(seat, piece);
+    if (personMayAct(seat))
+        input_.pick(seat, piece);
 }
 
 void HotSeatBoard::point(int seat, int piece)
 {
-    if (board().acceptsInput())
-        board().previewMove(seat, piece);
+    if (personMayAct(seat))
+        input_.point(seat, piece);
 }
 
 } // namespace tavrin

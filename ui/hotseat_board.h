@@ -1,7 +1,13 @@
-// The hot-seat board: two to four players share one mouse and keyboard.
+// The hot-seat board: two to four players share one mouse and keyboard, and
+// any of their seats may be played by the computer.
 #pragma once
 
 #include "board_window.h"
+#include "computer_player.h"
+
+#include <array>
+#include <memory>
+#include <optional>
 
 namespace tavrin {
 
@@ -14,15 +20,38 @@ public:
     HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent = nullptr);
     ~HotSeatBoard() override;
 
+    // Gives `seat` to the computer at `strength`; `seed` feeds its own
+    // random choices. Called during the set-up, before the board is shown:
+    // the computer takes its seat when the board is first shown, so that
+    // nobody misses its first move. Its roll button shows when its roll is
+    // due, as every seat's does, but disabled: it tells whose turn it is
+    // and takes no click or key; the computer rolls after its pause.
+    void playByComputer(int seat, Strength strength, std::uint64_t seed);
+    // Whether the computer plays `seat`.
+    bool isComputer(int seat) const { return seat >= 1 && seat <= SeatCount && computerSeats_[seat].has_value(); }
+    // The computer player of `seat` once it has taken its seat, else nullptr.
+    const ComputerPlayer *computer(int seat) const { return isComputer(seat) ? computers_[seat].get() : nullptr; }
+
     // Gives seat 1 its roll button; from now on closing the board ends the program.
     void startGame();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    struct ComputerSeat {
+        Strength strength;
+        std::uint64_t seed;
+    };
+    bool personMayAct(int seat) const;
     void roll(int seat);
     void pick(int seat, int piece);
     void point(int seat, int piece);
 
-    Dice &dice_;
+    Scheduler &scheduler_;
+    HotSeatInput input_;
+    std::array<std::optional<ComputerSeat>, 5> computerSeats_{};
+    std::array<std::unique_ptr<ComputerPlayer>, 5> computers_{};
 };
 
 } // namespace tavrin

@@ -6,6 +6,14 @@
 // drops the half-made board; once it is started the game is as good as
 // handed over and Cancel is ignored, so the board that is about to be shown
 // is never closed.
+//
+// Computer seats. The panel has no room for more rows, so each name box
+// carries its own computer toggle: a small screen at the box's far (left)
+// end, grey when a person plays the seat and blue when the computer does,
+// with the tip "رايانه". The names stay right-aligned and never reach it.
+// The one choice of strength for all computer seats sits in the free strip
+// above the boxes. With every toggle off the panel sets up the same game as
+// ever.
 #include "local_setup_panel.h"
 
 #include "game_setup.h"
@@ -13,13 +21,40 @@
 #include "link_labels.h"
 #include "window_look.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QRandomGenerator>
 
 namespace tavrin {
 
 namespace {
 const QString DefaultPlayerName = QStringLiteral("بازيكن");
+const QString ComputerName = QStringLiteral("رايانه");
+
+// A small screen on its stand: outlined in grey when off, filled in blue
+// when on. Drawn at twice the size too, for dense screens.
+QIcon computerIcon(bool on)
+{
+    QIcon icon;
+    for (const int scale : {1, 2}) {
+        QPixmap pixmap(16 * scale, 16 * scale);
+        pixmap.setDevicePixelRatio(scale);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor ink = on ? QColor(31, 78, 156) : QColor(150, 150, 150);
+        painter.setPen(QPen(ink, 1.5));
+        painter.setBrush(on ? QColor(120, 170, 235) : QColor(Qt::white));
+        painter.drawRoundedRect(QRectF(1.75, 2.75, 12.5, 8.5), 1.5, 1.5);
+        painter.drawLine(QPointF(8, 11.5), QPointF(8, 13.5));
+        painter.drawLine(QPointF(5, 14), QPointF(11, 14));
+        icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
+    }
+    return icon;
+}
 } // namespace
 
 const QString LocalSetupPanel::DefaultNames[5] = {
@@ -46,8 +81,36 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
         nameLabels_[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
                                       DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
         nameBoxes_[i] = addNameBox(this, QStringLiteral("txtPName%1").arg(i), DefaultNames[i], boxPlaces[i]);
+
+        QAction *toggle = new QAction(ComputerName, nameBoxes_[i]);
+        toggle->setObjectName(QStringLiteral("actPComputer%1").arg(i));
+        toggle->setCheckable(true);
+        toggle->setToolTip(ComputerName);
+        // The box reads right to left: its trailing end is the left one.
+        nameBoxes_[i]->addAction(toggle, QLineEdit::TrailingPosition);
+        connect(toggle, &QAction::toggled, this, [this, i] {
+            showComputer(i);
+            updateStrengthChoice();
+        });
+        computerToggles_[i] = toggle;
+        showComputer(i);
     }
-    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4]});
+
+    // Above the first row, aligned with the name labels' right edge.
+    const QRect labelPlace = nameLabels_[1]->geometry();
+    strengthCaption_ =
+        addTextLabel(QStringLiteral("lblPLevel"), QStringLiteral("سطح رايانه:"), {labelPlace.right() - 69, 11, 70, 16});
+    strengthChoice_ = new QComboBox(this);
+    strengthChoice_->setObjectName(QStringLiteral("cboPLevel"));
+    strengthChoice_->setLayoutDirection(Qt::RightToLeft);
+    strengthChoice_->addItem(QStringLiteral("آسان"), int(Strength::Easy));
+    strengthChoice_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
+    strengthChoice_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
+    strengthChoice_->setGeometry(strengthCaption_->x() - 76, 10, 72, 18);
+    setStrength(Strength::Normal);
+    updateStrengthChoice();
+
+    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4], strengthChoice_});
 }
 
 LocalSetupPanel::~LocalSetupPanel()
@@ -63,7 +126,42 @@ void LocalSetupPanel::enableNameBoxes(int n)
     for (int i = 1; i <= 4; ++i) {
         nameLabels_[i]->setEnabled(i <= n);
         nameBoxes_[i]->setEnabled(i <= n);
+        computerToggles_[i]->setEnabled(i <= n);
     }
+    updateStrengthChoice();
+}
+
+bool LocalSetupPanel::isComputer(int box) const
+{
+    return box >= 1 && box <= 4 && computerToggles_[box]->isChecked();
+}
+
+Strength LocalSetupPanel::strength() const
+{
+    return Strength(strengthChoice_->currentData().toInt());
+}
+
+void LocalSetupPanel::setStrength(Strength strength)
+{
+    strengthChoice_->setCurrentIndex(strengthChoice_->findData(int(strength)));
+}
+
+// The toggle's picture follows its state; an empty box of a computer seat
+// shows the name it will get.
+void LocalSetupPanel::showComputer(int box)
+{
+    const bool on = computerToggles_[box]->isChecked();
+    computerToggles_[box]->setIcon(computerIcon(on));
+    nameBoxes_[box]->setPlaceholderText(on ? ComputerName + u' ' + QString::number(box) : QString());
+}
+
+void LocalSetupPanel::updateStrengthChoice()
+{
+    bool any = false;
+    for (int i = 1; i <= playerCount(); ++i)
+        any = any || isComputer(i);
+    strengthCaption_->setEnabled(any);
+    strengthChoice_->setEnabled(any);
 }
 
 void LocalSetupPanel::start()
@@ -84,13 +182,16 @@ void LocalSetupPanel::loadBoard()
         QLineEdit *box = nameBoxes_[i];
         box->setText(trimBlanks(box->text()));
         if (box->text().isEmpty())
-            box->setText(DefaultPlayerName + u' ' + QString::number(i));
+            box->setText((isComputer(i) ? ComputerName : DefaultPlayerName) + u' ' + QString::number(i));
         names << box->text();
     }
     Records &records = services().records();
     setUpHotSeatGame(records, names);
     board_ = new HotSeatBoard(records, services().scheduler(), services().dice());
     board_->setAttribute(Qt::WA_DeleteOnClose);
+    for (int i = 1; i <= n; ++i)
+        if (isComputer(i))
+            board_->playByComputer(seatOfPlayer(n, i), strength(), QRandomGenerator::global()->generate64());
     flow_ = Flow::BoardLoaded;
     after(0, [this] { prepareBoard(); });
 }
@@ -131,8 +232,11 @@ void LocalSetupPanel::cancel()
         dropBoard();
     flow_ = Flow::Idle;
     setPlayerCount(4);
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         nameBoxes_[i]->setText(DefaultNames[i]);
+        computerToggles_[i]->setChecked(false);
+    }
+    setStrength(Strength::Normal);
     resetStatus();
     closeMe();
 }

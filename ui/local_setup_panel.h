@@ -1,5 +1,5 @@
 // Panel 1 of the main menu: a hot-seat game on this computer, with two to
-// four players and their names.
+// four players and their names; any of them may be the computer.
 #pragma once
 
 #include "hotseat_board.h"
@@ -10,6 +10,8 @@
 
 #include <array>
 
+class QAction;
+class QComboBox;
 class QLineEdit;
 
 namespace tavrin {
@@ -29,8 +31,20 @@ public:
     // Sets the count (clamped to 2..4), as the spinner would.
     void setPlayerCount(int count) { count_.setValue(count); }
 
-    // Enables the names of boxes 1..n and disables the rest.
+    // Enables the names of boxes 1..n, with their computer toggles, and
+    // disables the rest.
     void enableNameBoxes(int n);
+
+    // The computer toggle of name box i (1..4): a check-able icon at the
+    // box's far end, "رايانه" as its tip, off at the start. A box whose
+    // toggle is on feeds a seat that the computer plays.
+    QAction *computerToggle(int box) const { return computerToggles_[box]; }
+    bool isComputer(int box) const;
+    // The strength of the computer seats (normal at the start), and its
+    // choice "cboPLevel", enabled while some box in play is the computer's.
+    Strength strength() const;
+    void setStrength(Strength strength);
+    QComboBox *strengthChoice() const { return strengthChoice_; }
 
     // Starts the set-up: a pause, the records and the board, a pause, the
     // hand-over.
@@ -50,9 +64,14 @@ private:
     void prepareBoard();
     void startBoard();
     void dropBoard();
+    void showComputer(int box);
+    void updateStrengthChoice();
 
-    std::array<QLabel *, 5> nameLabels_{};   // [1..4]
-    std::array<QLineEdit *, 5> nameBoxes_{}; // [1..4]
+    std::array<QLabel *, 5> nameLabels_{};       // [1..4]
+    std::array<QLineEdit *, 5> nameBoxes_{};     // [1..4]
+    std::array<QAction *, 5> computerToggles_{}; // [1..4]
+    QLabel *strengthCaption_ = nullptr;
+    QComboBox *strengthChoice_ = nullptr;
     CountSpinner count_;
     Flow flow_ = Flow::Idle;
     QPointer<HotSeatBoard> board_;

@@ -1,6 +1,7 @@
 // Hot-seat games played the way players play them: with the mouse on the
 // roll buttons and the pieces, or with the keyboard alone, with chosen dice
-// and the virtual clock, to the end.
+// and the virtual clock, to the end; and games with computer seats.
+#include "action_referee.h"
 #include "board_layout.h"
 #include "dice.h"
 #include "hotseat_board.h"
@@ -15,6 +16,7 @@
 #include <QTest>
 
 #include <memory>
+#include <set>
 
 using namespace tavrin;
 
@@ -42,12 +44,18 @@ struct HotSeat {
     RecordingWindowServices services;
     std::unique_ptr<HotSeatBoard> window;
 
-    explicit HotSeat(int count, bool keyboard = false)
+    // `computers` lists the seats the computer plays; their games draw
+    // seeded random dice once the scripted values run out.
+    explicit HotSeat(int count, bool keyboard = false, std::set<int> computers = {})
     {
         setWindowServices(&services);
+        if (!computers.empty())
+            dice = ScriptedDice({}, std::make_unique<RandomDice>(std::uint64_t(count)));
         records.appTitle = QStringLiteral("Tavrin");
         fillLocalGame(records, count, QStringLiteral("player %1"));
         window = std::make_unique<HotSeatBoard>(records, clock, dice);
+        for (const int seat : computers)
+            window->playByComputer(seat, seat % 2 ? Strength::Normal : Strength::Easy, std::uint64_t(seat));
         window->showSeats();
         window->startGame();
         window->show();
@@ -320,6 +328,92 @@ private slots:
         game.clickPiece(1, 2);
         QCOMPARE(game.pos(1, 2), 5);
         QCOMPARE(game.buttonsShown(), QList<int>{3});
+    }
+
+    // One person at seat 1 (the mouse, always the first piece that may
+    // move) against three computers, to the end. While a computer's seat
+    // is on turn the person tries its disabled roll button and its pieces
+    // and their own: none of it counts, and the marker shows the
+    // computer's move until the computer makes it.
+    void personAgainstThreeComputers()
+    {
+        HotSeat game(4, false, {2, 3, 4});
+        HotSeatBoard &w = *game.window;
+        ActionReferee referee(w.board(), game.clock, {2, 3, 4});
+        const Board &board = w.board();
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(w.isComputer(s), s != 1);
+            QCOMPARE(w.rollButton(s)->isEnabled(), s == 1);
+        }
+        QCOMPARE(w.rollButton(2)->toolTip(), QStringLiteral("رايانه"));
+
+        int personMoves = 0, tries = 0;
+        for (int step = 0; game.services.messages.empty(); ++step) {
+            QVERIFY2(step < 200000, "the game does not end");
+            const int s = game.records.game.currentPlayer;
+            const bool idle = board.acceptsInput();
+            if (s == 1 && idle && board.pictures().seats[1].button) {
+                QVERIFY(w.rollButton(1)->isEnabled());
+                QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
+                continue;
+            }
+            if (s == 1 && idle && !game.records.game.waitingForRoll) {
+                int j = 1;
+                while (!board.tables().movable[1][j])
+                    ++j;
+                game.clickPiece(1, j);
+                ++personMoves;
+                continue;
+            }
+            if (s != 1 && idle && !game.records.game.waitingForRoll && w.marker()->isVisible() && tries < 50) {
+                // A computer has picked and waits: the person meddles.
+                ++tries;
+                const Place target = board.pictures().markerPlace;
+                const BoardTables before = board.tables();
+                for (int j = 1; j <= 4; ++j) {
+                    game.clickPiece(s, j);
+                    game.clickPiece(1, j);
+                }
+                emit w.rollClicked(s);
+                QCOMPARE(board.tables(), before);
+                QVERIFY(w.marker()->isVisible());
+                QCOMPARE(board.pictures().markerPlace, target);
+                game.clock.advance(ComputerPlayer::ThinkingMs);
+                // The computer moved the piece it had marked.
+                bool marked = false;
+                for (int j = 1; j <= 4; ++j)
+                    marked = marked || board.tables().placeOfPiece(s, j) == target;
+                QVERIFY(marked);
+                continue;
+            }
+            if (s != 1 && idle && board.pictures().seats[s].button) {
+                QVERIFY(!w.rollButton(s)->isEnabled());
+                QTest::mouseClick(w.rollButton(s), Qt::LeftButton);
+                QVERIFY(board.pictures().seats[s].button); // not rolled
+            }
+            game.clock.advance(50);
+        }
+        QVERIFY(game.clock.runUntilIdle());
+        QCOMPARE(game.services.messages.size(), std::size_t(1));
+        QCOMPARE(int(game.records.game.finishedCount), 4);
+        QVERIFY(personMoves > 20);
+        QVERIFY(tries > 10);
+        QVERIFY(referee.actions > 200);
+        QCOMPARE(referee.faults.mid(0, 3), QStringList());
+    }
+
+    // Four computers play a whole game by themselves on the virtual clock.
+    void fourComputers()
+    {
+        HotSeat game(4, false, {1, 2, 3, 4});
+        ActionReferee referee(game.window->board(), game.clock, {1, 2, 3, 4});
+        QVERIFY(game.clock.runUntilIdle());
+        QCOMPARE(game.services.messages.size(), std::size_t(1));
+        QCOMPARE(game.services.messages[0].text, QStringLiteral("!!! پايان بازي تاورين"));
+        QCOMPARE(int(game.records.game.finishedCount), 4);
+        QCOMPARE(game.buttonsShown(), QList<int>{});
+        QVERIFY(referee.actions > 200);
+        QCOMPARE(referee.faults.mid(0, 3), QStringList());
     }
 };
 

@@ -6,12 +6,14 @@
 #include "hotseat_board.h"
 #include "local_setup_panel.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
 using namespace tavrin;
 using namespace tavrin::testing;
@@ -26,6 +28,16 @@ void typeInto(QLineEdit *box, const QString &text)
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     QTest::keyClicks(box, text);
+}
+
+// The button that shows computer toggle `box` inside its name box.
+QToolButton *toggleButton(LocalSetupPanel *panel, int box)
+{
+    const auto buttons = named<QLineEdit>(panel, "txtPName", box)->findChildren<QToolButton *>();
+    for (QToolButton *button : buttons)
+        if (button->defaultAction() == panel->computerToggle(box))
+            return button;
+    qFatal("no computer toggle in box %d", box);
 }
 
 // Clicks one end of the spinner: the upper arrow or the lower one.
@@ -111,6 +123,10 @@ private slots:
     void cancelDuringFlow_data();
     void cancelDuringFlow();
     void cancelAfterBoardStartedIsIgnored();
+    void computerToggles();
+    void startWithComputers_data();
+    void startWithComputers();
+    void cancelPutsPeopleBack();
 };
 
 void TestLocalPanel::layoutAndDefaults()
@@ -374,6 +390,133 @@ void TestLocalPanel::cancelAfterBoardStartedIsIgnored()
     QVERIFY(board->endsProgramOnClose());
     QCOMPARE(int(f.records.game.playerCount), 4);
     QCOMPARE(f.services.endRequests, 0);
+}
+
+void TestLocalPanel::computerToggles()
+{
+    LocalFixture f;
+    QComboBox *level = named<QComboBox>(f.panel, "cboPLevel");
+    QRect boxPlaces[5];
+    for (int i = 1; i <= 4; ++i) {
+        boxPlaces[i] = named<QLineEdit>(f.panel, "txtPName", i)->geometry();
+        QAction *toggle = f.panel->computerToggle(i);
+        QVERIFY(!toggle->isChecked());
+        QCOMPARE(toggle->toolTip(), QStringLiteral("رايانه"));
+        QVERIFY(toggleButton(f.panel, i)->isVisible());
+    }
+    QCOMPARE(f.panel->strength(), Strength::Normal);
+    QCOMPARE(level->currentText(), QStringLiteral("معمولي"));
+    QVERIFY(!level->isEnabled()); // no computer seat yet
+
+    // A click on the toggle makes the box's seat the computer's; an empty
+    // box then shows the name it would get.
+    f.click(toggleButton(f.panel, 3));
+    QVERIFY(f.panel->isComputer(3));
+    QVERIFY(level->isEnabled());
+    QCOMPARE(named<QLineEdit>(f.panel, "txtPName", 3)->placeholderText(), QStringLiteral("رايانه 3"));
+    f.click(toggleButton(f.panel, 3));
+    QVERIFY(!f.panel->isComputer(3));
+    QVERIFY(!level->isEnabled());
+
+    // The toggles follow their boxes when the count changes; a toggle left
+    // on in a box out of play does not count.
+    f.click(toggleButton(f.panel, 4));
+    f.panel->setPlayerCount(3);
+    QVERIFY(!f.panel->computerToggle(4)->isEnabled());
+    QVERIFY(!toggleButton(f.panel, 4)->isEnabled());
+    QVERIFY(!level->isEnabled());
+    f.panel->setPlayerCount(4);
+    QVERIFY(f.panel->computerToggle(4)->isEnabled());
+    QVERIFY(f.panel->isComputer(4));
+    QVERIFY(level->isEnabled());
+
+    // Nothing of the panel moved.
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", i)->geometry(), boxPlaces[i]);
+    QVERIFY(level->geometry().bottom() < boxPlaces[1].top());
+    QVERIFY(f.panel->rect().contains(level->geometry()));
+}
+
+void TestLocalPanel::startWithComputers_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QList<int>>("computerBoxes");
+    QTest::addColumn<QStringList>("typed");     // box 1..4; a null entry leaves the box alone
+    QTest::addColumn<int>("strength");          // Strength
+    QTest::addColumn<QStringList>("seatNames"); // seat 1..4; empty: not in the game
+    QTest::addColumn<QList<int>>("computerSeats");
+
+    const QString m = LocalSetupPanel::DefaultNames[1], a = LocalSetupPanel::DefaultNames[2],
+                  h = LocalSetupPanel::DefaultNames[3];
+    const QString keep;
+    const QString computer = QStringLiteral("رايانه");
+    QTest::newRow("three computers, empty boxes named by number")
+        << 4 << QList<int>{2, 3, 4} << QStringList{keep, "", " ", ""} << int(Strength::Hard)
+        << QStringList{m, computer + " 2", computer + " 3", computer + " 4"} << QList<int>{2, 3, 4};
+    QTest::newRow("box 2 of two is seat 3; a typed name stays")
+        << 2 << QList<int>{2} << QStringList{keep, "Sara", keep, keep} << int(Strength::Easy)
+        << QStringList{m, {}, "Sara", {}} << QList<int>{3};
+    QTest::newRow("a toggle in a box out of play is not read")
+        << 3 << QList<int>{1, 4} << QStringList{"", keep, keep, keep} << int(Strength::Normal)
+        << QStringList{computer + " 1", a, h, {}} << QList<int>{1};
+}
+
+void TestLocalPanel::startWithComputers()
+{
+    QFETCH(int, count);
+    QFETCH(QList<int>, computerBoxes);
+    QFETCH(QStringList, typed);
+    QFETCH(int, strength);
+    QFETCH(QStringList, seatNames);
+    QFETCH(QList<int>, computerSeats);
+    LocalFixture f;
+    for (int i = 1; i <= 4; ++i)
+        if (!typed[i - 1].isNull())
+            typeInto(named<QLineEdit>(f.panel, "txtPName", i), typed[i - 1]);
+    for (const int box : computerBoxes)
+        f.click(toggleButton(f.panel, box));
+    f.panel->setPlayerCount(count);
+    QComboBox *level = named<QComboBox>(f.panel, "cboPLevel");
+    level->setCurrentIndex(level->findData(strength));
+    QCOMPARE(int(f.panel->strength()), strength);
+
+    f.click(named<QPushButton>(f.panel, "cmdPStart"));
+    f.scheduler.advance(LocalSetupPanel::PauseMs * 2);
+    flushDeletes();
+    QVERIFY(f.menu.isNull());
+    HotSeatBoard *board = f.shownBoard();
+    QVERIFY(board);
+    for (int seat = 1; seat <= 4; ++seat) {
+        const QString expected = seatNames[seat - 1];
+        QCOMPARE(f.records.seats[seat].inGame, !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(f.records.seats[seat].name.trimmed(), expected);
+        QCOMPARE(board->isComputer(seat), computerSeats.contains(seat));
+        if (board->isComputer(seat)) {
+            QVERIFY(board->computer(seat));
+            QCOMPARE(int(board->computer(seat)->strength()), strength);
+        }
+    }
+    // A computer at seat 1 rolls by itself after its pause.
+    if (board->isComputer(1)) {
+        f.scheduler.advance(ComputerPlayer::ThinkingMs);
+        QVERIFY(board->board().pictures().seats[1].die != 0);
+    }
+}
+
+void TestLocalPanel::cancelPutsPeopleBack()
+{
+    LocalFixture f;
+    f.click(toggleButton(f.panel, 1));
+    f.click(toggleButton(f.panel, 4));
+    f.panel->setStrength(Strength::Hard);
+    f.click(named<QPushButton>(f.panel, "cmdPCancel"));
+    f.openPanel(LocalSetupPanel::Index);
+    f.checkDefaults();
+    for (int i = 1; i <= 4; ++i)
+        QVERIFY(!f.panel->isComputer(i));
+    QCOMPARE(f.panel->strength(), Strength::Normal);
+    QVERIFY(!named<QComboBox>(f.panel, "cboPLevel")->isEnabled());
 }
 
 QTEST_MAIN(TestLocalPanel)
