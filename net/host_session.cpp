@@ -384,12 +384,12 @@ void HostSession::finishRejoin(int seat)
     send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
     giveToken(seat); // a fresh secret: the one just used is spent
     sendRecord(seat);
-    tellComputerSeats(seat);
     sendToGuests(seatListMessage(), false, seat);
     recount();
     requestRefresh();
     if (wasAway)
-        emit seatBack(seat);
+        emit seatBack(seat); // the computer stops playing the seat
+    tellComputerSeats(seat);
     updateListening();
 }
 
