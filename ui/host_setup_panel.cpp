@@ -58,9 +58,9 @@ HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     computers_->setRange(0, playerCount() - 1);
     computers_->setGeometry(computersCaption->x() - 44, 10, 40, 18);
     computers_->setToolTip(QStringLiteral("رايانه"));
-    connect(computers_, &QSpinBox::valueChanged, this, [this](int n) { strength_.setEnabled(n > 0); });
+    // Always enabled: without computer seats it still says how well the
+    // computer plays the seat of a guest who leaves during play.
     strength_.moveTo(computers_->x() - 10); // left of the computer count
-    strength_.setEnabled(false);
 
     setTabChain({name_, port_.check, port_.box, computers_, strength_.box()});
 }

@@ -33,8 +33,7 @@ public:
     void setComputerCount(int count);
     QSpinBox *computerSpinner() const { return computers_; }
     // How well the computer plays its seats and any seat it takes over
-    // from a guest who left (normal at the start), enabled while the
-    // computer has seats.
+    // from a guest who left during play (normal at the start).
     Strength strength() const { return strength_.value(); }
     void setStrength(Strength strength) { strength_.setValue(strength); }
     QComboBox *strengthChoice() const { return strength_.box(); }

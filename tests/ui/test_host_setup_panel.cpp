@@ -244,9 +244,10 @@ private slots:
             QCOMPARE(board->stateLabel(s)->isVisible(), s == 1 || guestSeats.contains(s));
     }
 
-    // The computer's seats: none at the start, at most all but the host's,
-    // the strength choice alive only while there are some; the new fields
-    // sit in free space and cover nothing of the panel's own.
+    // The computer's seats: none at the start, at most all but the host's;
+    // the strength choice is always open (it also plays the seat of a guest
+    // who leaves); the new fields sit in free space and cover nothing of
+    // the panel's own.
     void computerCountFollowsThePlayerCount()
     {
         HostFixture f;
@@ -255,9 +256,8 @@ private slots:
         QCOMPARE(f.panel->computerCount(), 0);
         QCOMPARE(spinner->maximum(), 3);
         QCOMPARE(f.panel->strength(), Strength::Normal);
-        QVERIFY(!level->isEnabled());
-        f.panel->setComputerCount(3);
         QVERIFY(level->isEnabled());
+        f.panel->setComputerCount(3);
         f.panel->setPlayerCount(2);
         QCOMPARE(f.panel->computerCount(), 1);
         QCOMPARE(spinner->maximum(), 1);
@@ -277,7 +277,6 @@ private slots:
         QCOMPARE(f.panel->computerCount(), 0);
         QCOMPARE(spinner->maximum(), 3);
         QCOMPARE(f.panel->strength(), Strength::Normal);
-        QVERIFY(!level->isEnabled());
     }
 
     // Computer seats are the game's highest, seated at once, named and
@@ -306,6 +305,8 @@ private slots:
         f.scheduler.advance(HostSetupPanel::PauseMs);
         HostBoard *board = f.panel->board();
         QVERIFY(board);
+        // Also the strength at which the computer keeps a departed guest's seat.
+        QCOMPARE(board->computers().strength(), Strength::Easy);
         for (int s = 2; s <= 4; ++s) {
             const SeatRecord &seat = f.records.seats[s];
             const bool computer = computerSeats.contains(s);
