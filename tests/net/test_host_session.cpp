@@ -963,12 +963,13 @@ void TestHostSession::hostNamesOfEverySeparatorForm()
                                        [](const QByteArray &m) { return m.startsWith("Property"); });
         QVERIFY(list != messages.end());
         // Exactly 24 fields, the host's name cleaned, and the list reads.
-        wire::Fields fields(list->chopped(2));
+        const QByteArray message = list->chopped(2); // the fields are views into it
+        wire::Fields fields(message);
         int count = 0;
         for (QByteArrayView field; fields.next(field);)
             ++count;
         QCOMPARE(count, 24);
-        const auto read = wire::readHostMessage(list->chopped(2));
+        const auto read = wire::readHostMessage(message);
         QVERIFY(read && std::holds_alternative<wire::SeatList>(*read));
         QCOMPARE(std::get<wire::SeatList>(*read).seats[0].name, wire::cleanName(name));
         QCOMPARE(game.records.seats[1].name.trimmed(), wire::cleanName(name));
