@@ -90,6 +90,7 @@ void GuestSession::forgetHost()
     replay_.clear();
     replayTotal_ = -1;
     digests_.clear();
+    computer_ = {};
 }
 
 void GuestSession::send(const QByteArray &bytes)
@@ -184,6 +185,11 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                    [&](const wire::SeatToken &m) { takeToken(m); },
                    [&](const wire::ReplayPart &m) { takeReplay(m); },
                    [&](const wire::GameDigest &m) { takeDigest(m); },
+                   [&](const wire::ComputerSeats &m) {
+                       for (int s = 1; s <= SeatCount; ++s)
+                           computer_[s] = m.seats[std::size_t(s - 1)];
+                       refreshAllLinks();
+                   },
                    [&](const wire::Beat &) {},
                },
                message);
@@ -378,7 +384,7 @@ void GuestSession::refreshSeatLink(int seat)
     if (seat < 1 || seat > SeatCount)
         return;
     const SeatRecord &p = records_.seats[seat];
-    links_[seat] = {p.socketState, p.present};
+    links_[seat] = {p.socketState, p.present, computer_[seat]};
 }
 
 void GuestSession::refreshAllLinks()

@@ -13,7 +13,8 @@
 // port again while the game runs asks for its seat back with it, and
 // rebuilds the game from the seat list and the game's record that the host
 // sends. After every turn the host sends a digest of its game; a guest whose
-// own game differs asks for the record and rebuilds the same way.
+// own game differs asks for the record and rebuilds the same way. Such a
+// host also says which seats its computer plays, which their labels show.
 #pragma once
 
 #include "action.h"
@@ -88,6 +89,8 @@ public:
     SocketLink &socket() { return socket_; }
     // Whether the host greeted: a copy of this program.
     bool hostIsOurs() const { return hostOurs_; }
+    // Whether the host said that its computer plays `seat`.
+    bool computerPlays(int seat) const { return computer_.at(seat); }
     // Whether this guest waits for the game's record after its game was
     // found to differ from the host's.
     bool resynchronising() const { return resyncPending_; }
@@ -139,6 +142,7 @@ private:
     int ownSeat_ = 0;
     std::array<SeatLink, 5> links_{};
     std::array<bool, 5> linkShown_{};
+    std::array<bool, 5> computer_{}; // played by the host's computer, as it said
 
     RejoinStore *store_ = nullptr;
     bool hostOurs_ = false;

@@ -129,6 +129,80 @@ void HostSession::showSeats()
             linkShown_[s] = true;
     emit seatLinksChanged();
     requestRefresh();
+    // Every seat may be played here: then nobody is awaited.
+    activateIfFull();
+}
+
+// --- Seats played here -------------------------------------------------------
+
+bool HostSession::seatAtHost(int seat, const QString &name)
+{
+    GameRecord &g = records_.game;
+    if (!isGuestSeat(seat) || !records_.seats[seat].inGame || introduced_[seat] || g.linkPhase != LinkPhase::Connecting)
+        return false;
+    SeatRecord &p = records_.seats[seat];
+    p.name.store(wire::cleanName(name));
+    p.present = true;
+    hostHeld_[seat] = true;
+    introduced_[seat] = true;
+    confirmed_[seat] = true;
+    ++g.activeCount;
+    recount();
+    setName(seat, p.name.trimmed());
+    return true;
+}
+
+void HostSession::clearHostSeats()
+{
+    if (records_.game.linkPhase != LinkPhase::Connecting)
+        return;
+    for (int s = 2; s <= 4; ++s) {
+        if (!hostHeld_[s])
+            continue;
+        hostHeld_[s] = false;
+        introduced_[s] = confirmed_[s] = false;
+        records_.seats[s].present = false;
+        if (records_.game.activeCount > 1)
+            --records_.game.activeCount;
+        setComputerPlays(s, false);
+    }
+    recount();
+}
+
+bool HostSession::playedHere(int seat) const
+{
+    return isGuestSeat(seat) && (hostHeld_[seat] || away_[seat]);
+}
+
+void HostSession::setComputerPlays(int seat, bool on)
+{
+    if (!isGuestSeat(seat) || computer_[seat] == on)
+        return;
+    computer_[seat] = on;
+    links_[seat].computer = on;
+    emit seatLinksChanged();
+    tellComputerSeats(AllGuests);
+}
+
+void HostSession::tellComputerSeats(int target)
+{
+    // Our guests only: a peer that follows the base protocol sees the
+    // seat's ordinary state.
+    wire::ComputerSeats m;
+    bool any = false;
+    for (int s = 2; s <= 4; ++s) {
+        m.seats[std::size_t(s - 1)] = computer_[s];
+        any = any || computer_[s];
+    }
+    const QByteArray bytes = wire::encode(m);
+    for (int s = 2; s <= 4; ++s) {
+        if (!ours_[s] || !records_.seats[s].present || (target != AllGuests && target != s))
+            continue;
+        // A guest just seated knows of no computer yet; any other hears of
+        // every change.
+        if (target == AllGuests || any)
+            sendTo(s, bytes, false);
+    }
 }
 
 // --- Waiting connections ---------------------------------------------------
@@ -314,7 +388,8 @@ void HostSession::finishRejoin(int seat)
     recount();
     requestRefresh();
     if (wasAway)
-        emit seatBack(seat);
+        emit seatBack(seat); // the computer stops playing the seat
+    tellComputerSeats(seat);
     updateListening();
 }
 
@@ -408,7 +483,7 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
                        // Hovers queued behind a pause are capped; they only
                        // move the marker.
                        if (m.sender == seat)
-                           postCounted(&queuedMoves_, MaxQueuedMoves, [this, m] { playGuestHover(m); });
+                           postCounted(&queuedMoves_, MaxQueuedMoves, [this, m] { playGuestHover(m, true); });
                    },
                    [&](const wire::Greeting &) { handleGreeting(seat); },
                    [&](const wire::ResyncRequest &) { handleResync(seat); },
@@ -432,16 +507,25 @@ void HostSession::handleIntroduction(int seat, const QString &sentName)
     requestRefresh();
     introduced_[seat] = true;
     recount();
-    if (ours_[seat])
+    if (ours_[seat]) {
         giveToken(seat);
-    if (g.connectedCount == g.playerCount && g.linkPhase == LinkPhase::Connecting) {
-        send(AllGuests, seatListMessage());
-        send(AllGuests, wire::encode(wire::Activate{}));
-        g.linkPhase = LinkPhase::Activating;
-        requestRefresh();
-        socket(1).close();  // nothing listens any more
-        retireAllWaiting(); // and no seat is left for whoever still waits
+        tellComputerSeats(seat);
     }
+    activateIfFull();
+}
+
+void HostSession::activateIfFull()
+{
+    GameRecord &g = records_.game;
+    if (g.connectedCount != g.playerCount || g.linkPhase != LinkPhase::Connecting)
+        return;
+    send(AllGuests, seatListMessage());
+    send(AllGuests, wire::encode(wire::Activate{}));
+    g.linkPhase = LinkPhase::Activating;
+    requestRefresh();
+    socket(1).close();  // nothing listens any more
+    retireAllWaiting(); // and no seat is left for whoever still waits
+    startIfConfirmed(); // no guest of flesh and blood to wait for
 }
 
 void HostSession::handleActive(int seat)
@@ -452,7 +536,13 @@ void HostSession::handleActive(int seat)
         return;
     confirmed_[seat] = true;
     ++g.activeCount;
-    if (g.activeCount != g.playerCount)
+    startIfConfirmed();
+}
+
+void HostSession::startIfConfirmed()
+{
+    GameRecord &g = records_.game;
+    if (g.activeCount != g.playerCount || g.linkPhase != LinkPhase::Activating)
         return;
     send(AllGuests, wire::encode(wire::Start{}));
     g.linkPhase = LinkPhase::Started;
@@ -467,8 +557,10 @@ void HostSession::handleGreeting(int seat)
         return;
     ours_[seat] = true;
     send(seat, wire::encode(wire::Greeting{}));
-    if (introduced_[seat])
+    if (introduced_[seat]) {
         giveToken(seat);
+        tellComputerSeats(seat);
+    }
     startWatching(seat);
 }
 
@@ -506,6 +598,9 @@ void HostSession::playForSeat(int seat, const Action &action)
         postRoll(seat, action.value, false);
     else if (action.kind == Action::Click)
         postPick(seat, wire::Pick{seat, action.seat, action.piece}, false);
+    else if (action.kind == Action::Hover && action.seat == seat)
+        postCounted(&queuedMoves_, MaxQueuedMoves,
+                    [this, m = wire::Hover{seat, seat, action.piece}] { playGuestHover(m, false); });
 }
 
 void HostSession::postCounted(int *queued, int limit, std::function<void()> step)
@@ -538,8 +633,11 @@ void HostSession::postPick(int seat, const wire::Pick &m, bool fromGuest)
 void HostSession::playGuestRoll(int seat, int value, bool fromGuest)
 {
     const GameRecord &g = records_.game;
-    // A roll counts only from the seat on turn while it is to roll.
+    // A roll counts only from the seat on turn while it is to roll, and
+    // only from whoever plays the seat now.
     if (!started() || board_.over() || g.currentPlayer != seat || !g.waitingForRoll)
+        return;
+    if (!fromGuest && !playedHere(seat))
         return;
     sendToGuests(wire::encode(wire::Roll{seat, value}), false, fromGuest ? seat : 0);
     board_.roll(seat, value);
@@ -554,15 +652,17 @@ void HostSession::playGuestPick(const wire::Pick &m, bool fromGuest)
     if (g.currentPlayer != m.sender || g.waitingForRoll || m.seat != m.sender
         || !board_.tables().movable[m.seat][m.piece])
         return;
+    if (!fromGuest && !playedHere(m.sender))
+        return;
     sendToGuests(wire::encode(m), false, fromGuest ? m.sender : 0);
     board_.movePiece(m.seat, m.piece);
 }
 
-void HostSession::playGuestHover(const wire::Hover &m)
+void HostSession::playGuestHover(const wire::Hover &m, bool fromGuest)
 {
     // Only the seat on turn points; anything else would change nothing on
     // any board.
-    if (records_.game.currentPlayer != m.sender)
+    if (records_.game.currentPlayer != m.sender || (!fromGuest && !playedHere(m.sender)))
         return;
     sendToGuests(wire::encode(m), true, m.sender);
     board_.previewMove(m.seat, m.piece);
@@ -618,6 +718,8 @@ void HostSession::onClosed(int index)
 
 void HostSession::dropGuest(int seat)
 {
+    if (hostHeld_[seat])
+        return; // played here: there is no connection to lose
     const bool held = introduced_[seat];
     stopWatching(seat);
     socket(seat).close();
@@ -810,7 +912,7 @@ void HostSession::refreshSeatLink(int seat)
         return;
     SeatRecord &p = records_.seats[seat];
     SocketLink &link = socket(seat);
-    const SeatLink shown{link.state(), p.present};
+    const SeatLink shown{link.state(), p.present, computer_[seat]};
     if (shown.code == SocketLink::StateClosed && !p.present)
         setName(seat, QString());
     // A broken connection is closed; its label shows the error until the

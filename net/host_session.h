@@ -30,6 +30,14 @@
 // takes the seat back and gets the seat list and the game's record. No
 // extension ever goes to a guest that has not greeted.
 //
+// Seats played here. The host may seat players of its own (the computer) at
+// guest seats while the seats are filled; they count as introduced and
+// confirmed, hold no connection, and act through playForSeat, which is also
+// how a seat whose guest left during play is played meanwhile. Their rolls,
+// picks and hovers go to every present guest exactly as a guest's would be
+// forwarded. Which seats the computer plays is told to our guests alone
+// (wire::ComputerSeats), for their seats' labels.
+//
 // Bounds. Every byte that has arrived is read on each arrival and handled at
 // once; a peer that sends more than wire::MaxPendingBytes without a
 // terminator is dropped. A guest that does not read its connection gets no
@@ -116,12 +124,29 @@ public:
     // Messages naming another seat change nothing.
     void handleMessage(int seat, const wire::GuestMessage &message);
 
-    // Plays a roll (Action::Roll for `seat`) or a pick (Action::Click of one
-    // of `seat`'s pieces) for `seat` through the same ordered stream, the
-    // same checks and the same forwarding as its guest's message would take;
-    // every present guest hears of it. This is how a seat whose guest is
-    // away is played meanwhile.
+    // Plays a roll (Action::Roll for `seat`), a pick (Action::Click of one
+    // of `seat`'s pieces) or a hover (Action::Hover) for `seat` through the
+    // same ordered stream, the same checks and the same forwarding as its
+    // guest's message would take; every present guest hears of it. Taken
+    // only for a seat the host plays (seated here, or away) at the moment
+    // the step runs, so that nothing played for a seat whose guest has just
+    // taken it back reaches the game after the guest heard of it.
     void playForSeat(int seat, const Action &action);
+
+    // Seats a player of the host's own (the computer) at guest seat `seat`
+    // while the seats are being filled, before anybody joined: present,
+    // named `name`, introduced and confirmed like a guest, so that the game
+    // starts once the human guests are in. Guests are seated around it.
+    // Returns false (and changes nothing) for a seat that cannot be given.
+    bool seatAtHost(int seat, const QString &name);
+    // Frees the seats given by seatAtHost (a new set-up on the same board).
+    void clearHostSeats();
+    // Whether the host plays `seat` itself: seated here, or away.
+    bool playedHere(int seat) const;
+    // Whether the host's computer plays `seat` now, as the seat's label and
+    // our guests are told.
+    bool computerPlays(int seat) const { return computer_.at(seat); }
+    void setComputerPlays(int seat, bool on);
 
     // Refreshes one seat's connection state: reads its socket, records the
     // state and sends "State" to the guests.
@@ -183,6 +208,9 @@ private:
     void finishListen(bool listening);
     void handleIntroduction(int seat, const QString &name);
     void handleActive(int seat);
+    void activateIfFull();
+    void startIfConfirmed();
+    void tellComputerSeats(int target);
     void handleGreeting(int seat);
     void giveToken(int seat);
     void handleResync(int seat);
@@ -193,7 +221,7 @@ private:
     void postPick(int seat, const wire::Pick &m, bool fromGuest);
     void playGuestRoll(int seat, int value, bool fromGuest);
     void playGuestPick(const wire::Pick &m, bool fromGuest);
-    void playGuestHover(const wire::Hover &m);
+    void playGuestHover(const wire::Hover &m, bool fromGuest);
     QByteArray seatListMessage();
     QByteArray linkStatesMessage() const;
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
@@ -236,6 +264,8 @@ private:
     std::array<bool, 5> confirmed_{};
     std::array<bool, 5> ours_{};
     std::array<bool, 5> away_{};
+    std::array<bool, 5> hostHeld_{}; // seated by seatAtHost
+    std::array<bool, 5> computer_{};
     std::array<bool, 5> rejoining_{};     // took the seat back; the record is not sent yet
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};

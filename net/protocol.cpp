@@ -66,6 +66,10 @@
 //                   ; from = number, from + the moves' count <= total
 //   GameDigest    = "TavrinDigest" SEP total SEP hash
 //                   ; the game after its first `total` actions
+//   ComputerSeats = "TavrinComputer" SEP "False" 3( SEP bool )
+//                   ; seats 1..4 in order: True where the host's computer
+//                   ; plays the seat now (seat 1 is the host's own player);
+//                   ; exactly these four fields
 //
 // Any other message, or one that breaks these rules, is ignored by its
 // receiver. Whether a seat may act is the sessions' business, not the
@@ -116,7 +120,8 @@ enum class Kind {
     Rejoin,
     Resync,
     Replay,
-    Digest
+    Digest,
+    Computer
 };
 
 // The extensions' keywords, all beginning with "Tavrin".
@@ -135,6 +140,8 @@ TAVRIN_INLINE Kind extensionKindOf(QByteArrayView k)
                : is(k, keyword::Replay) ? Kind::Replay
                : is(k, keyword::Digest) ? Kind::Digest
                                         : Kind::Other;
+    case 14:
+        return is(k, keyword::Computer) ? Kind::Computer : Kind::Other;
     default:
         return Kind::Other;
     }
@@ -313,6 +320,18 @@ std::optional<GameDigest> readDigest(Fields &fields)
     return d;
 }
 
+// Exactly four Booleans, the first (the host's own seat) false.
+std::optional<ComputerSeats> readComputerSeats(Fields &fields)
+{
+    ComputerSeats m;
+    for (bool &seat : m.seats)
+        if (!nextBoolean(fields, seat))
+            return std::nullopt;
+    if (m.seats[0] || !fields.atEnd())
+        return std::nullopt;
+    return m;
+}
+
 // A message one of the readers above took, as either side's variant.
 template <class Variant, class Message>
 std::optional<Variant> as(std::optional<Message> message)
@@ -472,6 +491,8 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
         return as<HostMessage>(readReplay(fields));
     case Kind::Digest:
         return as<HostMessage>(readDigest(fields));
+    case Kind::Computer:
+        return as<HostMessage>(readComputerSeats(fields));
     case Kind::Rejoin:
     case Kind::Resync:
     case Kind::Other:
@@ -490,7 +511,7 @@ bool isExtension(const HostMessage &message)
 {
     return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
            || std::holds_alternative<SeatToken>(message) || std::holds_alternative<ReplayPart>(message)
-           || std::holds_alternative<GameDigest>(message);
+           || std::holds_alternative<GameDigest>(message) || std::holds_alternative<ComputerSeats>(message);
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -631,6 +652,15 @@ QByteArray encode(const GameDigest &message)
     QByteArray out(keyword::Digest);
     appendNumber(out, message.actions);
     appendField(out, QByteArray::number(message.digest, 16).rightJustified(16, '0'));
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const ComputerSeats &message)
+{
+    QByteArray out(keyword::Computer);
+    for (const bool seat : message.seats)
+        appendBoolean(out, seat);
     out.append(Terminator, 2);
     return out;
 }

@@ -11,7 +11,8 @@
 // Two copies of this program say more to each other than the base protocol
 // does, in messages whose keywords begin with "Tavrin": a greeting with a
 // version, a heartbeat, the secret that proves a seat is one's own, a rejoin,
-// the record of the game and a digest of it. Every peer ignores a keyword it
+// the record of the game, a digest of it and the seats the host's computer
+// plays. Every peer ignores a keyword it
 // does not know; beyond our guest's one greeting, these messages go only to
 // a copy that has greeted.
 #pragma once
@@ -62,6 +63,7 @@ inline constexpr char Rejoin[] = "TavrinRejoin";
 inline constexpr char Resync[] = "TavrinResync";
 inline constexpr char Replay[] = "TavrinReplay";
 inline constexpr char Digest[] = "TavrinDigest";
+inline constexpr char Computer[] = "TavrinComputer";
 } // namespace keyword
 
 // The version of the extensions this copy speaks; two copies speak the
@@ -187,10 +189,18 @@ struct GameDigest {
     bool operator==(const GameDigest &) const = default;
 };
 
+// Which seats the host's computer plays now (seats[0] is seat 1, always
+// false): seats given to the computer when the game was set up, and seats
+// whose guest left during play until it takes its seat back.
+struct ComputerSeats {
+    std::array<bool, 4> seats{};
+    bool operator==(const ComputerSeats &) const = default;
+};
+
 // What a guest sends, and what a host sends.
 using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover, Greeting, Beat, Rejoin, ResyncRequest>;
 using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover, Greeting, Beat,
-                                 SeatToken, ReplayPart, GameDigest>;
+                                 SeatToken, ReplayPart, GameDigest, ComputerSeats>;
 
 // Whether a message belongs to the extensions, which only copies that have
 // greeted each other exchange.
@@ -230,6 +240,7 @@ QByteArray encode(const Rejoin &message);
 QByteArray encode(const ResyncRequest &message);
 QByteArray encode(const ReplayPart &message);
 QByteArray encode(const GameDigest &message);
+QByteArray encode(const ComputerSeats &message);
 QByteArray encode(const GuestMessage &message);
 QByteArray encode(const HostMessage &message);
 

@@ -42,10 +42,12 @@ struct AddressCandidate {
 QStringList rankAddresses(const QList<AddressCandidate> &candidates);
 
 // What a seat's connection-state label is to show: a state code of a seat's
-// socket, and whether the seat is held by a player.
+// socket, whether the seat is held by a player, and whether the host's
+// computer plays it (which the label then says instead).
 struct SeatLink {
     int code = 0;
     bool present = false;
+    bool computer = false;
     bool operator==(const SeatLink &) const = default;
 };
 

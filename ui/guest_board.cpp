@@ -96,8 +96,7 @@ void GuestBoard::unloadWithoutEnding()
 void GuestBoard::showLinks()
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        const SeatLink &link = session_.seatLink(s);
-        showLinkLabel(s, linkLabel(link.code, link.present), session_.linkShown(s));
+        showLinkLabel(s, linkLabel(session_.seatLink(s)), session_.linkShown(s));
     }
 }
 

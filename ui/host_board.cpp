@@ -10,7 +10,7 @@ namespace tavrin {
 
 HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
     : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent),
-      session_(records, scheduler, dice, board())
+      session_(records, scheduler, dice, board()), computers_(session_, board(), scheduler, dice)
 {
     // Seat 1's emblem stays in the side panel for the whole game.
     setBaseEmblem(1);
@@ -54,8 +54,7 @@ void HostBoard::showSeats()
 void HostBoard::showLinks()
 {
     for (int s = 1; s <= SeatCount; ++s) {
-        const SeatLink &link = session_.seatLink(s);
-        showLinkLabel(s, linkLabel(link.code, link.present), session_.linkShown(s));
+        showLinkLabel(s, linkLabel(session_.seatLink(s)), session_.linkShown(s));
     }
 }
 

@@ -1,9 +1,10 @@
 // The host's board window: the shared board in the host's role (seat 1 is
-// played here) with the seats' connection-state labels, over the host's
-// network session.
+// played here, and any seat the host's computer plays) with the seats'
+// connection-state labels, over the host's network session.
 #pragma once
 
 #include "board_window.h"
+#include "host_computers.h"
 #include "host_session.h"
 
 #include <functional>
@@ -28,6 +29,10 @@ public:
     void showSeats();
 
     HostSession &session() { return session_; }
+    // Who plays the seats the host plays for nobody: seats given to the
+    // computer at the set-up (seatComputers, before listen) and the seats
+    // of guests lost during play, until they are back.
+    HostComputers &computers() { return computers_; }
 
     // The title of a socket error's message box: "Error 10053 from tcp2".
     static QString errorTitle(int number, int socket);
@@ -41,6 +46,7 @@ private:
     void showLinks();
 
     HostSession session_;
+    HostComputers computers_;
 };
 
 } // namespace tavrin

@@ -7,6 +7,11 @@
 // stops the flow, closes the board (which clears the records) and resets
 // the panel; once the board listens and is prepared it is about to be
 // shown, and Cancel is ignored.
+//
+// Computer seats. The panel's rows are full, so the number of seats the
+// computer takes and its strength sit in the free strip above the first
+// row, as on the hot-seat panel. With no computer seat the panel sets up
+// the same game as ever.
 #include "host_setup_panel.h"
 
 #include "game_setup.h"
@@ -15,8 +20,10 @@
 #include "window_look.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 
 namespace tavrin {
 
@@ -26,7 +33,8 @@ const QString EmptyNameText = QStringLiteral("ميزبان");
 } // namespace
 
 HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
-    : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)), count_(this, u'H')
+    : SetupPanel(Index, u'H', menu, parent, twipRect(2760, 1755, 1755, 240)),
+      count_(this, u'H', [this](int n) { computers_->setMaximum(n - 1); }), strength_(this, u'H', 0)
 {
     name_ = addPlayerNameRow(this, u'H', DefaultName);
     port_ = addPortFields(this, u'H');
@@ -39,7 +47,22 @@ HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setAlignment(Qt::AlignCenter);
     address_->setLayoutDirection(Qt::LeftToRight);
 
-    setTabChain({name_, port_.check, port_.box});
+    // Aligned with the captions' right edge, like the name's caption.
+    QLabel *computersCaption = addTextLabel(QStringLiteral("lblHComputers"), QStringLiteral("تعداد رايانه:"),
+                                            {twipRect(5865, 480, 585, 240).right() - 69, 11, 70, 16});
+    computersCaption->resize(computersCaption->width(), StripCaptionHeight);
+    computers_ = new QSpinBox(this);
+    computers_->setObjectName(QStringLiteral("spnHComputers"));
+    computers_->setLayoutDirection(Qt::RightToLeft);
+    computers_->setAlignment(Qt::AlignCenter);
+    computers_->setRange(0, playerCount() - 1);
+    computers_->setGeometry(computersCaption->x() - 44, 10, 40, 18);
+    computers_->setToolTip(QStringLiteral("رايانه"));
+    // Always enabled: without computer seats it still says how well the
+    // computer plays the seat of a guest who leaves during play.
+    strength_.moveTo(computers_->x() - 10); // left of the computer count
+
+    setTabChain({name_, port_.check, port_.box, computers_, strength_.box()});
 }
 
 HostSetupPanel::~HostSetupPanel()
@@ -48,6 +71,16 @@ HostSetupPanel::~HostSetupPanel()
     // never shown goes too.
     if (board_)
         delete board_.data();
+}
+
+int HostSetupPanel::computerCount() const
+{
+    return computers_->value();
+}
+
+void HostSetupPanel::setComputerCount(int count)
+{
+    computers_->setValue(count);
 }
 
 void HostSetupPanel::showAddresses(const QStringList &addresses)
@@ -87,6 +120,8 @@ void HostSetupPanel::setUpGame()
         board_ = new HostBoard(records, services().scheduler(), services().dice());
         board_->setAttribute(Qt::WA_DeleteOnClose);
     }
+    board_->computers().setStrength(strength());
+    board_->computers().seatComputers(computerCount());
     flow_ = Flow::Listening;
     QPointer<HostSetupPanel> self(this);
     board_->listen([self](bool listening) {
@@ -135,6 +170,8 @@ void HostSetupPanel::cancel()
     name_->setText(DefaultName);
     port_.reset();
     setPlayerCount(4);
+    setComputerCount(0);
+    setStrength(Strength::Normal);
     resetStatus();
     dropBoard();
     closeMe();

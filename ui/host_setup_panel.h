@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class QSpinBox;
 
 namespace tavrin {
 
@@ -24,6 +25,18 @@ public:
     int playerCount() const { return count_.value(); }
     // Sets the count (clamped to 2..4), as the spinner would.
     void setPlayerCount(int count) { count_.setValue(count); }
+
+    // How many of the game's seats the computer takes ("spnHComputers",
+    // 0 at the start, at most the player count less the host's own seat):
+    // the highest seats, so that guests who join get the lowest free ones.
+    int computerCount() const;
+    void setComputerCount(int count);
+    QSpinBox *computerSpinner() const { return computers_; }
+    // How well the computer plays its seats and any seat it takes over
+    // from a guest who left during play (normal at the start).
+    Strength strength() const { return strength_.value(); }
+    void setStrength(Strength strength) { strength_.setValue(strength); }
+    QComboBox *strengthChoice() const { return strength_.box(); }
     // Shows the machine's own addresses, so the host can tell its guests
     // where to connect: the first (the one guests most likely reach) in the
     // box, every other in its tooltip.
@@ -52,6 +65,8 @@ private:
     PortFields port_;
     QLabel *address_ = nullptr;
     CountSpinner count_;
+    QSpinBox *computers_ = nullptr;
+    StrengthChoice strength_;
     Flow flow_ = Flow::Idle;
     QPointer<HostBoard> board_;
 };

@@ -35,4 +35,14 @@ LinkLabel idleLinkLabel()
     return {IdleText, StatusColour::Idle};
 }
 
+LinkLabel computerLinkLabel()
+{
+    return {QStringLiteral("رايانه بازي مي‌كند"), StatusColour::Computer};
+}
+
+LinkLabel linkLabel(const SeatLink &link)
+{
+    return link.computer ? computerLinkLabel() : linkLabel(link.code, link.present);
+}
+
 } // namespace tavrin

@@ -63,7 +63,9 @@ const QString LocalSetupPanel::DefaultNames[5] = {
 
 LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
     : SetupPanel(Index, u'P', menu, parent, twipRect(2760, 1755, 1755, 240)),
-      count_(this, u'P', [this](int n) { enableNameBoxes(n); })
+      count_(this, u'P', [this](int n) { enableNameBoxes(n); }),
+      // Above the first row, aligned with the name labels' right edge.
+      strength_(this, u'P', twipRect(5760, 480, 690, 240).right())
 {
     // Name labels and boxes: boxes 1 and 3 in the right column, 2 and 4 in
     // the left one.
@@ -96,21 +98,9 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
         showComputer(i);
     }
 
-    // Above the first row, aligned with the name labels' right edge.
-    const QRect labelPlace = nameLabels_[1]->geometry();
-    strengthCaption_ =
-        addTextLabel(QStringLiteral("lblPLevel"), QStringLiteral("سطح رايانه:"), {labelPlace.right() - 69, 11, 70, 16});
-    strengthChoice_ = new QComboBox(this);
-    strengthChoice_->setObjectName(QStringLiteral("cboPLevel"));
-    strengthChoice_->setLayoutDirection(Qt::RightToLeft);
-    strengthChoice_->addItem(QStringLiteral("آسان"), int(Strength::Easy));
-    strengthChoice_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
-    strengthChoice_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
-    strengthChoice_->setGeometry(strengthCaption_->x() - 76, 10, 72, 18);
-    setStrength(Strength::Normal);
     updateStrengthChoice();
 
-    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4], strengthChoice_});
+    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4], strength_.box()});
 }
 
 LocalSetupPanel::~LocalSetupPanel()
@@ -138,12 +128,12 @@ bool LocalSetupPanel::isComputer(int box) const
 
 Strength LocalSetupPanel::strength() const
 {
-    return Strength(strengthChoice_->currentData().toInt());
+    return strength_.value();
 }
 
 void LocalSetupPanel::setStrength(Strength strength)
 {
-    strengthChoice_->setCurrentIndex(strengthChoice_->findData(int(strength)));
+    strength_.setValue(strength);
 }
 
 // The toggle's picture follows its state; an empty box of a computer seat
@@ -160,8 +150,7 @@ void LocalSetupPanel::updateStrengthChoice()
     bool any = false;
     for (int i = 1; i <= playerCount(); ++i)
         any = any || isComputer(i);
-    strengthCaption_->setEnabled(any);
-    strengthChoice_->setEnabled(any);
+    strength_.setEnabled(any);
 }
 
 void LocalSetupPanel::start()

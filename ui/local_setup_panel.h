@@ -44,7 +44,7 @@ public:
     // choice "cboPLevel", enabled while some box in play is the computer's.
     Strength strength() const;
     void setStrength(Strength strength);
-    QComboBox *strengthChoice() const { return strengthChoice_; }
+    QComboBox *strengthChoice() const { return strength_.box(); }
 
     // Starts the set-up: a pause, the records and the board, a pause, the
     // hand-over.
@@ -70,9 +70,8 @@ private:
     std::array<QLabel *, 5> nameLabels_{};       // [1..4]
     std::array<QLineEdit *, 5> nameBoxes_{};     // [1..4]
     std::array<QAction *, 5> computerToggles_{}; // [1..4]
-    QLabel *strengthCaption_ = nullptr;
-    QComboBox *strengthChoice_ = nullptr;
     CountSpinner count_;
+    StrengthChoice strength_;
     Flow flow_ = Flow::Idle;
     QPointer<HotSeatBoard> board_;
 };

@@ -6,6 +6,7 @@
 #include "window_look.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -149,6 +150,43 @@ int CountSpinner::value() const
 void CountSpinner::setValue(int count)
 {
     bar_->setValue(-count);
+}
+
+StrengthChoice::StrengthChoice(QWidget *panel, QChar letter, int right)
+{
+    caption_ = addCaption(panel, QStringLiteral("lbl%1Level").arg(letter), QStringLiteral("سطح رايانه:"),
+                          {right - 69, 11, 70, 16});
+    caption_->resize(caption_->width(), StripCaptionHeight);
+    box_ = new QComboBox(panel);
+    box_->setObjectName(QStringLiteral("cbo%1Level").arg(letter));
+    box_->setLayoutDirection(Qt::RightToLeft);
+    box_->addItem(QStringLiteral("آسان"), int(Strength::Easy));
+    box_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
+    box_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
+    box_->setGeometry(caption_->x() - 76, 10, 72, 18);
+    setValue(Strength::Normal);
+}
+
+Strength StrengthChoice::value() const
+{
+    return Strength(box_->currentData().toInt());
+}
+
+void StrengthChoice::setValue(Strength strength)
+{
+    box_->setCurrentIndex(box_->findData(int(strength)));
+}
+
+void StrengthChoice::setEnabled(bool enabled)
+{
+    caption_->setEnabled(enabled);
+    box_->setEnabled(enabled);
+}
+
+void StrengthChoice::moveTo(int right)
+{
+    caption_->move(right - caption_->width() + 1, caption_->y());
+    box_->move(caption_->x() - 76, box_->y());
 }
 
 } // namespace tavrin

@@ -1,7 +1,9 @@
 // The fields that the set-up panels share: a player's name box, the port
-// check box with its port box, and the player-count spinner; and the rule by
-// which a port box's text is read.
+// check box with its port box, the player-count spinner and the choice of
+// the computer's strength; and the rule by which a port box's text is read.
 #pragma once
+
+#include "strategy.h"
 
 #include <QRect>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <optional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -68,6 +71,31 @@ private:
     QLabel *caption_;
     QLineEdit *count_;
     QScrollBar *bar_;
+};
+
+// The choice of how well the computer plays a panel's computer seats, in the
+// strip above the panel's first row: the caption "سطح رايانه:"
+// ("lbl<L>Level") ending at x = `right`, and left of it the box
+// "cbo<L>Level" of easy, normal and hard, normal at the start. The hot-seat
+// (L = P) and host (L = H) panels share it.
+// The height of a caption in that strip, which keeps it clear of the row
+// below.
+constexpr int StripCaptionHeight = 17;
+
+class StrengthChoice {
+public:
+    StrengthChoice(QWidget *panel, QChar letter, int right);
+    Strength value() const;
+    void setValue(Strength strength);
+    // Caption and box together: enabled while some seat is the computer's.
+    void setEnabled(bool enabled);
+    QComboBox *box() const { return box_; }
+    // Moves caption and box so that the caption ends at x = `right`.
+    void moveTo(int right);
+
+private:
+    QLabel *caption_;
+    QComboBox *box_;
 };
 
 } // namespace tavrin

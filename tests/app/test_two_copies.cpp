@@ -546,15 +546,17 @@ private slots:
                             [&] { return host.records.game.currentPlayer == 3 && host.records.seats[1].badge < 4; });
         if (QTest::currentTestFailed())
             return;
-        const QString before = gameOf(host.records, hostBoard->board());
+        const std::size_t before = hostBoard->board().history().size();
 
-        // The guest's program dies; its connection goes with it.
+        // The guest's program dies; its connection goes with it, and the
+        // host's computer plays the seat meanwhile.
         guest.reset();
         flushDeletes();
         QVERIFY(QTest::qWaitFor([&] { return hostBoard->session().away(3); }));
         QCOMPARE(hostBoard->stateLabel(3)->isVisible(), true);
         host.clock.runUntilIdle(1000);
-        QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("غيرفعال"));
+        QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("رايانه بازي مي\u200Cكند"));
+        QVERIFY(hostBoard->computers().player(3));
 
         // Started again, the player joins the same host and port.
         guest = std::make_unique<ProgramCopy>();
@@ -567,13 +569,24 @@ private slots:
         QVERIFY(guestBoard->isVisible());
         QVERIFY(guestBoard->endsProgramOnClose());
         QCOMPARE(guestBoard->ownSeat(), 3);
-        QCOMPARE(gameOf(host.records, hostBoard->board()), before);
+        // Meanwhile only seat 3 moved, played by the computer; now the seat
+        // is its player's again.
+        const std::vector<Action> &history = hostBoard->board().history();
+        QVERIFY(history.size() > before);
+        for (std::size_t k = before; k < history.size(); ++k)
+            QCOMPARE(history[k].seat, 3);
+        QVERIFY(!hostBoard->computers().player(3));
         // The host shows its guest's name and state again.
         host.clock.runUntilIdle(1000);
         QCOMPARE(hostBoard->nameLabel(3)->text(), QStringLiteral("علي"));
         QCOMPARE(hostBoard->stateLabel(3)->text(), QStringLiteral("فعال شد"));
-        QVERIFY(settle(host, *guest, [&] { return guestBoard->rollButton(3)->isVisible(); }));
         QCOMPARE(gameOf(guest->records, guestBoard->board()), gameOf(host.records, hostBoard->board()));
+        // The seat's next roll is its player's.
+        playThroughSessions(host, *guest, hostBoard, guestBoard,
+                            [&] { return guestBoard->rollButton(3)->isVisible(); });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(guestBoard->rollButton(3)->isVisible());
 
         playThroughSessions(host, *guest, hostBoard, guestBoard, {});
         if (QTest::currentTestFailed())

@@ -9,8 +9,10 @@
 // board's tables out of agreement with its pieces, also after rebuilding
 // its game from a record.
 //
-// Input layout: byte 0 picks the player count (2..4) and whether both sides
-// start in play or in the handshake; then records of
+// Input layout: byte 0 picks the player count (2..4), whether both sides
+// start in play or in the handshake, and (for the handshake) whether the
+// host gives its highest seat to the computer, which then plays it on the
+// host's board among the fuzzed messages; then records of
 //   [target] [clock] [length] [length bytes]
 // where target % 4 is 0 for the guest and 1..3 for the host's seats 2..4,
 // and clock is how far the virtual clock moves after the chunk (x 16 ms).
@@ -18,6 +20,7 @@
 #include "dice.h"
 #include "game_setup.h"
 #include "guest_session.h"
+#include "host_computers.h"
 #include "host_session.h"
 #include "protocol.h"
 #include "records.h"
@@ -99,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     const int count = 2 + data[0] % 3;
     const bool inPlay = data[0] & 0x10;
+    const bool computer = !inPlay && (data[0] & 0x20);
 
     VirtualScheduler clock;
     RandomDice dice(data[0]);
@@ -107,6 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     setUpHostGame(hostRecords, count, QStringLiteral("host"), 31863);
     Board hostBoard(hostRecords, clock, {BoardKind::Host, 1});
     auto host = std::make_unique<HostSession>(hostRecords, clock, dice, hostBoard);
+    auto computers = std::make_unique<HostComputers>(*host, hostBoard, clock, dice);
+    computers->setSeed(data[0]);
+    if (computer)
+        computers->seatComputers(1);
 
     Records guestRecords;
     guestRecords.game.linkPhase = LinkPhase::Connecting;
@@ -150,7 +158,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     clock.runUntilIdle(60 * 1000);
     checkBoard(hostBoard);
     checkBoard(guestBoard);
-    // The sessions go before the boards they drive.
+    // The computers and the sessions go before the boards they drive.
+    computers.reset();
     guest.reset();
     host.reset();
     return 0;

@@ -100,6 +100,7 @@ struct RangeCheck {
                       : a.kind == Action::Click && inRange(a.seat, 1, 4) && inRange(a.piece, 1, 4) && a.value == 0);
     }
     void operator()(const wire::GameDigest &m) const { check(inRange(m.actions, 0, wire::MaxReplayActions)); }
+    void operator()(const wire::ComputerSeats &m) const { check(!m.seats[0]); }
 
     static void secret(int seat, const QByteArray &token)
     {

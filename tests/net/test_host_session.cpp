@@ -8,10 +8,12 @@
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
+#include "host_computers.h"
 #include "host_session.h"
 #include "records.h"
 #include "rejoin_store.h"
 #include "scheduler.h"
+#include "seat_list.h"
 
 #include <QDir>
 #include <QHostAddress>
@@ -838,6 +840,90 @@ private slots:
             QVERIFY2(!m.startsWith("Tavrin"), m.constData());
     }
 
+    // The host gives seat 4 to the computer and, when the guest of ours at
+    // seat 3 leaves during play, seat 3 too. A guest that speaks only the
+    // base protocol sees an ordinary game: the computer seat in the seat
+    // list as a present guest, its rolls, hovers and picks forwarded as a
+    // guest's, and not one extension.
+    void computerSeatsLookOrdinaryToABaseGuest()
+    {
+        HostGame game(4);
+        HostComputers computers(game.session, game.board, game.scheduler, game.dice);
+        computers.setSeed(12);
+        QCOMPARE(computers.seatComputers(1), std::vector<int>{4});
+        QVERIFY(game.session.computerPlays(4) && !game.session.computerPlays(3));
+        QCOMPARE(game.session.shownName(4), QStringLiteral("رايانه 4"));
+        QVERIFY(game.listen());
+        game.connect(2);
+        QVERIFY(game.introduce(2));
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        ours.connect();
+        QTRY_COMPARE(ours.session.ownSeat(), 3);
+        QTRY_VERIFY(game.guest(2).received.contains("Active\\1"));
+        const QByteArray seated =
+            seatList({SeatEntry{true, true, HostName, 8, 2, false}, SeatEntry{true, true, GuestName, 7, 7, false},
+                      SeatEntry{true, true, QStringLiteral("Dara"), 7, 7, false},
+                      SeatEntry{true, true, QStringLiteral("رايانه 4"), 7, 0, false}});
+        QVERIFY2(game.guest(2).received.contains(seated), game.guest(2).received.constData());
+        // Our guest hears which seat the computer plays and labels it so.
+        QTRY_VERIFY(ours.session.computerPlays(4));
+        QVERIFY(ours.session.seatLink(4).computer && !ours.session.seatLink(2).computer);
+        game.guest(2).send("Active\\1");
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_COMPARE(ours.records.game.linkPhase, LinkPhase::Started);
+        QCOMPARE(game.records.game.activeCount, Byte(4));
+
+        // Seats 1 and 2 pass; our guest leaves on its turn.
+        QVERIFY(game.roll(1, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QVERIFY(game.roll(2, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.records.game.currentPlayer), 3);
+        game.drain(true);
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(3));
+        QVERIFY(game.session.computerPlays(3) && computers.player(3));
+        QVERIFY(game.session.seatLink(3).computer);
+
+        // The computer thinks before it rolls from the host's dice, and then
+        // picks what it pointed at.
+        game.dice.push(6);
+        game.scheduler.advance(ComputerPlayer::ThinkingMs - 1);
+        QCOMPARE(game.board.pictures().seats[3].die, 0);
+        game.scheduler.advance(1);
+        QCOMPARE(game.board.pictures().seats[3].die, 6);
+        game.scheduler.advance(ComputerPlayer::ThinkingMs);
+        const auto &position = game.board.tables().position[3];
+        QCOMPARE(position[1] + position[2] + position[3] + position[4], startSquare(3));
+        const QList<QByteArray> seen = game.drain(true)[2];
+        for (const QByteArray &m : seen)
+            QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+        QVERIFY(seen.contains("Dice\\03\\06\\1"));
+        const auto picks = std::count_if(seen.begin(), seen.end(),
+                                         [](const QByteArray &m) { return m.startsWith("Click\\03\\03\\0"); });
+        QCOMPARE(picks, 1);
+        const auto pick = std::find_if(seen.begin(), seen.end(),
+                                       [](const QByteArray &m) { return m.startsWith("Click\\03\\03\\0"); });
+        QVERIFY(std::find(seen.begin(), pick, "Move" + pick->mid(5)) != pick); // pointed at first
+        QVERIFY(seen.contains(
+            seatList({SeatEntry{true, true, HostName, 8, 0, false}, SeatEntry{true, true, GuestName, 7, 7, false},
+                      SeatEntry{false, true, QStringLiteral("Dara"), 7, 0, false},
+                      SeatEntry{true, true, QStringLiteral("رايانه 4"), 7, 0, false}})));
+
+        // Seat 3 rolls again after its six, then seat 4's computer rolls; the
+        // base guest hears each as a guest's roll, and still no extension.
+        game.dice.push(2);
+        game.dice.push(5);
+        for (int step = 0; step < 20 && game.records.game.currentPlayer != 1; ++step)
+            game.scheduler.advance(ComputerPlayer::ThinkingMs);
+        QCOMPARE(int(game.records.game.currentPlayer), 1);
+        const QList<QByteArray> later = game.drain(true)[2];
+        QVERIFY(later.contains("Dice\\03\\02\\1"));
+        QVERIFY(later.contains("Dice\\04\\05\\1"));
+        for (const QByteArray &m : later)
+            QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+    }
+
 private:
 };
 
@@ -877,12 +963,13 @@ void TestHostSession::hostNamesOfEverySeparatorForm()
                                        [](const QByteArray &m) { return m.startsWith("Property"); });
         QVERIFY(list != messages.end());
         // Exactly 24 fields, the host's name cleaned, and the list reads.
-        wire::Fields fields(list->chopped(2));
+        const QByteArray message = list->chopped(2); // the fields are views into it
+        wire::Fields fields(message);
         int count = 0;
         for (QByteArrayView field; fields.next(field);)
             ++count;
         QCOMPARE(count, 24);
-        const auto read = wire::readHostMessage(list->chopped(2));
+        const auto read = wire::readHostMessage(message);
         QVERIFY(read && std::holds_alternative<wire::SeatList>(*read));
         QCOMPARE(std::get<wire::SeatList>(*read).seats[0].name, wire::cleanName(name));
         QCOMPARE(game.records.seats[1].name.trimmed(), wire::cleanName(name));

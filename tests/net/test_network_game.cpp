@@ -2,13 +2,15 @@
 // loopback, each copy with its own records, board and dice, all on one
 // virtual clock. After every action every copy must hold the same game:
 // through ordinary play, a guest that drops and takes its seat back, links
-// that go silent, and a guest whose game was spoiled on purpose.
+// that go silent, a guest whose game was spoiled on purpose, and seats that
+// the host's computer plays.
 #include "board.h"
 #include "dice.h"
 #include "free_port.h"
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
+#include "host_computers.h"
 #include "host_session.h"
 #include "records.h"
 #include "rejoin_store.h"
@@ -194,17 +196,25 @@ struct Table {
     int port = freePort();
     QTemporaryDir machines; // each guest's per-user data folder
     std::unique_ptr<HostCopy> host;
+    std::unique_ptr<HostComputers> computers; // the host's, when it has any
     std::vector<std::unique_ptr<GuestCopy>> guests;
     std::vector<Copy *> copies; // host first
     int actions = 0;
     bool compareMarkers = true;
 
-    explicit Table(int count)
+    // A game of `count` whose highest `computerSeats` seats the host's
+    // computer plays; a guest for every other seat.
+    explicit Table(int count, int computerSeats = 0)
     {
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
         setUpHostGame(host->records, count, QStringLiteral("ميزبان"), port);
         copies.push_back(host.get());
-        for (int k = 2; k <= count; ++k)
+        if (computerSeats > 0) {
+            computers = std::make_unique<HostComputers>(host->session, host->board, clock, host->dice);
+            computers->setSeed(5);
+            computers->seatComputers(computerSeats);
+        }
+        for (int k = 2; k <= count - computerSeats; ++k)
             addGuest(k);
     }
 
@@ -729,6 +739,57 @@ private slots:
         QVERIFY2(waitFor([&] { return t.inStep(t.copies) && !spoiled->session.resynchronising(); }),
                  qPrintable(t.difference(t.copies)));
         playToTheEnd(t);
+        QVERIFY(!t.troubled());
+    }
+
+    // The host's computer plays seat 4 from the start, and seat 2 once its
+    // guest has left, until that guest joins again: every copy is equal
+    // after every action, our guests label the seats the computer plays,
+    // and the game ends everywhere with the final message once.
+    void computerSeatsAndADepartedGuestsSeat()
+    {
+        Table t(4, 1);
+        QVERIFY(t.open());
+        QCOMPARE(t.guests.size(), std::size_t(2));
+        QVERIFY(t.guestAt(2) && t.guestAt(3) && t.computers->player(4));
+        QCOMPARE(t.host->records.seats[4].name.trimmed(), QStringLiteral("رايانه 4"));
+        for (auto &g : t.guests)
+            QVERIFY(waitFor([&] { return g->session.seatLink(4).computer && !g->session.seatLink(2).computer; }));
+        const GameRecord &g = t.host->records.game;
+        play(t, t.copies, [&] { return t.actions >= 20 && g.currentPlayer == 3 && g.waitingForRoll; });
+        if (QTest::currentTestFailed())
+            return;
+
+        GuestCopy *staying = t.guestAt(3);
+        t.remove(t.guestAt(2));
+        QVERIFY(waitFor([&] { return t.host->session.away(2); }));
+        QVERIFY(t.computers->player(2) && t.host->session.seatLink(2).computer);
+        QVERIFY(waitFor([&] { return staying->session.seatLink(2).computer; }));
+        // The computer plays seat 2 for a few turns of its own.
+        const auto rollsOfSeat2 = [&] {
+            const std::vector<Action> &h = t.host->board.history();
+            return std::count_if(h.begin(), h.end(),
+                                 [](const Action &a) { return a.kind == Action::Roll && a.seat == 2; });
+        };
+        const auto before = rollsOfSeat2();
+        play(t, t.copies, [&] { return rollsOfSeat2() >= before + 3; });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!t.host->board.over());
+
+        // Its guest is back: from now on the seat is its own again.
+        GuestCopy *back = t.rejoin(2);
+        QVERIFY(back);
+        QVERIFY(!t.computers->player(2) && !t.host->session.computerPlays(2));
+        QVERIFY(waitFor([&] { return !staying->session.seatLink(2).computer; }));
+        QVERIFY(waitFor([&] { return back->session.seatLink(4).computer && !back->session.seatLink(2).computer; }));
+        t.compareMarkers = false;
+        playToTheEnd(t);
+        if (QTest::currentTestFailed())
+            return;
+        for (Copy *c : t.copies)
+            QCOMPARE(c->over.count, 1);
+        QVERIFY(t.computers->player(4));
         QVERIFY(!t.troubled());
     }
 

@@ -107,6 +107,10 @@ QString describe(const GameDigest &m)
 {
     return QString("GameDigest(%1, %2)").arg(m.actions).arg(m.digest, 16, 16, QChar('0'));
 }
+QString describe(const ComputerSeats &m)
+{
+    return QString("ComputerSeats(%1 %2 %3 %4)").arg(m.seats[0]).arg(m.seats[1]).arg(m.seats[2]).arg(m.seats[3]);
+}
 
 template <class Variant>
 char *describeOptional(const std::optional<Variant> &m)
@@ -849,6 +853,7 @@ void TestProtocol::guestMessages_data()
     row<M>("secret is the host's", "TavrinToken\\03\\0" + Token, none);
     row<M>("record is the host's", "TavrinReplay\\01\\00\\0a1", none);
     row<M>("digest is the host's", "TavrinDigest\\01\\00123456789abcdef", none);
+    row<M>("computer seats are the host's", "TavrinComputer\\0False\\0False\\0True\\0False", none);
     actionRows<M>();
     unknownRows<M>();
 }
@@ -943,6 +948,17 @@ void TestProtocol::hostMessages_data()
     row<M>("digest: upper case", "TavrinDigest\\012\\00123456789ABCDEF", none);
     row<M>("digest: 15 digits", "TavrinDigest\\012\\0123456789abcdef", none);
     row<M>("digest: no count", "TavrinDigest\\00123456789abcdef", none);
+    row<M>("computer at seat 3", "TavrinComputer\\0False\\0False\\0True\\0False",
+           wire::ComputerSeats{{false, false, true, false}});
+    row<M>("computer nowhere", "TavrinComputer\\0False\\0False\\0False\\0False", wire::ComputerSeats{});
+    row<M>("computer at seats 2 to 4", "TavrinComputer\\0False\\0True\\0True\\0True",
+           wire::ComputerSeats{{false, true, true, true}});
+    row<M>("computer: at the host's seat", "TavrinComputer\\0True\\0False\\0False\\0False", none);
+    row<M>("computer: three seats", "TavrinComputer\\0False\\0False\\0True", none);
+    row<M>("computer: extra field", "TavrinComputer\\0False\\0False\\0True\\0False\\0", none);
+    row<M>("computer: lower case", "TavrinComputer\\0False\\0false\\0True\\0False", none);
+    row<M>("computer: as a number", "TavrinComputer\\0False\\00\\01\\00", none);
+    row<M>("computer: no fields", "TavrinComputer", none);
     row<M>("rejoin is the guest's", "TavrinRejoin\\03\\0" + Token, none);
     row<M>("resync is the guest's", "TavrinResync", none);
     actionRows<M>();
@@ -959,6 +975,7 @@ void TestProtocol::extensionsAreMarked()
     QVERIFY(wire::isExtension(HostMessage{wire::GameDigest{}}));
     QVERIFY(wire::isExtension(HostMessage{wire::ReplayPart{}}));
     QVERIFY(wire::isExtension(HostMessage{wire::SeatToken{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::ComputerSeats{}}));
     QVERIFY(!wire::isExtension(GuestMessage{wire::Introduce{"x"}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::Rejoin{}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::ResyncRequest{}}));
@@ -966,7 +983,8 @@ void TestProtocol::extensionsAreMarked()
     // keyword of the base protocol does.
     for (const QByteArray &m :
          {wire::encode(wire::Greeting{}), wire::encode(wire::Beat{}), wire::encode(wire::Rejoin{2, Token}),
-          wire::encode(wire::ResyncRequest{}), wire::encode(wire::ReplayPart{}), wire::encode(wire::GameDigest{})})
+          wire::encode(wire::ResyncRequest{}), wire::encode(wire::ReplayPart{}), wire::encode(wire::GameDigest{}),
+          wire::encode(wire::ComputerSeats{})})
         QVERIFY(m.startsWith("Tavrin"));
 }
 

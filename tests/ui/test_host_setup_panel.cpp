@@ -7,13 +7,16 @@
 
 #include "host_board.h"
 #include "host_setup_panel.h"
+#include "link_labels.h"
 #include "panel_fields.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTcpServer>
 
 #include <optional>
@@ -239,6 +242,99 @@ private slots:
         QVERIFY(!board->endsProgramOnClose());
         for (int s = 1; s <= 4; ++s)
             QCOMPARE(board->stateLabel(s)->isVisible(), s == 1 || guestSeats.contains(s));
+    }
+
+    // The computer's seats: none at the start, at most all but the host's;
+    // the strength choice is always open (it also plays the seat of a guest
+    // who leaves); the new fields sit in free space and cover nothing of
+    // the panel's own.
+    void computerCountFollowsThePlayerCount()
+    {
+        HostFixture f;
+        auto *spinner = named<QSpinBox>(f.panel, "spnHComputers");
+        auto *level = named<QComboBox>(f.panel, "cboHLevel");
+        QCOMPARE(f.panel->computerCount(), 0);
+        QCOMPARE(spinner->maximum(), 3);
+        QCOMPARE(f.panel->strength(), Strength::Normal);
+        QVERIFY(level->isEnabled());
+        f.panel->setComputerCount(3);
+        f.panel->setPlayerCount(2);
+        QCOMPARE(f.panel->computerCount(), 1);
+        QCOMPARE(spinner->maximum(), 1);
+        f.panel->setStrength(Strength::Hard);
+
+        const QList<QWidget *> added{spinner, level, named<QLabel>(f.panel, "lblHComputers"),
+                                     named<QLabel>(f.panel, "lblHLevel")};
+        for (QWidget *w : added) {
+            QVERIFY2(f.panel->rect().contains(w->geometry()), qPrintable(w->objectName()));
+            for (QWidget *other : f.panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (other != w && other->isVisible())
+                    QVERIFY2(!w->geometry().intersects(other->geometry()),
+                             qPrintable(w->objectName() + u' ' + other->objectName()));
+        }
+
+        f.panel->cancel();
+        QCOMPARE(f.panel->computerCount(), 0);
+        QCOMPARE(spinner->maximum(), 3);
+        QCOMPARE(f.panel->strength(), Strength::Normal);
+    }
+
+    // Computer seats are the game's highest, seated at once, named and
+    // present like guests that joined; with every seat given the game
+    // starts without waiting for anybody. With none, nothing changes.
+    void computerSeatsAreSeatedAtTheStart_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("computers");
+        QTest::addColumn<QList<int>>("computerSeats");
+        QTest::newRow("three players, no computer") << 3 << 0 << QList<int>{};
+        QTest::newRow("two players, the guest's seat") << 2 << 1 << QList<int>{3};
+        QTest::newRow("four players, two computers") << 4 << 2 << QList<int>{3, 4};
+    }
+    void computerSeatsAreSeatedAtTheStart()
+    {
+        QFETCH(int, count);
+        QFETCH(int, computers);
+        QFETCH(QList<int>, computerSeats);
+        HostFixture f;
+        f.usePort(QString::number(freePort()));
+        f.panel->setPlayerCount(count);
+        f.panel->setComputerCount(computers);
+        f.panel->setStrength(Strength::Easy);
+        f.click(named<QPushButton>(f.panel, "cmdHStart"));
+        f.scheduler.advance(HostSetupPanel::PauseMs);
+        HostBoard *board = f.panel->board();
+        QVERIFY(board);
+        // Also the strength at which the computer keeps a departed guest's seat.
+        QCOMPARE(board->computers().strength(), Strength::Easy);
+        for (int s = 2; s <= 4; ++s) {
+            const SeatRecord &seat = f.records.seats[s];
+            const bool computer = computerSeats.contains(s);
+            QCOMPARE(seat.present, computer);
+            QCOMPARE(seat.badge, Byte(seatInGame(count, s) ? 7 : 0));
+            if (seatInGame(count, s))
+                QCOMPARE(seat.name.trimmed(), computer ? QStringLiteral("رايانه %1").arg(s) : QString());
+            QCOMPARE(bool(board->computers().player(s)), computer);
+            if (computer)
+                QCOMPARE(board->computers().player(s)->strength(), Strength::Easy);
+        }
+        QCOMPARE(int(f.records.game.connectedCount), 1 + computers);
+        QCOMPARE(int(f.records.game.activeCount), 1 + computers);
+
+        f.scheduler.advance(ListenPollMs);
+        f.checkState(status::Ready, QColor(0, 128, 0));
+        const bool full = computers == count - 1;
+        QCOMPARE(f.records.game.linkPhase, full ? LinkPhase::Started : LinkPhase::Connecting);
+        QCOMPARE(board->board().pictures().seats[1].button, full);
+        f.scheduler.advance(HostSetupPanel::PauseMs);
+        QVERIFY(board->isVisible());
+        for (int s = 2; s <= 4; ++s) {
+            if (!seatInGame(count, s))
+                continue;
+            const bool computer = computerSeats.contains(s);
+            QCOMPARE(board->nameLabel(s)->text(), computer ? QStringLiteral("رايانه %1").arg(s) : QString());
+            QCOMPARE(board->stateLabel(s)->text(), computer ? computerLinkLabel().text : IdleText);
+        }
     }
 
     void refusedPortLoadsNoBoard_data()

@@ -46,6 +46,20 @@ private slots:
         QCOMPARE(idleLinkLabel(), (LinkLabel{QStringLiteral("غيرفعال"), QColor(64, 64, 64)}));
         QCOMPARE(linkLabel(0, false), idleLinkLabel());
     }
+
+    // A seat the host's computer plays says so, whatever its connection
+    // does; any other seat shows its connection's state.
+    void aSeatTheComputerPlaysSaysSo()
+    {
+        const LinkLabel computer{QStringLiteral("رايانه بازي مي\u200Cكند"), QColor(31, 78, 156)};
+        QCOMPARE(computerLinkLabel(), computer);
+        for (int code = 0; code <= 9; ++code) {
+            for (const bool present : {false, true}) {
+                QCOMPARE(linkLabel(SeatLink{code, present, true}), computer);
+                QCOMPARE(linkLabel(SeatLink{code, present, false}), linkLabel(code, present));
+            }
+        }
+    }
 };
 
 QTEST_APPLESS_MAIN(TestLinkLabels)
