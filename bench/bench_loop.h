@@ -1,13 +1,23 @@
-// What the programs in bench/ that drive a real event loop share: waiting
-// for a condition with a bound, and percentiles of measured times.
+// What the programs in bench/ that drive a real event loop share: a free
+// port, waiting for a condition with a bound, and percentiles of measured
+// times.
 #pragma once
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTcpServer>
 
 #include <algorithm>
 #include <functional>
 #include <vector>
+
+// A loopback port nothing listens on right now.
+inline int freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
 
 // Runs the event loop until `done` holds or `limitMs` passes.
 inline bool runUntil(const std::function<bool()> &done, int limitMs)

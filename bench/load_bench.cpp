@@ -22,7 +22,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTimer>
 
 #include <QDir>
@@ -278,12 +277,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int floodPerGuest = argc > 1 ? std::atoi(argv[1]) : 10000000;
 
-    int port = 0;
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-    }
+    const int port = freePort();
 
     Records records;
     QtScheduler scheduler;
