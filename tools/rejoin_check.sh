@@ -130,6 +130,10 @@ until over "$hd" "$host" && over "$gd" "$guest"; do
   rounds=$((rounds + 1))
   [ $rounds -le 400 ] || { echo "the game did not end" >&2; exit 1; }
   round
+  if [ $((rounds % 25)) = 0 ]; then # where the game stands, for a run that seems long
+    shot "$hd" "host-round-$rounds"
+    shot "$gd" "guest-round-$rounds"
+  fi
 done
 shot "$hd" 6-host-at-the-end
 shot "$gd" 7-guest-at-the-end
