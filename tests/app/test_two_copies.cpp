@@ -370,6 +370,14 @@ private slots:
         setWindowServices(&services);
     }
     void cleanupTestCase() { setWindowServices(nullptr); }
+    // Messages are told apart by the window they belong to, and a window of
+    // an earlier test may have stood at the same address: each test starts
+    // with none.
+    void init()
+    {
+        services.messages.clear();
+        services.endRequests = 0;
+    }
 
     void networkGameOfTwoFromTheMenus()
     {
