@@ -95,16 +95,24 @@ bool Board::mayMove(int s, int j, int d) const
     return true;
 }
 
-void Board::roll(int s, int value)
+bool Board::rollDue(int s) const
+{
+    const GameRecord &g = records_.game;
+    if (over_ || busy() || !validSeat(s) || !g.waitingForRoll || s != g.currentPlayer)
+        return false;
+    const SeatRecord &p = records_.seats[s];
+    return p.inGame && !p.finished;
+}
+
+bool Board::roll(int s, int value)
 {
     if (actionLog_)
         actionLog_({Action::Roll, s, 0, value});
+    // A roll out of turn, or a second one before the pick, would leave the
+    // movable table of an earlier roll standing beside a new die value.
+    if (!rollDue(s) || value < 1 || value > 6)
+        return false;
     GameRecord &g = records_.game;
-    if (over_ || !validSeat(s) || value < 1 || value > 6)
-        return;
-    const SeatRecord &p = records_.seats[s];
-    if (!p.inGame || p.finished)
-        return;
 
     history_.push_back({Action::Roll, s, 0, value});
     g.diceValue = Byte(value);
@@ -118,23 +126,28 @@ void Board::roll(int s, int value)
     placeChanged();
     if (!any) {
         nextTurn(1);
-        return;
+        return true;
     }
     g.waitingForRoll = false;
+    return true;
 }
 
-void Board::movePiece(int s, int j)
+bool Board::movePiece(int s, int j)
 {
     if (actionLog_)
         actionLog_({Action::Click, s, j, 0});
     GameRecord &g = records_.game;
     if (!validSeat(s) || !validPiece(j))
-        return;
+        return false;
     const SeatRecord &p = records_.seats[s];
     if (p.finished || !p.inGame)
-        return;
+        return false;
     if (g.waitingForRoll || s != g.currentPlayer || !tables_.movable[s][j])
-        return;
+        return false;
+    // The movable table belongs to the roll taken; the move is checked
+    // against the die once more so that no table is ever written outside.
+    if (g.diceValue < 1 || g.diceValue > 6 || !mayMove(s, j, g.diceValue))
+        return false;
 
     history_.push_back({Action::Click, s, j, 0});
     const int a = tables_.position[s][j];
@@ -163,6 +176,7 @@ void Board::movePiece(int s, int j)
     g.waitingForRoll = true;
     placeChanged();
     checkFinished();
+    return true;
 }
 
 bool Board::previewMove(int s, int j)
@@ -211,19 +225,17 @@ void Board::setPosition(int seat, int piece, int pos)
     placeChanged();
 }
 
-void Board::apply(const Action &action)
+bool Board::apply(const Action &action)
 {
     switch (action.kind) {
     case Action::Roll:
-        roll(action.seat, action.value);
-        break;
+        return roll(action.seat, action.value);
     case Action::Click:
-        movePiece(action.seat, action.piece);
-        break;
+        return movePiece(action.seat, action.piece);
     case Action::Hover:
-        previewMove(action.seat, action.piece);
-        break;
+        return previewMove(action.seat, action.piece);
     }
+    return false;
 }
 
 void Board::checkFinished()
@@ -334,7 +346,7 @@ void Board::showGameOver()
     pause(GameOverPause1, [this] { pause(GameOverPause2, [this] { tell([](BoardObserver &o) { o.gameOver(); }); }); });
 }
 
-void Board::replayGame(const Records &start, const std::vector<Action> &history)
+bool Board::replayGame(const Records &start, const std::vector<Action> &history)
 {
     Records played = start;
     VirtualScheduler clock;
@@ -342,7 +354,9 @@ void Board::replayGame(const Records &start, const std::vector<Action> &history)
     replica.showSeats();
     replica.startGame();
     for (const Action &action : history) {
-        replica.apply(action);
+        // A record holds only rolls and picks, each of which played.
+        if (action.kind == Action::Hover || !replica.apply(action))
+            return false;
         clock.runUntilIdle();
     }
 
@@ -373,11 +387,12 @@ void Board::replayGame(const Records &start, const std::vector<Action> &history)
     if (over_) {
         if (ended) // the replica's final pauses ran without an observer
             pause(GameOverPause1 + GameOverPause2, [this] { tell([](BoardObserver &o) { o.gameOver(); }); });
-        return;
+        return true;
     }
     const int c = g.currentPlayer;
     if (validSeat(c) && pictures_.seats[c].button)
         tell([c](BoardObserver &o) { o.rollButtonFocused(c); });
+    return true;
 }
 
 void Board::pause(int ms, std::function<void()> then)

@@ -105,13 +105,18 @@ public:
     void showSeats();
     // Opens play: seat 1 to roll.
     void startGame();
+    // Whether `seat` is to roll now: it is on turn, in play and not
+    // finished, the game waits for its roll, and no pause of a turn's
+    // hand-over runs.
+    bool rollDue(int seat) const;
     // The roll of `seat` with `value` (drawn here or received): shows the
     // die face and works out the movable pieces, or passes the turn when
-    // none can move. Refused for a seat not in play or finished, and once
-    // the game is over.
-    void roll(int seat, int value);
-    // Moves piece j of seat s if it may move now; otherwise does nothing.
-    void movePiece(int seat, int piece);
+    // none can move. A roll that is not due (see rollDue) or a value outside
+    // 1..6 is refused and changes nothing. Returns whether it was taken.
+    bool roll(int seat, int value);
+    // Moves piece j of seat s if it may move now with the roll taken;
+    // otherwise changes nothing. Returns whether it moved.
+    bool movePiece(int seat, int piece);
     // Puts the target marker on the place where piece j of seat s would go,
     // if it may move now; otherwise leaves the marker as it is. Returns
     // whether it was shown.
@@ -125,8 +130,9 @@ public:
     // positions that the rules could reach.
     void setPosition(int seat, int piece, int pos);
 
-    // Applies one action through the procedures above.
-    void apply(const Action &action);
+    // Applies one action through the procedures above; returns whether it
+    // was taken (for a hover: whether the marker shows).
+    bool apply(const Action &action);
 
     // Whether piece j of seat s may move with roll d on the present board.
     bool mayMove(int seat, int piece, int d) const;
@@ -142,7 +148,9 @@ public:
     // live and let every pause end; the network fields of the records are
     // kept. Steps already posted stay queued. The observer hears of the new
     // pictures, of a roll button this board now shows, and of the end.
-    void replayGame(const Records &start, const std::vector<Action> &history);
+    // A record that does not play (an action in it refused, or a hover in
+    // it) leaves this board as it was; returns whether the record played.
+    bool replayGame(const Records &start, const std::vector<Action> &history);
 
     // A timed step (a pause) is pending.
     bool busy() const { return pendingStep_ != 0; }

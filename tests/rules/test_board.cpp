@@ -406,6 +406,101 @@ private slots:
         QCOMPARE(game.pos(1, 1), 8);
     }
 
+    // Actions that are not due, whoever sends them: each is refused and
+    // changes nothing, and the board goes on as if it never came. A script
+    // is a list of steps: rS:V rolls V for seat S, cS:J picks piece J of
+    // seat S, a trailing ! marks a step that must be refused, w lets every
+    // pause end. The first row is the sequence that once wrote home slot 6.
+    void actionsNotDueAreRefused_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QList<int>>("setup");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("endPos"); // where piece 1 of seat 1 ends
+        const QList<int> inHome{1, 1, 49};
+        QTest::newRow("roll of a seat not on turn, then a pick") << 4 << inHome << "r1:1 r3:5! c1:1" << 50;
+        QTest::newRow("second roll while a pick is due") << 4 << inHome << "r1:1 r1:5! c1:1" << 50;
+        QTest::newRow("pick with no roll") << 4 << inHome << "c1:1! r1:2 c1:1" << 51;
+        QTest::newRow("roll while the turn is handed on") << 4 << inHome << "r1:5 r1:1! w r2:3 w r3:3 w r4:3 w r1:1 c1:1"
+                                                          << 50;
+        QTest::newRow("roll during the pause after a six") << 4 << inHome << "r1:6 c1:2 r1:1! w r1:1 c1:1" << 50;
+        QTest::newRow("values out of range") << 4 << inHome << "r1:0! r1:7! r0:1! r5:1! r1:1 c1:0! c1:5! c0:1! c1:1"
+                                             << 50;
+        QTest::newRow("seat out of play") << 2 << inHome << "r2:6! r1:1 c1:1 w r2:6! r3:6 c3:1" << 50;
+        QTest::newRow("pick of another seat's piece with its old roll")
+            << 4 << QList<int>{1, 1, 49, 2, 1, 20} << "r1:1 c2:1! c1:1 w r2:3 c1:1! c2:1" << 50;
+    }
+    void actionsNotDueAreRefused()
+    {
+        QFETCH(int, count);
+        QFETCH(QList<int>, setup);
+        QFETCH(QString, script);
+        QFETCH(int, endPos);
+        Game game(count);
+        for (qsizetype i = 0; i + 2 < setup.size(); i += 3)
+            game.board.setPosition(setup[i], setup[i + 1], setup[i + 2]);
+        for (QString step : script.split(QLatin1Char(' '))) {
+            if (step == QLatin1String("w")) {
+                game.clock.runUntilIdle();
+                continue;
+            }
+            const bool refused = step.endsWith(QLatin1Char('!'));
+            if (refused)
+                step.chop(1);
+            const QStringList numbers = step.mid(1).split(QLatin1Char(':'));
+            const int seat = numbers.at(0).toInt(), second = numbers.at(1).toInt();
+            const Action action = step.startsWith(QLatin1Char('r')) ? Action{Action::Roll, seat, 0, second}
+                                                                    : Action{Action::Click, seat, second, 0};
+            const Records records = game.records;
+            const BoardTables tables = game.board.tables();
+            const std::size_t recorded = game.board.history().size();
+            QVERIFY2(game.board.apply(action) != refused, qPrintable(step));
+            if (refused) {
+                QVERIFY2(game.records == records, qPrintable(step));
+                QVERIFY2(game.board.tables() == tables, qPrintable(step));
+                QCOMPARE(game.board.history().size(), recorded);
+            }
+        }
+        game.clock.runUntilIdle();
+        QCOMPARE(game.pos(1, 1), endPos);
+        const QString fault = invariantFault(game.records, game.board.tables(), game.board.pictures());
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+
+    // A record that does not play leaves the board as it was.
+    void replayOfARecordThatDoesNotPlayIsRefused_data()
+    {
+        QTest::addColumn<QList<int>>("cut"); // index of the action replaced, then its kind, seat, piece, value
+        QTest::newRow("roll out of turn") << QList<int>{3, Action::Roll, 4, 0, 6};
+        QTest::newRow("pick with no roll") << QList<int>{0, Action::Click, 1, 1, 0};
+        QTest::newRow("hover") << QList<int>{2, Action::Hover, 1, 1, 0};
+        QTest::newRow("die of seven") << QList<int>{0, Action::Roll, 1, 0, 7};
+    }
+    void replayOfARecordThatDoesNotPlayIsRefused()
+    {
+        QFETCH(QList<int>, cut);
+        const BoardRole role{BoardKind::Guest, 3};
+        NetworkGame live(3, role);
+        RandomDice dice(11);
+        for (int step = 0; step < 40; ++step) {
+            live.board.apply(nextAction(live.records, live.board, dice, step));
+            live.clock.runUntilIdle();
+        }
+        std::vector<Action> record = live.board.history();
+        record.at(std::size_t(cut[0])) = Action{Action::Kind(cut[1]), cut[2], cut[3], cut[4]};
+        NetworkGame late(3, role);
+        late.board.roll(1, 6);
+        const Records records = late.records;
+        const BoardTables tables = late.board.tables();
+        const std::vector<Action> history = late.board.history();
+        QVERIFY(!late.board.replayGame(live.start(), record));
+        QCOMPARE(late.records, records);
+        QCOMPARE(late.board.tables(), tables);
+        QCOMPARE(late.board.history(), history);
+        QVERIFY(late.board.replayGame(live.start(), live.board.history()));
+        QCOMPARE(late.board.tables(), live.board.tables());
+    }
+
     void sixGivesAnotherRollAfterAPause()
     {
         Game game(2);
