@@ -421,11 +421,11 @@ private slots:
         QTest::newRow("roll of a seat not on turn, then a pick") << 4 << inHome << "r1:1 r3:5! c1:1" << 50;
         QTest::newRow("second roll while a pick is due") << 4 << inHome << "r1:1 r1:5! c1:1" << 50;
         QTest::newRow("pick with no roll") << 4 << inHome << "c1:1! r1:2 c1:1" << 51;
-        QTest::newRow("roll while the turn is handed on") << 4 << inHome << "r1:5 r1:1! w r2:3 w r3:3 w r4:3 w r1:1 c1:1"
-                                                          << 50;
+        QTest::newRow("roll while the turn is handed on")
+            << 4 << inHome << "r1:5 r1:1! w r2:3 w r3:3 w r4:3 w r1:1 c1:1" << 50;
         QTest::newRow("roll during the pause after a six") << 4 << inHome << "r1:6 c1:2 r1:1! w r1:1 c1:1" << 50;
-        QTest::newRow("values out of range") << 4 << inHome << "r1:0! r1:7! r0:1! r5:1! r1:1 c1:0! c1:5! c0:1! c1:1"
-                                             << 50;
+        QTest::newRow("values out of range")
+            << 4 << inHome << "r1:0! r1:7! r0:1! r5:1! r1:1 c1:0! c1:5! c0:1! c1:1" << 50;
         QTest::newRow("seat out of play") << 2 << inHome << "r2:6! r1:1 c1:1 w r2:6! r3:6 c3:1" << 50;
         QTest::newRow("pick of another seat's piece with its old roll")
             << 4 << QList<int>{1, 1, 49, 2, 1, 20} << "r1:1 c2:1! c1:1 w r2:3 c1:1! c2:1" << 50;
