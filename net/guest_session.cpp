@@ -50,6 +50,7 @@ void GuestSession::connectToHost(std::function<void(bool)> done)
     socket_.close();
     framer_.clear();
     forgetHost();
+    broken_ = false;
     socket_.connectTo(records_.join.address.trimmed(), records_.join.port);
     connectDone_ = std::move(done);
     poll(ConnectPolls);
@@ -87,6 +88,9 @@ void GuestSession::forgetHost()
     hostOurs_ = false;
     rejoining_ = false;
     resyncPending_ = false;
+    rebuilt_ = false;
+    differenceKept_ = false;
+    tokenDue_ = false;
     replay_.clear();
     replayTotal_ = -1;
     digests_.clear();
@@ -140,6 +144,8 @@ void GuestSession::onClosed()
 
 void GuestSession::handleMessage(const wire::HostMessage &message)
 {
+    if (broken_)
+        return; // what it sent before it was found out counts no more
     const LinkPhase phase = linkPhase();
     const bool started = phase == LinkPhase::Started;
     const bool beforeStart = phase == LinkPhase::Connecting || phase == LinkPhase::Activating;
@@ -170,10 +176,14 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                    },
                    [&](const wire::SeatList &m) { takeSeatList(m); },
                    [&](const wire::Roll &m) {
-                       if (started)
-                           board_.roll(m.seat, m.value);
+                       // The host passes on only rolls that were due on its
+                       // board, which holds the same game as this one. While
+                       // the record is awaited this game may differ.
+                       if (started && !board_.roll(m.seat, m.value) && !resyncPending_)
+                           hostFault("a roll that is not due");
                    },
                    [&](const wire::Pick &m) {
+                       // A pick that does not fit is ignored, as on every board.
                        if (started)
                            board_.movePiece(m.seat, m.piece);
                    },
@@ -220,7 +230,12 @@ void GuestSession::takeGreeting()
 
 void GuestSession::takeToken(const wire::SeatToken &m)
 {
-    if (m.seat != ownSeat_ || !store_ || store_->folder().isEmpty())
+    // One secret per seat given (at the seating, or with a seat taken
+    // back): any further one would cost a write to the disk for nothing.
+    if (!tokenDue_ || m.seat != ownSeat_)
+        return;
+    tokenDue_ = false;
+    if (!store_ || store_->folder().isEmpty())
         return;
     if (!store_->keep({records_.join.address.trimmed(), records_.join.port, m.seat, m.token}))
         qWarning("could not keep this seat's secret in %s: a drop cannot be recovered from after a restart",
@@ -255,7 +270,11 @@ void GuestSession::rebuild()
     replay_.clear();
     replayTotal_ = -1;
     digests_.clear();
-    board_.replayGame(start, record);
+    if (!board_.replayGame(start, record)) {
+        hostFault("a record that does not play");
+        return;
+    }
+    rebuilt_ = true;
     if (rejoining_) {
         rejoining_ = false;
         records_.game.linkPhase = LinkPhase::Started;
@@ -266,9 +285,21 @@ void GuestSession::rebuild()
     qInfo("rebuilt the game from the host's record of %d actions", int(record.size()));
 }
 
+void GuestSession::hostFault(const char *what)
+{
+    qWarning("the host sent %s: its game cannot be trusted and is left", what);
+    broken_ = true;
+    socket_.close();
+    framer_.clear();
+    forgetHost();
+    if (store_)
+        store_->forget(); // nothing to come back to
+    emit hostBroken();
+}
+
 void GuestSession::takeDigest(const wire::GameDigest &m)
 {
-    if (linkPhase() != LinkPhase::Started || resyncPending_)
+    if (linkPhase() != LinkPhase::Started || resyncPending_ || differenceKept_)
         return;
     std::optional<quint64> own;
     const auto it = std::find_if(digests_.begin(), digests_.end(), [&](const auto &d) { return d.first == m.actions; });
@@ -278,8 +309,22 @@ void GuestSession::takeDigest(const wire::GameDigest &m)
         own = gameDigest(records_, board_.tables());
     else if (int(board_.history().size()) < m.actions)
         own = ~m.digest; // actions the host played never reached this board
-    if (!own || *own == m.digest)
+    if (!own)
         return;
+    const bool afterRebuild = rebuilt_;
+    rebuilt_ = false;
+    if (*own == m.digest)
+        return;
+    if (afterRebuild) {
+        // The host's own record gives a game that differs from the host's
+        // digest: asking again would only loop.
+        qWarning("this copy's game still differs from the host's after %d actions, rebuilt from its record: "
+                 "no more records are asked for",
+                 m.actions);
+        differenceKept_ = true;
+        emit gameStillDiffers();
+        return;
+    }
     qWarning("this copy's game differs from the host's after %d actions: asking for the host's record", m.actions);
     resyncPending_ = true;
     send(wire::encode(wire::ResyncRequest{}));
@@ -350,6 +395,7 @@ void GuestSession::takeSeat(const wire::SeatAssigned &m)
     if (!rejoining_ && store_ && store_->find(records_.join.address.trimmed(), records_.join.port))
         store_->forget();
     ownSeat_ = m.seat;
+    tokenDue_ = true;
     board_.setOwnSeat(ownSeat_);
     records_.game.playerCount = Byte(m.playerCount);
     emit seatAssigned(ownSeat_);

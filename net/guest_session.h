@@ -109,6 +109,14 @@ signals:
     void connectionLost(LinkPhase phase);
     // The socket reported an error; nothing else changes.
     void socketError(int number, const QString &description);
+    // The host sent what no sound host sends: a roll that is not due, or a
+    // record that does not play. The connection is closed and the game left
+    // (its secret forgotten); the player is to be taken back to the menu.
+    void hostBroken();
+    // This copy's game still differs from the host's right after it was
+    // rebuilt from the host's record: said once, and no record is asked
+    // for again from this host, as it would only come out the same.
+    void gameStillDiffers();
     // A seat's connection-state label changed, or became shown.
     void seatLinksChanged();
 
@@ -124,6 +132,7 @@ private:
     void takeReplay(const wire::ReplayPart &m);
     void takeDigest(const wire::GameDigest &m);
     void rebuild();
+    void hostFault(const char *what);
     void onTurnEnd();
     void forgetHost();
     void startWatching();
@@ -146,9 +155,13 @@ private:
 
     RejoinStore *store_ = nullptr;
     bool hostOurs_ = false;
-    bool rejoining_ = false;     // asked for its seat back; the record is awaited
-    bool resyncPending_ = false; // asked for the record after a digest differed
-    std::vector<Action> replay_; // the record as far as it has come
+    bool rejoining_ = false;      // asked for its seat back; the record is awaited
+    bool resyncPending_ = false;  // asked for the record after a digest differed
+    bool rebuilt_ = false;        // rebuilt from the record; no digest compared since
+    bool differenceKept_ = false; // the game differed again after a rebuild: no more asking
+    bool tokenDue_ = false;       // a seat was given and its secret has not come yet
+    bool broken_ = false;         // the host broke the rules: nothing more is taken from it
+    std::vector<Action> replay_;  // the record as far as it has come
     int replayTotal_ = -1;
     std::deque<std::pair<int, quint64>> digests_; // own game at recent turn ends
     std::int64_t lastHeard_ = 0;

@@ -10,6 +10,7 @@ namespace tavrin {
 
 namespace {
 const QString LostText = QStringLiteral(".ارتباط با سرور قطع شد");
+const QString BrokenHostText = QStringLiteral(".ميزبان پيام نادرستي فرستاد و بازي قطع شد");
 } // namespace
 
 GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
@@ -37,6 +38,7 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
         emit starting();
     });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
+    connect(&session_, &GuestSession::hostBroken, this, [this] { leaveWithMessage(BrokenHostText, ProgramName); });
     connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));
     });
@@ -76,9 +78,13 @@ void GuestBoard::connectionLost(LinkPhase phase)
     }
     if (phase != LinkPhase::Activating && phase != LinkPhase::Started)
         return;
-    const QString title = QStringLiteral("Disconnect ") + QChar(char(phase));
+    leaveWithMessage(LostText, QStringLiteral("Disconnect ") + QChar(char(phase)));
+}
+
+void GuestBoard::leaveWithMessage(const QString &text, const QString &title)
+{
     QPointer<GuestBoard> self(this);
-    windowServices().messageBox(this, LostText, WindowServices::Icon::Critical, title, [self] {
+    windowServices().messageBox(this, text, WindowServices::Icon::Critical, title, [self] {
         if (!self)
             return;
         self->setEndsProgramOnClose(false);

@@ -42,9 +42,10 @@ signals:
     // or gave this guest its seat back during play (the board goes on from
     // where the game stands).
     void starting();
-    // The connection was lost after the activation and the player has seen
-    // the message: the board is to be closed without ending the program and
-    // the player taken back to the menu.
+    // The connection was lost after the activation, or the host broke the
+    // rules at any time, and the player has seen the message: the board is
+    // to be closed without ending the program and the player taken back to
+    // the menu.
     void leftGame();
 
 protected:
@@ -53,6 +54,8 @@ protected:
 private:
     void showLinks();
     void connectionLost(LinkPhase phase);
+    // Shows `text`; once it is dismissed, leaves the game for the menu.
+    void leaveWithMessage(const QString &text, const QString &title);
 
     GuestSession session_;
 };

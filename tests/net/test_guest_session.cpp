@@ -80,10 +80,12 @@ struct Fixture {
         records.game.linkPhase = LinkPhase::Connecting;
         records.game.connectedCount = 1;
         records.game.activeCount = 1;
-        // Start as the menu does: set up the board, then the labels.
+        // Start as the menu and the guest board do: set up the board, then
+        // the labels, then open play.
         menu.onStart = [this] {
             board.showSeats();
             session.showSeats();
+            board.startGame();
         };
     }
 
@@ -443,6 +445,50 @@ private slots:
             QCOMPARE(f->board.pictures().seats[1].die, 0);
     }
 
+    // A roll the host passes on must be due on this board, which holds the
+    // host's game: one that is not means the host is broken, and the guest
+    // leaves it rather than drift. Picks that do not fit are ignored, as
+    // every board ignores them.
+    void rollsThatAreNotDueLeaveTheHost_data()
+    {
+        QTest::addColumn<QByteArray>("actions");
+        QTest::addColumn<bool>("broken");
+        QTest::newRow("roll of a seat not on turn") << QByteArray("Dice\\03\\06\\1") << true;
+        QTest::newRow("second roll while a pick is due") << QByteArray("Dice\\01\\06\\1Dice\\01\\05\\1") << true;
+        QTest::newRow("roll of a seat out of play") << QByteArray("Dice\\02\\06\\1") << true;
+        QTest::newRow("pick with no roll") << QByteArray("Click\\01\\01\\01\\1") << false;
+        QTest::newRow("pick of another seat's piece") << QByteArray("Dice\\01\\06\\1Click\\01\\03\\01\\1") << false;
+        QTest::newRow("hover before the roll") << QByteArray("Move\\01\\01\\01\\1") << false;
+    }
+    void rollsThatAreNotDueLeaveTheHost()
+    {
+        QFETCH(QByteArray, actions);
+        QFETCH(bool, broken);
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(startGame());
+        if (broken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("roll that is not due")));
+        // Whatever follows a fault is not taken any more.
+        f->send(actions + (broken ? QByteArray("Dice\\01\\06\\1Click\\01\\01\\01\\1") : QByteArray()));
+        if (!broken) {
+            QVERIFY(settle(""));
+            QVERIFY(!f->menu.calls.contains("broken"));
+            QCOMPARE(f->session.socket().state(), int(SocketLink::StateConnected));
+            return;
+        }
+        QTRY_VERIFY(f->menu.calls.contains("broken"));
+        f->clock.runUntilIdle();
+        QTest::qWait(50);
+        QCOMPARE(f->menu.calls, (QStringList{"seated", "start", "broken"}));
+        QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
+        QTRY_COMPARE(f->host->state(), QAbstractSocket::UnconnectedState);
+        QVERIFY(!store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+        QCOMPARE(int(f->board.tables().position[1][1]), 0);
+    }
+
     void actionsBeforeTheStartAreIgnored()
     {
         QVERIFY(seatGuest());
@@ -598,6 +644,80 @@ private slots:
         // The secrets never reached the log.
         for (const QString &line : logged)
             QVERIFY(!line.contains(QString::fromLatin1(OldSecret)) && !line.contains(QString::fromLatin1(FreshSecret)));
+    }
+
+    // A record that does not play comes from a broken host: the guest
+    // leaves it and rebuilds nothing.
+    void recordThatDoesNotPlayLeavesTheHost_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("second roll before the pick") << QByteArray("TavrinReplay\\02\\00\\0a6a2\\1");
+        QTest::newRow("roll out of turn") << QByteArray("TavrinReplay\\01\\00\\0c5\\1");
+        QTest::newRow("pick with no roll") << QByteArray("TavrinReplay\\01\\00\\0e1\\1");
+        QTest::newRow("pick of a seat whose turn passed") << QByteArray("TavrinReplay\\06\\00\\0a6e1a1e1c5e1\\1");
+    }
+    void recordThatDoesNotPlayLeavesTheHost()
+    {
+        QFETCH(QByteArray, record);
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(connectGuest());
+        f->send("Tavrin\\01\\1");
+        QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
+        const BoardTables tables = f->board.tables();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("record that does not play")));
+        f->send("Connect\\03\\02\\1" + seatListInPlay() + record);
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "broken"}));
+        QCOMPARE(f->board.tables(), tables);
+        QCOMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
+        QVERIFY(!store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+    }
+
+    // A difference that the host's own record does not mend is said once;
+    // the guest does not ask for the record again and again.
+    void aDifferenceThatOutlivesTheRecordIsSaidOnce()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(connectGuest());
+        f->send("Tavrin\\01\\1");
+        QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
+        f->send("Connect\\03\\02\\1" + seatListInPlay() + RecordOfFour);
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "rejoined"}));
+        const quint64 own = gameDigest(f->records, f->board.tables());
+        f->clearReceived();
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("differs from the host's after 4")));
+        QVERIFY(settle(wire::encode(wire::GameDigest{4, own}) + wire::encode(wire::GameDigest{4, own ^ 1})));
+        QTRY_COMPARE(f->hostRead(), QByteArray("TavrinResync\\1"));
+        f->send(seatListInPlay() + RecordOfFour);
+        QTRY_VERIFY(!f->session.resynchronising());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("still differs")));
+        for (int turn = 0; turn < 5; ++turn)
+            QVERIFY(settle(wire::encode(wire::GameDigest{4, own ^ 1})));
+        QCOMPARE(f->hostRead(), QByteArray("TavrinResync\\1"));
+        QCOMPARE(f->menu.calls, (QStringList{"seated", "rejoined", "still differs"}));
+        // Play goes on.
+        f->dice.push(5);
+        f->session.rollClicked();
+        QTRY_COMPARE(f->hostRead(), QByteArray("TavrinResync\\1Dice\\03\\05\\1"));
+    }
+
+    // Only a seat given calls for a secret: a flood of them is written once.
+    void aFloodOfSecretsIsWrittenOnce()
+    {
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(seatGuest());
+        QByteArray flood = "Tavrin\\01\\1TavrinToken\\03\\0" + OldSecret + "\\1";
+        for (int i = 0; i < 200; ++i)
+            flood += "TavrinToken\\03\\0" + QByteArray::number(i).rightJustified(32, '1') + "\\1";
+        QVERIFY(settle(flood));
+        QCOMPARE(store.find(QStringLiteral("127.0.0.1"), f->records.join.port)->token, OldSecret);
     }
 
     void aNewcomerToAGameInPlayGivesUpAtOnce()

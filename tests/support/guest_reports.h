@@ -1,8 +1,9 @@
 // Remembers, in order, what a guest session reports to whoever set it up:
 // "seated" (the host's answer), "start", "rejoined" (a seat taken back
 // during play), "lost c" / "lost a" / "lost s"
-// (the host closed the connection in that phase) and "error N" (a socket
-// error).
+// (the host closed the connection in that phase), "broken" (the host broke
+// the rules and was left), "still differs" (the game differed again after a
+// rebuild) and "error N" (a socket error).
 #pragma once
 
 #include "guest_session.h"
@@ -32,6 +33,8 @@ struct GuestReports {
         });
         QObject::connect(&session, &GuestSession::connectionLost,
                          [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });
+        QObject::connect(&session, &GuestSession::hostBroken, [this] { calls << "broken"; });
+        QObject::connect(&session, &GuestSession::gameStillDiffers, [this] { calls << "still differs"; });
         QObject::connect(&session, &GuestSession::socketError,
                          [this](int number) { calls << QStringLiteral("error %1").arg(number); });
     }
@@ -40,7 +43,7 @@ struct GuestReports {
     bool troubled() const
     {
         for (const QString &call : calls)
-            if (call.startsWith(u"lost") || call.startsWith(u"error"))
+            if (call.startsWith(u"lost") || call.startsWith(u"error") || call == u"broken")
                 return true;
         return false;
     }

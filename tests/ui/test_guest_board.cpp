@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -290,6 +291,24 @@ private slots:
         QCOMPARE(f->menu.calls.last(), QStringLiteral("left"));
         QCOMPARE(f->services.endRequests, 0);
         QCOMPARE(f->records.game, clearedGame());
+    }
+
+    // A host that sends a roll that is not due is left: the player reads
+    // why, and is taken back to the menu as after a lost connection.
+    void aBrokenHostIsLeftWithItsMessage()
+    {
+        QVERIFY(start());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not due")));
+        f->send("Dice\\02\\06\\1"); // seat 1 is on turn
+        QTRY_COMPARE(int(f->services.messages.size()), 1);
+        QCOMPARE(f->services.messages[0].text, QStringLiteral(".ميزبان پيام نادرستي فرستاد و بازي قطع شد"));
+        QCOMPARE(f->services.messages[0].icon, WindowServices::Icon::Critical);
+        QVERIFY(!f->menu.calls.contains("left"));
+        QTRY_COMPARE(f->host->state(), QAbstractSocket::UnconnectedState);
+        f->services.dismiss();
+        QCOMPARE(f->menu.calls.last(), QStringLiteral("left"));
+        QCOMPARE(f->services.endRequests, 0);
+        QCOMPARE(int(f->services.messages.size()), 1); // no lost-connection box besides
     }
 
     void hostClosesWhileConnectingShowsNoBox()
