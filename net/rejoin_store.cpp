@@ -1,5 +1,11 @@
 // The rejoin ticket on disk: a small JSON file, written whole through a
 // temporary file and readable by the user alone.
+//
+// Whatever else may stand under the file's name is never opened as the
+// ticket: a symbolic link is not followed (the secret would land wherever it
+// points, and stay there), and a FIFO or a device is not read (a FIFO would
+// block the program until someone writes to it). Writing renames a fresh
+// file over the name, which replaces a link instead of writing through it.
 #include "rejoin_store.h"
 
 #include "protocol.h"
@@ -8,13 +14,86 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavrin {
 
 namespace {
 const QString FileName = QStringLiteral("rejoin.json");
+// A ticket is a few hundred bytes; anything larger is not ours.
+constexpr qsizetype MaxFileBytes = 4096;
+
+// A secret as hosts of ours make them: TokenLength lowercase hexadecimal digits.
+bool wellFormedToken(const QByteArray &token)
+{
+    if (token.size() != wire::TokenLength)
+        return false;
+    for (const char c : token)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+// Reads at most `limit` bytes of the regular file at `path`, or nothing
+// when something else stands there.
+std::optional<QByteArray> readRegularFile(const QString &path, qsizetype limit)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > limit) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, std::size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > limit)
+        return std::nullopt;
+    bytes.truncate(got);
+    return bytes;
+}
+
+// Writes `bytes` to a fresh file of the user's alone beside `path`, then
+// renames it over `path`: readers see the old ticket or the new one, and a
+// link standing at `path` is replaced, never written through.
+bool saveOver(const QString &path, const QByteArray &bytes)
+{
+    QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data()); // 0600, created anew
+    if (fd < 0)
+        return false;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    for (qsizetype done = 0; ok && done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? n : 0;
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.constData(), QFile::encodeName(path).constData()) == 0;
+    if (!ok)
+        ::unlink(temp.constData());
+    return ok;
+}
 } // namespace
 
 RejoinStore::RejoinStore(QString folder) : folder_(std::move(folder))
@@ -35,39 +114,29 @@ std::optional<RejoinTicket> RejoinStore::find(const QString &host, int port) con
 {
     if (folder_.isEmpty())
         return std::nullopt;
-    QFile file(path());
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = readRegularFile(path(), MaxFileBytes);
+    if (!bytes)
         return std::nullopt;
-    // A ticket is a few hundred bytes; anything larger is not ours.
-    const QJsonObject o = QJsonDocument::fromJson(file.read(4096)).object();
+    const QJsonObject o = QJsonDocument::fromJson(*bytes).object();
     RejoinTicket t;
     t.host = o.value(QStringLiteral("host")).toString();
     t.port = o.value(QStringLiteral("port")).toInt();
     t.seat = o.value(QStringLiteral("seat")).toInt();
     t.token = o.value(QStringLiteral("token")).toString().toLatin1();
-    if (t.host != host || t.port != port || t.seat < 2 || t.seat > 4 || t.token.size() != wire::TokenLength)
+    if (t.host != host || t.port != port || t.seat < 2 || t.seat > 4 || !wellFormedToken(t.token))
         return std::nullopt;
     return t;
 }
 
 bool RejoinStore::keep(const RejoinTicket &ticket)
 {
-    if (folder_.isEmpty() || !QDir().mkpath(folder_))
+    if (folder_.isEmpty() || !wellFormedToken(ticket.token) || !QDir().mkpath(folder_))
         return false;
-    QSaveFile file(path());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // The temporary file is made the user's alone before the secret goes in.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return false;
-    }
     const QJsonObject o{{QStringLiteral("host"), ticket.host},
                         {QStringLiteral("port"), ticket.port},
                         {QStringLiteral("seat"), ticket.seat},
                         {QStringLiteral("token"), QString::fromLatin1(ticket.token)}};
-    file.write(QJsonDocument(o).toJson(QJsonDocument::Compact));
-    return file.commit();
+    return saveOver(path(), QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
 void RejoinStore::forget()

@@ -19,7 +19,8 @@ struct RejoinTicket {
 };
 
 // One ticket at most, in a file readable by the user alone inside `folder`.
-// A store without a folder keeps nothing.
+// A store without a folder keeps nothing. Only a regular file of that name is
+// read, and only a ticket whose secret has the form hosts of ours give.
 class RejoinStore {
 public:
     explicit RejoinStore(QString folder = {});
@@ -30,8 +31,9 @@ public:
     QString folder() const { return folder_; }
     // The kept ticket for `host` and `port`, if there is one.
     std::optional<RejoinTicket> find(const QString &host, int port) const;
-    // Keeps `ticket` in place of any other. Returns false when it could not
-    // be written.
+    // Keeps `ticket` in place of any other, and of whatever else stood under
+    // the file's name. Returns false when it could not be written or its
+    // secret is not of the right form.
     bool keep(const RejoinTicket &ticket);
     // Forgets the ticket: the game it was for has ended, or the host
     // refused it.

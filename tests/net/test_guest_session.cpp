@@ -12,6 +12,7 @@
 #include "scheduler.h"
 #include "seat_list.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -22,6 +23,8 @@
 
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 using namespace tavrin;
 
@@ -790,6 +793,70 @@ private slots:
         RejoinStore none;
         QVERIFY(!none.keep(ticket));
         QVERIFY(!none.find(ticket.host, ticket.port));
+    }
+
+    // Whatever stands under the ticket's name, other than a regular file
+    // with a well-formed ticket, is not taken for one; keeping a ticket
+    // replaces it without writing through it.
+    void rejoinStoreTakesOnlyItsOwnFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("content");
+        const auto ticket = [](const QByteArray &token) {
+            return "{\"host\":\"h\",\"port\":5,\"seat\":2,\"token\":\"" + token + "\"}";
+        };
+        QTest::newRow("link to a ticket") << "link" << ticket(OldSecret);
+        QTest::newRow("fifo") << "fifo" << QByteArray();
+        QTest::newRow("folder") << "folder" << QByteArray();
+        QTest::newRow("token with a terminator") << "file" << ticket(OldSecret.left(30) + "\\\\1");
+        QTest::newRow("token too short") << "file" << ticket(OldSecret.left(31));
+        QTest::newRow("token too long") << "file" << ticket(OldSecret + "0");
+        QTest::newRow("token in capitals") << "file" << ticket(OldSecret.toUpper());
+        QTest::newRow("token not hexadecimal") << "file" << ticket(OldSecret.left(31) + "g");
+        QTest::newRow("file too large") << "file" << ticket(OldSecret) + QByteArray(5000, ' ');
+    }
+    void rejoinStoreTakesOnlyItsOwnFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("rejoin.json"));
+        const QString elsewhere = folder.filePath(QStringLiteral("elsewhere"));
+        if (kind == "link") {
+            QFile target(elsewhere);
+            QVERIFY(target.open(QIODevice::WriteOnly));
+            target.write(content);
+            target.close();
+            QVERIFY(QFile::link(elsewhere, path));
+        } else if (kind == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == "folder") {
+            QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("rejoin.json")));
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        RejoinStore store(folder.path());
+        QVERIFY(!store.find(QStringLiteral("h"), 5));
+        const RejoinTicket fresh{QStringLiteral("h"), 5, 2, FreshSecret};
+        if (kind == "folder") {
+            QVERIFY(!store.keep(fresh));
+            return;
+        }
+        QVERIFY(store.keep(fresh));
+        QCOMPARE(store.find(QStringLiteral("h"), 5), std::optional<RejoinTicket>(fresh));
+        const QFileInfo info(path);
+        QVERIFY(info.isFile() && !info.isSymLink());
+        if (kind == "link") {
+            QFile target(elsewhere);
+            QVERIFY(target.open(QIODevice::ReadOnly));
+            QCOMPARE(target.readAll(), content); // the link's target never saw the secret
+        }
+        store.forget();
+        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::System | QDir::Hidden).size(),
+                 kind == "link" ? 1 : 0); // no temporary file left behind
     }
 
     void endlessMessageDropsTheHost()
