@@ -27,13 +27,18 @@ GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, B
     connect(&socket_, &SocketLink::connected, this, &GuestSession::onConnected);
     connect(&socket_, &SocketLink::dataArrived, this, &GuestSession::onDataArrival);
     connect(&socket_, &SocketLink::peerClosed, this, &GuestSession::onClosed);
-    connect(&socket_, &SocketLink::errorOccurred, this, &GuestSession::socketError);
+    connect(&socket_, &SocketLink::errorOccurred, this, [this](int number, const QString &description) {
+        // A connection made again on its own reports only its outcome.
+        if (!retrying_)
+            emit socketError(number, description);
+    });
     board_.setTurnEndHook([this] { onTurnEnd(); });
 }
 
 GuestSession::~GuestSession()
 {
     scheduler_.cancel(pollTask_);
+    scheduler_.cancel(retryTask_);
     stopWatching();
     board_.setTurnEndHook({});
 }
@@ -47,6 +52,10 @@ void GuestSession::connectToHost(std::function<void(bool)> done)
 {
     scheduler_.cancel(pollTask_);
     pollTask_ = 0;
+    scheduler_.cancel(retryTask_);
+    retryTask_ = 0;
+    retrying_ = false;
+    rejoinRetries_ = 0;
     socket_.close();
     framer_.clear();
     forgetHost();
@@ -76,6 +85,9 @@ void GuestSession::disconnect()
 {
     scheduler_.cancel(pollTask_);
     pollTask_ = 0;
+    scheduler_.cancel(retryTask_);
+    retryTask_ = 0;
+    retrying_ = false;
     connectDone_ = {};
     socket_.close();
     framer_.clear();
@@ -87,6 +99,7 @@ void GuestSession::forgetHost()
     stopWatching();
     hostOurs_ = false;
     rejoining_ = false;
+    refused_ = false;
     resyncPending_ = false;
     rebuilt_ = false;
     differenceKept_ = false;
@@ -105,6 +118,12 @@ void GuestSession::send(const QByteArray &bytes)
 
 void GuestSession::onConnected()
 {
+    if (retrying_) {
+        // A connection made again: no look at the socket is due any more.
+        scheduler_.cancel(pollTask_);
+        pollTask_ = 0;
+        connectDone_ = {};
+    }
     // The introduction, and in the same breath the greeting of a copy of
     // this program, which a host that does not know it ignores.
     send(wire::encode(wire::Introduce{wire::cleanName(records_.join.playerName.trimmed())})
@@ -132,14 +151,39 @@ void GuestSession::onClosed()
 {
     socket_.close();
     framer_.clear();
-    if (rejoining_ && store_) {
-        // The host would not give the seat back: the secret is no use.
-        store_->forget();
-    }
+    // Closed while the seat was asked for, without a refusal: the host may
+    // still hold the seat for this secret.
+    const bool askAgain = (rejoining_ || retrying_) && !refused_ && store_ && rejoinRetries_ < RejoinRetries;
     forgetHost();
+    if (askAgain) {
+        retryRejoin();
+        return;
+    }
+    retrying_ = false;
     const LinkPhase phase = linkPhase();
     if (phase != LinkPhase::None)
         emit connectionLost(phase);
+}
+
+void GuestSession::retryRejoin()
+{
+    const int wait = RejoinRetryMs << rejoinRetries_;
+    ++rejoinRetries_;
+    retrying_ = true;
+    qInfo("the connection closed while this seat was asked back: asking again in %d s", wait / 1000);
+    retryTask_ = scheduler_.background(wait, [this] {
+        retryTask_ = 0;
+        socket_.close();
+        framer_.clear();
+        ownSeat_ = 0; // the host gives it again with the seat
+        socket_.connectTo(records_.join.address.trimmed(), records_.join.port);
+        // The introduction and the request follow as on the first connection.
+        connectDone_ = [this](bool connected) {
+            if (!connected)
+                onClosed();
+        };
+        poll(ConnectPolls);
+    });
 }
 
 void GuestSession::handleMessage(const wire::HostMessage &message)
@@ -195,6 +239,15 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                    [&](const wire::SeatToken &m) { takeToken(m); },
                    [&](const wire::ReplayPart &m) { takeReplay(m); },
                    [&](const wire::GameDigest &m) { takeDigest(m); },
+                   [&](const wire::RejoinRefused &) {
+                       if (!rejoining_)
+                           return;
+                       // The host says the secret is of no use: the close that
+                       // follows ends the attempt.
+                       refused_ = true;
+                       if (store_)
+                           store_->forget();
+                   },
                    [&](const wire::ComputerSeats &m) {
                        for (int s = 1; s <= SeatCount; ++s)
                            computer_[s] = m.seats[std::size_t(s - 1)];
@@ -277,6 +330,8 @@ void GuestSession::rebuild()
     rebuilt_ = true;
     if (rejoining_) {
         rejoining_ = false;
+        retrying_ = false;
+        rejoinRetries_ = 0;
         records_.game.linkPhase = LinkPhase::Started;
         emit rejoined();
         return;
@@ -289,6 +344,9 @@ void GuestSession::hostFault(const char *what)
 {
     qWarning("the host sent %s: its game cannot be trusted and is left", what);
     broken_ = true;
+    scheduler_.cancel(retryTask_);
+    retryTask_ = 0;
+    retrying_ = false;
     socket_.close();
     framer_.clear();
     forgetHost();

@@ -12,7 +12,10 @@
 // rejoin store until the game ends; a guest that joins the same host and
 // port again while the game runs asks for its seat back with it, and
 // rebuilds the game from the seat list and the game's record that the host
-// sends. After every turn the host sends a digest of its game; a guest whose
+// sends. The secret is forgotten only when the host refuses it in words or
+// the game ends; a connection closed otherwise while the seat was asked for
+// (a host busy with many connections, a broken link) is tried again a few
+// times, further apart each time. After every turn the host sends a digest of its game; a guest whose
 // own game differs asks for the record and rebuilds the same way. Such a
 // host also says which seats its computer plays, which their labels show.
 #pragma once
@@ -40,6 +43,11 @@ class RejoinStore;
 // Wait between two looks at the socket while connecting, and how many looks.
 constexpr int ConnectPollMs = 939;
 constexpr int ConnectPolls = 4;
+// A guest that asked for its seat back and lost the connection without the
+// host refusing its secret asks again, RejoinRetries times at most, after
+// RejoinRetryMs, then twice as long each time.
+constexpr int RejoinRetries = 5;
+constexpr int RejoinRetryMs = 1000;
 
 class GuestSession : public QObject {
     Q_OBJECT
@@ -135,6 +143,7 @@ private:
     void hostFault(const char *what);
     void onTurnEnd();
     void forgetHost();
+    void retryRejoin();
     void startWatching();
     void stopWatching();
     void beat();
@@ -155,7 +164,11 @@ private:
 
     RejoinStore *store_ = nullptr;
     bool hostOurs_ = false;
-    bool rejoining_ = false;      // asked for its seat back; the record is awaited
+    bool rejoining_ = false; // asked for its seat back; the record is awaited
+    bool refused_ = false;   // the host refused the secret in words
+    int rejoinRetries_ = 0;  // connections made again since the player last asked for one
+    bool retrying_ = false;  // such a connection is being made, or waited for
+    quint64 retryTask_ = 0;
     bool resyncPending_ = false;  // asked for the record after a digest differed
     bool rebuilt_ = false;        // rebuilt from the record; no digest compared since
     bool differenceKept_ = false; // the game differed again after a rebuild: no more asking

@@ -322,10 +322,15 @@ void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
                        const bool open = away_[m.seat] || (introduced_[m.seat] && ours_[m.seat]);
                        const bool valid = w->ours && rejoinable() && open && records_.seats[m.seat].inGame
                                           && !tokens_[m.seat].isEmpty() && wire::sameToken(m.token, tokens_[m.seat]);
-                       if (valid)
+                       if (valid) {
                            acceptRejoin(w, m.seat);
-                       else
-                           retire(w); // a wrong or old secret: refused
+                           return;
+                       }
+                       // A wrong or old secret: refused, and said so to a
+                       // copy of ours, which then forgets it.
+                       if (w->ours)
+                           w->link.send(wire::encode(wire::RejoinRefused{}));
+                       retire(w);
                    },
                    [&](const auto &) {}, // nothing else counts before a seat is taken
                },

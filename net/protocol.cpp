@@ -66,6 +66,7 @@
 //                   ; from = number, from + the moves' count <= total
 //   GameDigest    = "TavrinDigest" SEP total SEP hash
 //                   ; the game after its first `total` actions
+//   RejoinRefused = "TavrinRefuse" rest      your secret is of no use
 //   ComputerSeats = "TavrinComputer" SEP "False" 3( SEP bool )
 //                   ; seats 1..4 in order: True where the host's computer
 //                   ; plays the seat now (seat 1 is the host's own player);
@@ -121,7 +122,8 @@ enum class Kind {
     Resync,
     Replay,
     Digest,
-    Computer
+    Computer,
+    Refuse
 };
 
 // The extensions' keywords, all beginning with "Tavrin".
@@ -139,6 +141,7 @@ TAVRIN_INLINE Kind extensionKindOf(QByteArrayView k)
                : is(k, keyword::Resync) ? Kind::Resync
                : is(k, keyword::Replay) ? Kind::Replay
                : is(k, keyword::Digest) ? Kind::Digest
+               : is(k, keyword::Refuse) ? Kind::Refuse
                                         : Kind::Other;
     case 14:
         return is(k, keyword::Computer) ? Kind::Computer : Kind::Other;
@@ -493,6 +496,8 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
         return as<HostMessage>(readDigest(fields));
     case Kind::Computer:
         return as<HostMessage>(readComputerSeats(fields));
+    case Kind::Refuse:
+        return RejoinRefused{};
     case Kind::Rejoin:
     case Kind::Resync:
     case Kind::Other:
@@ -511,7 +516,8 @@ bool isExtension(const HostMessage &message)
 {
     return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
            || std::holds_alternative<SeatToken>(message) || std::holds_alternative<ReplayPart>(message)
-           || std::holds_alternative<GameDigest>(message) || std::holds_alternative<ComputerSeats>(message);
+           || std::holds_alternative<GameDigest>(message) || std::holds_alternative<ComputerSeats>(message)
+           || std::holds_alternative<RejoinRefused>(message);
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -617,6 +623,11 @@ QByteArray encode(const SeatToken &message)
 QByteArray encode(const Rejoin &message)
 {
     return seatSecret(keyword::Rejoin, message.seat, message.token);
+}
+
+QByteArray encode(const RejoinRefused &)
+{
+    return ShortMessage(keyword::Refuse).done();
 }
 
 QByteArray encode(const ResyncRequest &)

@@ -60,6 +60,7 @@ inline constexpr char Greeting[] = "Tavrin";
 inline constexpr char Beat[] = "TavrinBeat";
 inline constexpr char Token[] = "TavrinToken";
 inline constexpr char Rejoin[] = "TavrinRejoin";
+inline constexpr char Refuse[] = "TavrinRefuse";
 inline constexpr char Resync[] = "TavrinResync";
 inline constexpr char Replay[] = "TavrinReplay";
 inline constexpr char Digest[] = "TavrinDigest";
@@ -169,6 +170,12 @@ struct Rejoin {
     QByteArray token;
     bool operator==(const Rejoin &) const = default;
 };
+// The host to a guest that asked for its seat back with a secret that is
+// wrong or spent, or when no seat can be taken back any more: the secret is
+// of no use, and the connection closes right after.
+struct RejoinRefused {
+    bool operator==(const RejoinRefused &) const = default;
+};
 // A guest whose game differs from the host's asks for the game's record.
 struct ResyncRequest {
     bool operator==(const ResyncRequest &) const = default;
@@ -200,7 +207,7 @@ struct ComputerSeats {
 // What a guest sends, and what a host sends.
 using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover, Greeting, Beat, Rejoin, ResyncRequest>;
 using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover, Greeting, Beat,
-                                 SeatToken, ReplayPart, GameDigest, ComputerSeats>;
+                                 SeatToken, ReplayPart, GameDigest, ComputerSeats, RejoinRefused>;
 
 // Whether a message belongs to the extensions, which only copies that have
 // greeted each other exchange.
@@ -241,6 +248,7 @@ QByteArray encode(const ResyncRequest &message);
 QByteArray encode(const ReplayPart &message);
 QByteArray encode(const GameDigest &message);
 QByteArray encode(const ComputerSeats &message);
+QByteArray encode(const RejoinRefused &message);
 QByteArray encode(const GuestMessage &message);
 QByteArray encode(const HostMessage &message);
 

@@ -101,6 +101,7 @@ struct RangeCheck {
     }
     void operator()(const wire::GameDigest &m) const { check(inRange(m.actions, 0, wire::MaxReplayActions)); }
     void operator()(const wire::ComputerSeats &m) const { check(!m.seats[0]); }
+    void operator()(const wire::RejoinRefused &) const {}
 
     static void secret(int seat, const QByteArray &token)
     {

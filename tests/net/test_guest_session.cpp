@@ -165,6 +165,18 @@ class TestGuestSession : public QObject {
     }
     int markerCode = 20;
 
+    // Takes the guest's next connection as a host of ours in play does;
+    // true once the guest asked for seat 3 with the old secret on it.
+    bool acceptRejoinAttempt()
+    {
+        if (!QTest::qWaitFor([&] { return f->server.hasPendingConnections(); }))
+            return false;
+        f->host = f->server.nextPendingConnection();
+        f->received.clear();
+        f->send("Tavrin\\01\\1");
+        return QTest::qWaitFor([&] { return f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"); });
+    }
+
 private slots:
     void init() { f = std::make_unique<Fixture>(); }
     void cleanup() { f.reset(); }
@@ -745,9 +757,59 @@ private slots:
         QVERIFY(connectGuest());
         f->send("Tavrin\\01\\1");
         QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
+        f->send("TavrinRefuse\\1");
         f->host->disconnectFromHost();
         QTRY_COMPARE(f->menu.calls, QStringList{"lost c"});
         QVERIFY(!store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+        // Nothing is asked again.
+        f->clock.advance(RejoinRetryMs << RejoinRetries);
+        QTest::qWait(50);
+        QVERIFY(!f->server.hasPendingConnections());
+    }
+
+    // A connection closed while the seat was asked back, without a refusal
+    // (a host busy with many connections, a link that broke), keeps the
+    // secret and asks again, a bounded number of times, further apart each
+    // time.
+    void aSeatAskedBackIsAskedAgainAfterAClose_data()
+    {
+        QTest::addColumn<int>("closes");
+        QTest::newRow("closed once, then given back") << 1;
+        QTest::newRow("closed three times, then given back") << 3;
+        QTest::newRow("closed every time") << RejoinRetries + 1;
+    }
+    void aSeatAskedBackIsAskedAgainAfterAClose()
+    {
+        QFETCH(int, closes);
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        f->session.setRejoinStore(&store);
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(connectGuest());
+        f->send("Tavrin\\01\\1");
+        QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
+        for (int i = 0; i < closes; ++i) {
+            if (i > 0) {
+                f->clock.advance((RejoinRetryMs << (i - 1)) - 1);
+                QTest::qWait(20);
+                QVERIFY(!f->server.hasPendingConnections()); // not before its time
+                f->clock.advance(1);
+                QVERIFY(acceptRejoinAttempt());
+            }
+            f->host->disconnectFromHost();
+            QTRY_COMPARE(f->session.socket().state(), int(SocketLink::StateClosed));
+            QVERIFY(store.find(QStringLiteral("127.0.0.1"), f->records.join.port));
+        }
+        if (closes > RejoinRetries) {
+            QTRY_COMPARE(f->menu.calls, QStringList{"lost c"});
+            return;
+        }
+        QVERIFY(f->menu.calls.isEmpty());
+        f->clock.advance(RejoinRetryMs << (closes - 1));
+        QVERIFY(acceptRejoinAttempt());
+        f->send("Connect\\03\\02\\1TavrinToken\\03\\0" + FreshSecret + "\\1" + seatListInPlay() + RecordOfFour);
+        QTRY_COMPARE(f->menu.calls, (QStringList{"seated", "rejoined"}));
+        QCOMPARE(store.find(QStringLiteral("127.0.0.1"), f->records.join.port)->token, FreshSecret);
     }
 
     // A host that never greeted speaks only the base protocol: whatever it

@@ -107,6 +107,10 @@ QString describe(const GameDigest &m)
 {
     return QString("GameDigest(%1, %2)").arg(m.actions).arg(m.digest, 16, 16, QChar('0'));
 }
+QString describe(const RejoinRefused &)
+{
+    return "RejoinRefused";
+}
 QString describe(const ComputerSeats &m)
 {
     return QString("ComputerSeats(%1 %2 %3 %4)").arg(m.seats[0]).arg(m.seats[1]).arg(m.seats[2]).arg(m.seats[3]);
@@ -848,6 +852,7 @@ void TestProtocol::guestMessages_data()
     row<M>("rejoin: extra field", "TavrinRejoin\\03\\0" + Token + "\\0x", none);
     row<M>("rejoin: no secret", "TavrinRejoin\\03", none);
     row<M>("resync", "TavrinResync", wire::ResyncRequest{});
+    row<M>("refusal is the host's", "TavrinRefuse", none);
     row<M>("keyword case", "Tavrinbeat", none);
     row<M>("keyword longer", "TavrinBeats", none);
     row<M>("secret is the host's", "TavrinToken\\03\\0" + Token, none);
@@ -961,6 +966,8 @@ void TestProtocol::hostMessages_data()
     row<M>("computer: no fields", "TavrinComputer", none);
     row<M>("rejoin is the guest's", "TavrinRejoin\\03\\0" + Token, none);
     row<M>("resync is the guest's", "TavrinResync", none);
+    row<M>("refusal of a secret", "TavrinRefuse", wire::RejoinRefused{});
+    row<M>("refusal: lower case", "Tavrinrefuse", none);
     actionRows<M>();
     unknownRows<M>();
 }
@@ -976,6 +983,7 @@ void TestProtocol::extensionsAreMarked()
     QVERIFY(wire::isExtension(HostMessage{wire::ReplayPart{}}));
     QVERIFY(wire::isExtension(HostMessage{wire::SeatToken{}}));
     QVERIFY(wire::isExtension(HostMessage{wire::ComputerSeats{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::RejoinRefused{}}));
     QVERIFY(!wire::isExtension(GuestMessage{wire::Introduce{"x"}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::Rejoin{}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::ResyncRequest{}}));
@@ -984,7 +992,7 @@ void TestProtocol::extensionsAreMarked()
     for (const QByteArray &m :
          {wire::encode(wire::Greeting{}), wire::encode(wire::Beat{}), wire::encode(wire::Rejoin{2, Token}),
           wire::encode(wire::ResyncRequest{}), wire::encode(wire::ReplayPart{}), wire::encode(wire::GameDigest{}),
-          wire::encode(wire::ComputerSeats{})})
+          wire::encode(wire::ComputerSeats{}), wire::encode(wire::RejoinRefused{})})
         QVERIFY(m.startsWith("Tavrin"));
 }
 
