@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -296,6 +297,37 @@ private slots:
         QVERIFY(!named<QLineEdit>(menu->joinPanel(), "txtJPort")->isEnabled());
         QCOMPARE(named<QLabel>(menu->joinPanel(), "lblJState")->text(), QStringLiteral("غيرفعال"));
         QVERIFY(named<QPushButton>(menu->joinPanel(), "cmdJStart")->isEnabled());
+    }
+
+    // A host that passes on a roll that is not due is left during play: the
+    // player reads why and comes back to a menu, as after a lost connection.
+    void aBrokenHostBringsTheMenuBack()
+    {
+        JoinFixture f;
+        QVERIFY(f.connect());
+        f.send("Connect\\03\\02\\1" + propertyOfTwo() + "Active\\1Start\\1");
+        QTRY_COMPARE(f.state(), QStringLiteral("شروع بازي"));
+        f.scheduler.advance(JoinSetupPanel::PauseMs);
+        flushDeletes();
+        QPointer<GuestBoard> board = f.app.currentGuestBoard();
+        QVERIFY(board && board->isVisible());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not due")));
+        f.send("Dice\\03\\06\\1"); // seat 1 is on turn
+        QTRY_COMPARE(int(f.services.messages.size()), 1);
+        QCOMPARE(f.services.messages[0].text, QStringLiteral(".ميزبان پيام نادرستي فرستاد و بازي قطع شد"));
+        QTRY_COMPARE(f.host->state(), QAbstractSocket::UnconnectedState);
+        f.services.dismiss();
+        flushDeletes();
+        QVERIFY(!board);
+        QCOMPARE(f.services.endRequests, 0);
+        MainMenu *menu = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<MainMenu *>(w); m && m->isVisible())
+                menu = m;
+        QVERIFY(menu);
+        f.menu = menu;
+        QVERIFY(!menu->panelOpen());
+        QCOMPARE(f.records.game.linkPhase, LinkPhase::None);
     }
 };
 
