@@ -87,9 +87,10 @@ void HostSession::listen(std::function<void(bool)> done)
     listenTask_ = 0;
     listenDone_ = std::move(done);
     // The host's name travels in every seat list: it is kept free of
-    // separators, terminators and control characters like any guest's.
+    // separators, terminators and control characters like any guest's, and
+    // exactly as the guests will read it, since every copy's digest hashes it.
     SeatRecord &host = records_.seats[1];
-    host.name.store(wire::cleanName(host.name.trimmed()));
+    host.name.store(wire::travelName(host.name.trimmed()));
     // A failure shows in the state that the looks below read; while the
     // wait runs, the listener's Error event shows no message box.
     listenWaiting_ = true;
@@ -141,7 +142,7 @@ bool HostSession::seatAtHost(int seat, const QString &name)
     if (!isGuestSeat(seat) || !records_.seats[seat].inGame || introduced_[seat] || g.linkPhase != LinkPhase::Connecting)
         return false;
     SeatRecord &p = records_.seats[seat];
-    p.name.store(wire::cleanName(name));
+    p.name.store(wire::travelName(name));
     p.present = true;
     hostHeld_[seat] = true;
     introduced_[seat] = true;

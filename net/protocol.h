@@ -341,6 +341,11 @@ QString decode(const QByteArray &bytes);
 // seat never filled still travels with its zeroed name of ten NULs: that is
 // the record's value, not a name anybody gave.
 QString cleanName(const QString &name);
+// A name exactly as the guests receive it: cleaned, then through the code
+// page of the wire (each character it lacks comes back as its near twin, or
+// as '?'). The host keeps every name in this form, so that the names that
+// enter each copy's records and digests are the same everywhere.
+QString travelName(const QString &name);
 
 // A fresh seat secret of TokenLength hexadecimal digits from the system's
 // source of entropy.
