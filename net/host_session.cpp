@@ -550,6 +550,7 @@ void HostSession::startIfConfirmed()
     requestRefresh();
     board_.startGame();
     emit gameStarted();
+    updateListening(); // a seat whose guest left before the start may be taken back
 }
 
 void HostSession::handleGreeting(int seat)
@@ -729,14 +730,22 @@ void HostSession::dropGuest(int seat)
     ours_[seat] = false;
     rejoining_[seat] = false;
     records_.seats[seat].present = false;
-    // During play the seat keeps its turns; its guest may come back.
-    if (held && started() && !board_.over() && !away_[seat]) {
+    // During play the seat keeps its turns; its guest may come back. So it
+    // does once the seats are all taken: the seat is away from then on,
+    // counted as confirmed, and the game starts without waiting for it.
+    const bool activating = records_.game.linkPhase == LinkPhase::Activating;
+    if (held && (activating || (started() && !board_.over())) && !away_[seat]) {
         away_[seat] = true;
         emit seatAway(seat);
     }
     recount();
     send(AllGuests, seatListMessage());
     requestRefresh();
+    if (activating && held && !confirmed_[seat]) {
+        confirmed_[seat] = true;
+        ++records_.game.activeCount;
+    }
+    startIfConfirmed();
     updateListening();
 }
 

@@ -20,6 +20,12 @@
 // taken, nothing listens any more and whoever still waits is closed at
 // once. Counts of introductions and confirmations are kept by seat, so
 // that a seat whose guest leaves, breaks or is replaced is counted once.
+// A guest that leaves once every seat is taken but before the start
+// (between "Active" and "Start"), confirmed or not, is dealt with at once,
+// as one lost during play: its seat is away, counts as confirmed, and the
+// host's computer plays it; the game starts as soon as the others have
+// confirmed. Its guests see the seat list without it, then "Start", as the
+// base protocol allows; a guest of ours may take the seat back in play.
 //
 // Our own guests. A guest that greets (wire::Greeting) is a copy of this
 // program: the host greets back, gives it its seat's secret, beats when it

@@ -924,6 +924,65 @@ private slots:
             QVERIFY2(!m.startsWith("Tavrin"), m.constData());
     }
 
+    // A guest that leaves between the activation and the start, whether it
+    // had confirmed or not, never holds the game up: its seat is away from
+    // that moment, the game starts once the others have confirmed, and the
+    // host's computer plays the seat. The guest that stays sees an ordinary
+    // sequence: the seat list, the activation, the seat list without the
+    // leaver, the start, and no extension.
+    void aGuestLeavingBeforeTheStartHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed, then left; the other confirms after") << true;
+        QTest::newRow("left unconfirmed after the other confirmed") << false;
+    }
+    void aGuestLeavingBeforeTheStartHoldsNothingUp()
+    {
+        QFETCH(bool, confirmed);
+        HostGame game(3);
+        HostComputers computers(game.session, game.board, game.scheduler, game.dice);
+        QVERIFY(game.listen());
+        for (int s = 2; s <= 3; ++s) {
+            game.connect(s);
+            QVERIFY(game.introduce(s));
+        }
+        for (int s = 2; s <= 3; ++s)
+            QTRY_VERIFY(game.guest(s).received.contains("Active\\1"));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        if (confirmed)
+            QVERIFY(game.sendHandled(2, "Active\\1"));
+        else
+            QVERIFY(game.sendHandled(3, "Active\\1"));
+        game.guest(2).socket.close();
+        QTRY_VERIFY(!game.records.seats[2].present);
+        QVERIFY(game.session.away(2));
+        if (confirmed)
+            QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(computers.player(2) && game.session.computerPlays(2));
+        // Nobody can take a seat of a base guest back: nothing listens.
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+
+        QTRY_VERIFY(game.guest(3).received.contains("Start\\1"));
+        QStringList keywords;
+        for (const QByteArray &m : game.guest(3).take()) {
+            QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+            if (!m.startsWith("State\\0"))
+                keywords << QString::fromLatin1(m.left(m.indexOf('\\')));
+        }
+        QCOMPARE(keywords, (QStringList{"Connect", "Property", "Active", "Property", "Start"}));
+
+        // Seat 1 passes; the computer rolls for seat 2, and seat 3 hears it.
+        QVERIFY(game.roll(1, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.records.game.currentPlayer), 2);
+        game.dice.push(4);
+        game.scheduler.advance(ComputerPlayer::ThinkingMs);
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.records.game.currentPlayer), 3);
+        QVERIFY(game.drain()[3].contains("Dice\\02\\04\\1"));
+    }
+
 private:
 };
 
