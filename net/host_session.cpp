@@ -284,9 +284,11 @@ void HostSession::onWaitingData(Waiting *w)
         retire(w);
         return;
     }
-    // A newcomer during play that is not one of ours cannot be seated: it
-    // is closed at once instead of being kept waiting.
-    if (!kept || (w->asked && !w->ours))
+    // A newcomer during play that has introduced itself but not greeted may
+    // be a copy of ours whose greeting is still on its way (TCP cuts where
+    // it likes): it waits for it, within its introduction's time. A peer of
+    // the base protocol is closed when that time is over.
+    if (!kept)
         retire(w);
 }
 
@@ -306,7 +308,7 @@ void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
                            }
                        }
                        // Only a copy of ours may ask for a seat back; it
-                       // greets in the same breath.
+                       // greets in the same breath, which may arrive later.
                        w->asked = true;
                        if (!rejoinable())
                            retire(w);

@@ -983,6 +983,58 @@ private slots:
         QVERIFY(game.drain()[3].contains("Dice\\02\\04\\1"));
     }
 
+    // A guest of ours coming back may have its introduction, its greeting
+    // and its secret cut into segments anywhere: each split is read as the
+    // whole, and the seat is taken back.
+    void rejoinAcceptsAnySegmentation_data()
+    {
+        QTest::addColumn<QList<int>>("cuts"); // where the introduction and greeting are cut
+        const int intro = int(wire::encode(wire::Introduce{QStringLiteral("Dara")}).size());
+        QTest::newRow("one segment") << QList<int>{};
+        QTest::newRow("introduction, then greeting") << QList<int>{intro};
+        QTest::newRow("inside the introduction") << QList<int>{5};
+        QTest::newRow("inside the greeting") << QList<int>{intro + 3};
+        QList<int> every;
+        for (int at = 1; at < intro + int(wire::encode(wire::Greeting{}).size()); ++at)
+            every << at;
+        QTest::newRow("byte by byte") << every;
+    }
+    void rejoinAcceptsAnySegmentation()
+    {
+        QFETCH(QList<int>, cuts);
+        HostGame game(2);
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.port()));
+        const QByteArray token = store.find(QStringLiteral("127.0.0.1"), game.port())->token;
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(3));
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateListening));
+
+        TestGuest &back = game.connect(3);
+        const QByteArray hello = wire::encode(wire::Introduce{QStringLiteral("Dara")}) + wire::encode(wire::Greeting{});
+        int from = 0;
+        for (const int at : cuts) {
+            back.send(hello.mid(from, at - from));
+            QTest::qWait(5); // lets the segment arrive on its own
+            from = at;
+        }
+        back.send(hello.mid(from));
+        QTRY_VERIFY(back.received.contains(wire::encode(wire::Greeting{})));
+        const QByteArray rejoin = wire::encode(wire::Rejoin{3, token});
+        back.send(rejoin.left(7));
+        QTest::qWait(5);
+        back.send(rejoin.mid(7));
+        QTRY_VERIFY(!game.session.away(3));
+        QVERIFY(game.records.seats[3].present);
+        QTRY_VERIFY(back.received.contains("Connect\\03\\02\\1"));
+    }
+
 private:
 };
 
