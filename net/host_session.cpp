@@ -62,8 +62,10 @@ void HostSession::shutDown()
 {
     scheduler_.cancel(listenTask_);
     scheduler_.cancel(refreshTask_);
+    scheduler_.cancel(relistenTask_);
     listenTask_ = 0;
     refreshTask_ = 0;
+    relistenTask_ = 0;
     listenWaiting_ = false;
     listenDone_ = nullptr;
     retireAllWaiting();
@@ -439,11 +441,31 @@ void HostSession::updateListening()
         listener.close();
         listener.listen(records_.host.port);
         requestRefresh();
-    } else if (!wanted && listener.state() != SocketLink::StateClosed) {
-        listener.close();
-        retireAllWaiting();
-        requestRefresh();
+        if (listener.state() == SocketLink::StateListening)
+            relistenDelay_ = 0;
+        else
+            retryListening(); // the port may be busy for a moment
+    } else if (!wanted) {
+        scheduler_.cancel(relistenTask_);
+        relistenTask_ = 0;
+        relistenDelay_ = 0;
+        if (listener.state() != SocketLink::StateClosed) {
+            listener.close();
+            retireAllWaiting();
+            requestRefresh();
+        }
     }
+}
+
+void HostSession::retryListening()
+{
+    if (relistenTask_ != 0)
+        return;
+    relistenDelay_ = relistenDelay_ == 0 ? RelistenFirstMs : std::min(2 * relistenDelay_, RelistenMaxMs);
+    relistenTask_ = scheduler_.background(relistenDelay_, [this] {
+        relistenTask_ = 0;
+        updateListening();
+    });
 }
 
 // --- Seats: receiving ------------------------------------------------------
@@ -769,7 +791,8 @@ void HostSession::onError(int index, int number, const QString &description)
         if (listenPending())
             return;
         if (started()) {
-            qWarning("could not listen again for a guest coming back: %s", qPrintable(description));
+            if (relistenDelay_ <= RelistenFirstMs) // once, not at every try
+                qWarning("could not listen again for a guest coming back, trying on: %s", qPrintable(description));
             return;
         }
         emit socketError(index, number, description);

@@ -96,6 +96,11 @@ constexpr int MaxQueuedPicks = 4;
 constexpr int WaitingSlack = 4;
 // How long a connection may wait before it must have taken a seat.
 constexpr int IntroductionTimeoutMs = 10000;
+// Listening again during play for a seat's guest to come back: when the
+// port is busy the host tries again after RelistenFirstMs, then twice as
+// long each time up to RelistenMaxMs, for as long as a seat is away.
+constexpr int RelistenFirstMs = 500;
+constexpr int RelistenMaxMs = 8000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -253,6 +258,7 @@ private:
     std::size_t waitingBound() const;
     bool rejoinable() const;
     void updateListening();
+    void retryListening();
 
     // Heartbeats and silence, for guests that greeted.
     void startWatching(int seat);
@@ -293,6 +299,8 @@ private:
     std::function<void(bool)> listenDone_;
     quint64 listenTask_ = 0;
     bool listenWaiting_ = false;
+    quint64 relistenTask_ = 0;
+    int relistenDelay_ = 0; // the last wait before trying again; 0 after a success
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
 };

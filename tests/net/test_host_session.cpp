@@ -5,6 +5,7 @@
 // protocol, or guest sessions of this program where that matters.
 #include "board.h"
 #include "dice.h"
+#include "free_port.h"
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
@@ -17,6 +18,7 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -1033,6 +1035,51 @@ private slots:
         QTRY_VERIFY(!game.session.away(3));
         QVERIFY(game.records.seats[3].present);
         QTRY_VERIFY(back.received.contains("Connect\\03\\02\\1"));
+    }
+
+    // The port is busy for a moment when a seat goes away during play: the
+    // host tries again, less and less often but at least every
+    // RelistenMaxMs, for as long as the seat is away, and its guest takes
+    // the seat back once the port is free.
+    void listeningAgainRetriesWhileTheSeatIsAway()
+    {
+        HostGame game(2);
+        game.records.host.port = freePort();
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.records.host.port);
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.records.host.port));
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::AnyIPv4, quint16(game.records.host.port)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not listen again")));
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(3));
+        const auto listening = [&] { return game.session.socket(1).state() == SocketLink::StateListening; };
+        for (int t = 0; t < 60000; t += 500) {
+            game.scheduler.advance(500);
+            QCoreApplication::processEvents();
+            QVERIFY(!listening());
+        }
+        squatter.close();
+        game.scheduler.advance(RelistenMaxMs);
+        QCoreApplication::processEvents();
+        QVERIFY(listening());
+
+        OurGuest back(game.scheduler, QStringLiteral("127.0.0.1"), game.records.host.port);
+        back.session.setRejoinStore(&store);
+        back.connect();
+        QTRY_VERIFY(!game.session.away(3));
+        QCOMPARE(back.session.ownSeat(), 3);
+        // Nothing is away any more: the host stops listening, and tries no more.
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+        game.scheduler.advance(2 * RelistenMaxMs);
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
     }
 
 private:
