@@ -378,7 +378,7 @@ void HostSession::finishRejoin(int seat)
     if (!rejoining_[seat])
         return;
     rejoining_[seat] = false;
-    if (socket(seat).state() != SocketLink::StateConnected) {
+    if (socket(seat).state() != SocketLink::StateConnected || !recordFits()) {
         dropGuest(seat);
         return;
     }
@@ -592,6 +592,8 @@ void HostSession::handleGreeting(int seat)
 
 void HostSession::giveToken(int seat)
 {
+    if (!recordFits())
+        return; // a seat could not be given back: see onTurnEnd
     tokens_[seat] = wire::newToken();
     send(seat, wire::encode(wire::SeatToken{seat, tokens_[seat]}));
 }
@@ -600,7 +602,7 @@ void HostSession::handleResync(int seat)
 {
     // One record per digest at most: a guest asks only when a digest did
     // not match its own game.
-    if (!ours_[seat] || !resyncAllowed_[seat] || resyncQueued_[seat] || !started())
+    if (!ours_[seat] || !resyncAllowed_[seat] || resyncQueued_[seat] || !started() || !recordFits())
         return;
     resyncAllowed_[seat] = false;
     resyncQueued_[seat] = true;
@@ -698,9 +700,13 @@ void HostSession::playGuestHover(const wire::Hover &m, bool fromGuest)
 
 void HostSession::sendRecord(int seat)
 {
+    // A record is sent whole or not at all: one cut short would rebuild
+    // another game.
+    if (!recordFits())
+        return;
     send(seat, seatListMessage());
     const std::vector<Action> &history = board_.history();
-    const int total = int(std::min<std::size_t>(history.size(), wire::MaxReplayActions));
+    const int total = int(history.size());
     int from = 0;
     do {
         const int n = std::min(wire::ReplayActionsPerMessage, total - from);
@@ -710,10 +716,27 @@ void HostSession::sendRecord(int seat)
     } while (from < total);
 }
 
+bool HostSession::recordFits() const
+{
+    return board_.history().size() <= std::size_t(wire::MaxReplayActions);
+}
+
 void HostSession::onTurnEnd()
 {
     if (!started())
         return;
+    if (!recordFits()) {
+        // The game has outgrown the longest record our guests take: it goes
+        // on as under the base protocol, without digests, records or seats
+        // taken back, rather than with a record cut short.
+        if (!recordOutgrown_) {
+            recordOutgrown_ = true;
+            qInfo("the game passed %d actions: no more digests, and no seat is given back", wire::MaxReplayActions);
+            tokens_ = {};
+            updateListening();
+        }
+        return;
+    }
     const QByteArray digest =
         wire::encode(wire::GameDigest{int(board_.history().size()), gameDigest(records_, board_.tables())});
     for (int s = 2; s <= 4; ++s) {

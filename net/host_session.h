@@ -238,6 +238,8 @@ private:
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
     void sendToGuests(const QByteArray &bytes, bool droppable, int except = 0);
     void sendRecord(int seat);
+    // Whether the game's record still fits in what a replay may announce.
+    bool recordFits() const;
     void dropGuest(int seat);
     void recount();
     void noteReaders();
@@ -303,6 +305,7 @@ private:
     int relistenDelay_ = 0; // the last wait before trying again; 0 after a success
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
+    bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
 };
 
 } // namespace tavrin

@@ -71,8 +71,12 @@ inline constexpr char Computer[] = "TavrinComputer";
 inline constexpr int ProtocolVersion = 1;
 // A seat's secret: 128 bits as lowercase hexadecimal digits.
 inline constexpr int TokenLength = 32;
-// The longest game record a replay may announce, and the most actions one
-// replay message carries (two bytes each, well inside MaxPendingBytes).
+// The longest game record a replay or a digest may announce, and the most
+// actions one replay message carries (two bytes each, well inside
+// MaxPendingBytes). The rules do not bound a game's length (captures and
+// rolls that move nothing may repeat), though a game reaches a few hundred
+// actions: a host whose game passes the bound sends no more digests or
+// records and gives no seat back, instead of cutting a record short.
 inline constexpr int MaxReplayActions = 65535;
 inline constexpr int ReplayActionsPerMessage = 1000;
 // Copies that greeted each other beat when they have sent nothing for

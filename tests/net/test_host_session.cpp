@@ -1082,6 +1082,60 @@ private slots:
         QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
     }
 
+    // A game as long as the longest record our guests take still sends its
+    // digest; one action more, and the host sends neither digests nor a
+    // record cut short, and gives no seat back.
+    void aGamePastTheLongestRecordNeverSendsItCut()
+    {
+        HostGame game(2);
+        QVERIFY(game.listen());
+        TestGuest &ours = game.connect(3);
+        ours.send(bytes(QStringLiteral("Connect\\0Dara\\1")) + wire::encode(wire::Greeting{}));
+        QTRY_VERIFY(ours.received.contains("Active\\1"));
+        QVERIFY(game.session.isOurs(3));
+        const Records start = game.records; // as play begins
+        QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        // Every seat rolls a three, again and again: nothing ever moves.
+        std::vector<Action> history;
+        for (int k = 0; k < wire::MaxReplayActions - 1; ++k)
+            history.push_back(Action{Action::Roll, k % 2 == 0 ? 1 : 3, 0, 3});
+        game.board.replayGame(start, history);
+        QCOMPARE(int(game.records.game.currentPlayer), 1);
+        game.drain();
+
+        const auto extensions = [&] {
+            QList<wire::HostMessage> out;
+            const auto seen = game.drain();
+            for (const QByteArray &m : seen[3]) {
+                if (!m.startsWith("Tavrin") || m.startsWith("TavrinBeat"))
+                    continue;
+                const auto read = wire::readHostMessage(QByteArrayView(m).chopped(2));
+                if (!read)
+                    qWarning("unreadable: %s", m.left(40).constData());
+                else
+                    out << *read;
+            }
+            return out;
+        };
+        QVERIFY(game.roll(1, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.board.history().size()), wire::MaxReplayActions);
+        const QList<wire::HostMessage> atTheBound = extensions();
+        QCOMPARE(atTheBound.size(), 1);
+        QCOMPARE(std::get<wire::GameDigest>(atTheBound[0]).actions, wire::MaxReplayActions);
+
+        QVERIFY(game.roll(3, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QVERIFY(game.sendHandled(3, wire::encode(wire::ResyncRequest{})));
+        game.scheduler.runUntilIdle();
+        QVERIFY(extensions().isEmpty());
+        // Its guest leaves: the seat is away, and nothing listens for it.
+        ours.socket.close();
+        QTRY_VERIFY(game.session.away(3));
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+    }
+
 private:
 };
 
