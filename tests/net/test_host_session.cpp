@@ -11,6 +11,7 @@
 #include "guest_session.h"
 #include "host_computers.h"
 #include "host_session.h"
+#include "hosted_game.h"
 #include "records.h"
 #include "rejoin_store.h"
 #include "scheduler.h"
@@ -1134,6 +1135,49 @@ private slots:
         ours.socket.close();
         QTRY_VERIFY(game.session.away(3));
         QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+    }
+
+    // A host without any window: its session layer over a bare board, the
+    // computer at every guest seat, plays a whole game by itself.
+    void aHostWithoutWindowsPlaysItsComputerSeats()
+    {
+        Records records;
+        setUpHostGame(records, 4, HostName, 0);
+        VirtualScheduler clock;
+        RandomDice dice(77);
+        Board board(records, clock, BoardRole{BoardKind::Host, 1});
+        HostedGame game(records, clock, dice, board);
+        game.computers().setSeed(3);
+        QCOMPARE(game.computers().seatComputers(3), (std::vector<int>{2, 3, 4}));
+        std::optional<bool> listening;
+        game.session().listen([&](bool ok) { listening = ok; });
+        clock.advance(ListenPollMs);
+        QCOMPARE(listening, std::optional<bool>(true));
+        board.showSeats();
+        game.session().showSeats();
+        QCOMPARE(records.game.linkPhase, LinkPhase::Started);
+        // Seat 1 is the host player's: it rolls and picks its first movable piece.
+        for (int step = 0; step < 100000 && !board.over(); ++step) {
+            if (!clock.idle()) {
+                clock.advance(clock.nextDue() - clock.now());
+                continue;
+            }
+            if (records.game.currentPlayer != 1) {
+                clock.advance(ComputerPlayer::ThinkingMs); // the computer thinks
+                continue;
+            }
+            if (records.game.waitingForRoll) {
+                game.session().rollClicked();
+                continue;
+            }
+            for (int j = 1; j <= 4; ++j)
+                if (board.tables().movable[1][j]) {
+                    game.session().pieceClicked(1, j);
+                    break;
+                }
+        }
+        QVERIFY(board.over());
+        QCOMPARE(int(records.game.finishedCount), 4);
     }
 
 private:
