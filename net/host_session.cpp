@@ -36,7 +36,13 @@ struct HostSession::Waiting {
 };
 
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
-    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
+    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
+      liveness_(scheduler, HostLiveness::Hooks{
+                               [this](int seat) -> SocketLink & { return socket(seat); },
+                               [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
+                               [this](int seat) { return ours_[seat]; },
+                               [this](int seat) { dropGuest(seat); },
+                           })
 {
     for (int i = 1; i <= 4; ++i) {
         auto *socket = new SocketLink(this);
@@ -70,7 +76,7 @@ void HostSession::shutDown()
     listenDone_ = nullptr;
     retireAllWaiting();
     for (int i = 1; i <= 4; ++i) {
-        stopWatching(i);
+        liveness_.stop(i);
         sockets_[i]->disconnect(this);
         sockets_[i]->close();
     }
@@ -350,7 +356,7 @@ void HostSession::seatWaiting(Waiting *w, int seat)
     records_.seats[seat].present = true;
     w->seat = seat;
     if (w->ours)
-        startWatching(seat);
+        liveness_.start(seat);
 }
 
 void HostSession::acceptRejoin(Waiting *w, int seat)
@@ -358,7 +364,7 @@ void HostSession::acceptRejoin(Waiting *w, int seat)
     // The seat is taken over at once, so that the connection no longer
     // waits; it is shown present and hears of the game from the point at
     // which its record is sent, in the board's stream.
-    stopWatching(seat);
+    liveness_.stop(seat);
     const QByteArray token = tokens_[seat];
     seatWaiting(w, seat);
     tokens_[seat] = token;
@@ -475,7 +481,7 @@ void HostSession::onDataArrival(int index)
     if (!isGuestSeat(index))
         return;
     if (ours_[index])
-        lastHeard_[index] = scheduler_.now();
+        liveness_.heard(index);
     noteReaders();
     const QByteArray bytes = socket(index).takeData();
     const bool kept = framers_[index].feed(bytes, [this, index](QByteArrayView bytes) {
@@ -587,7 +593,7 @@ void HostSession::handleGreeting(int seat)
         giveToken(seat);
         tellComputerSeats(seat);
     }
-    startWatching(seat);
+    liveness_.start(seat);
 }
 
 void HostSession::giveToken(int seat)
@@ -770,7 +776,7 @@ void HostSession::dropGuest(int seat)
     if (hostHeld_[seat])
         return; // played here: there is no connection to lose
     const bool held = introduced_[seat];
-    stopWatching(seat);
+    liveness_.stop(seat);
     socket(seat).close();
     framers_[seat].clear();
     introduced_[seat] = false;
@@ -828,53 +834,6 @@ void HostSession::onError(int index, int number, const QString &description)
         dropGuest(index);
     else if (isGuestSeat(index))
         socket(index).close();
-}
-
-// --- Heartbeats and silence ------------------------------------------------
-
-void HostSession::startWatching(int seat)
-{
-    stopWatching(seat);
-    lastHeard_[seat] = lastSent_[seat] = scheduler_.now();
-    beatTask_[seat] = scheduler_.background(wire::HeartbeatMs, [this, seat] { beat(seat); });
-    watchTask_[seat] = scheduler_.background(wire::SilenceTimeoutMs, [this, seat] { watch(seat); });
-}
-
-void HostSession::stopWatching(int seat)
-{
-    scheduler_.cancel(beatTask_[seat]);
-    scheduler_.cancel(watchTask_[seat]);
-    beatTask_[seat] = watchTask_[seat] = 0;
-}
-
-void HostSession::beat(int seat)
-{
-    beatTask_[seat] = 0;
-    const std::int64_t quiet = scheduler_.now() - lastSent_[seat];
-    if (quiet >= wire::HeartbeatMs)
-        sendTo(seat, wire::encode(wire::Beat{}), false);
-    // What waits to be written goes out now, at least once per beat.
-    socket(seat).flush();
-    const std::int64_t next = lastSent_[seat] + wire::HeartbeatMs - scheduler_.now();
-    beatTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { beat(seat); });
-}
-
-void HostSession::watch(int seat)
-{
-    watchTask_[seat] = 0;
-    if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
-        // Bytes that came in time but have not been read yet count.
-        socket(seat).pollArrivals();
-        if (!ours_[seat] || watchTask_[seat] != 0)
-            return; // the look brought news that settled the seat's fate
-        if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
-            qInfo("the guest of seat %d has not been heard from for %d s: gone", seat, wire::SilenceTimeoutMs / 1000);
-            dropGuest(seat);
-            return;
-        }
-    }
-    const std::int64_t next = lastHeard_[seat] + wire::SilenceTimeoutMs - scheduler_.now();
-    watchTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { watch(seat); });
 }
 
 // --- Sending ---------------------------------------------------------------
@@ -935,7 +894,7 @@ void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
     link.send(bytes);
     pendingAfterSend_[seat] = link.pendingSendBytes();
     if (ours_[seat])
-        lastSent_[seat] = scheduler_.now();
+        liveness_.sent(seat);
 }
 
 void HostSession::sendToGuests(const QByteArray &bytes, bool droppable, int except)

@@ -57,6 +57,7 @@
 #pragma once
 
 #include "action.h"
+#include "host_liveness.h"
 #include "protocol.h"
 #include "socket_link.h"
 
@@ -262,16 +263,11 @@ private:
     void updateListening();
     void retryListening();
 
-    // Heartbeats and silence, for guests that greeted.
-    void startWatching(int seat);
-    void stopWatching(int seat);
-    void beat(int seat);
-    void watch(int seat);
-
     Records &records_;
     Scheduler &scheduler_;
     Dice &dice_;
     Board &board_;
+    HostLiveness liveness_;
     std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> introduced_{};
@@ -284,10 +280,6 @@ private:
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};
     std::array<QByteArray, 5> tokens_;
-    std::array<std::int64_t, 5> lastHeard_{};
-    std::array<std::int64_t, 5> lastSent_{};
-    std::array<quint64, 5> beatTask_{};
-    std::array<quint64, 5> watchTask_{};
     std::array<int, 5> queuedRolls_{};
     std::array<int, 5> queuedPicks_{};
     std::array<qint64, 5> dropped_{};
