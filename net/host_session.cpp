@@ -36,7 +36,7 @@ struct HostSession::Waiting {
 };
 
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
-    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
+    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board), rejoin_(scheduler),
       liveness_(scheduler, HostLiveness::Hooks{
                                [this](int seat) -> SocketLink & { return socket(seat); },
                                [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
@@ -68,10 +68,9 @@ void HostSession::shutDown()
 {
     scheduler_.cancel(listenTask_);
     scheduler_.cancel(refreshTask_);
-    scheduler_.cancel(relistenTask_);
+    rejoin_.stopRetrying();
     listenTask_ = 0;
     refreshTask_ = 0;
-    relistenTask_ = 0;
     listenWaiting_ = false;
     listenDone_ = nullptr;
     retireAllWaiting();
@@ -232,7 +231,7 @@ bool HostSession::rejoinable() const
     if (!started() || board_.over())
         return false;
     for (int s = 2; s <= 4; ++s)
-        if (away_[s] && !tokens_[s].isEmpty())
+        if (away_[s] && rejoin_.holds(s))
             return true;
     return false;
 }
@@ -243,7 +242,7 @@ std::size_t HostSession::waitingBound() const
     for (int s = 2; s <= 4; ++s) {
         if (!records_.seats[s].inGame)
             continue;
-        if (records_.game.linkPhase == LinkPhase::Connecting ? !introduced_[s] : away_[s] && !tokens_[s].isEmpty())
+        if (records_.game.linkPhase == LinkPhase::Connecting ? !introduced_[s] : away_[s] && rejoin_.holds(s))
             ++free;
     }
     return free + WaitingSlack;
@@ -332,7 +331,7 @@ void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
                        // whose connection died unnoticed so far.
                        const bool open = away_[m.seat] || (introduced_[m.seat] && ours_[m.seat]);
                        const bool valid = w->ours && rejoinable() && open && records_.seats[m.seat].inGame
-                                          && !tokens_[m.seat].isEmpty() && wire::sameToken(m.token, tokens_[m.seat]);
+                                          && rejoin_.proves(m.seat, m.token);
                        if (valid)
                            acceptRejoin(w, m.seat);
                        else
@@ -352,7 +351,7 @@ void HostSession::seatWaiting(Waiting *w, int seat)
     introduced_[seat] = false;
     confirmed_[seat] = false;
     ours_[seat] = w->ours; // it greeted while it waited
-    tokens_[seat].clear();
+    rejoin_.forget(seat);
     records_.seats[seat].present = true;
     w->seat = seat;
     if (w->ours)
@@ -365,13 +364,13 @@ void HostSession::acceptRejoin(Waiting *w, int seat)
     // waits; it is shown present and hears of the game from the point at
     // which its record is sent, in the board's stream.
     liveness_.stop(seat);
-    const QByteArray token = tokens_[seat];
+    const QByteArray token = rejoin_.secret(seat);
     seatWaiting(w, seat);
-    tokens_[seat] = token;
+    rejoin_.restore(seat, token);
     introduced_[seat] = true;
     confirmed_[seat] = true;
     records_.seats[seat].present = false;
-    rejoining_[seat] = true;
+    rejoin_.beginReturn(seat);
     QPointer<HostSession> self(this);
     board_.post([self, seat] {
         if (self)
@@ -381,9 +380,8 @@ void HostSession::acceptRejoin(Waiting *w, int seat)
 
 void HostSession::finishRejoin(int seat)
 {
-    if (!rejoining_[seat])
+    if (!rejoin_.finishReturn(seat))
         return;
-    rejoining_[seat] = false;
     if (socket(seat).state() != SocketLink::StateConnected || !recordFits()) {
         dropGuest(seat);
         return;
@@ -444,34 +442,16 @@ void HostSession::updateListening()
     SocketLink &listener = socket(1);
     const bool wanted = rejoinable();
     if (wanted && listener.state() != SocketLink::StateListening) {
-        listener.close();
-        listener.listen(records_.host.port);
+        rejoin_.listenAgain(listener, records_.host.port, [this] { updateListening(); });
         requestRefresh();
-        if (listener.state() == SocketLink::StateListening)
-            relistenDelay_ = 0;
-        else
-            retryListening(); // the port may be busy for a moment
     } else if (!wanted) {
-        scheduler_.cancel(relistenTask_);
-        relistenTask_ = 0;
-        relistenDelay_ = 0;
+        rejoin_.stopRetrying();
         if (listener.state() != SocketLink::StateClosed) {
             listener.close();
             retireAllWaiting();
             requestRefresh();
         }
     }
-}
-
-void HostSession::retryListening()
-{
-    if (relistenTask_ != 0)
-        return;
-    relistenDelay_ = relistenDelay_ == 0 ? RelistenFirstMs : std::min(2 * relistenDelay_, RelistenMaxMs);
-    relistenTask_ = scheduler_.background(relistenDelay_, [this] {
-        relistenTask_ = 0;
-        updateListening();
-    });
 }
 
 // --- Seats: receiving ------------------------------------------------------
@@ -600,8 +580,7 @@ void HostSession::giveToken(int seat)
 {
     if (!recordFits())
         return; // a seat could not be given back: see onTurnEnd
-    tokens_[seat] = wire::newToken();
-    send(seat, wire::encode(wire::SeatToken{seat, tokens_[seat]}));
+    send(seat, wire::encode(wire::SeatToken{seat, rejoin_.issue(seat)}));
 }
 
 void HostSession::handleResync(int seat)
@@ -738,7 +717,7 @@ void HostSession::onTurnEnd()
         if (!recordOutgrown_) {
             recordOutgrown_ = true;
             qInfo("the game passed %d actions: no more digests, and no seat is given back", wire::MaxReplayActions);
-            tokens_ = {};
+            rejoin_.withdrawAll();
             updateListening();
         }
         return;
@@ -753,7 +732,7 @@ void HostSession::onTurnEnd()
     }
     if (board_.over()) {
         // Nobody takes a seat back once the game has ended.
-        tokens_ = {};
+        rejoin_.withdrawAll();
         updateListening();
     }
 }
@@ -781,7 +760,7 @@ void HostSession::dropGuest(int seat)
     framers_[seat].clear();
     introduced_[seat] = false;
     ours_[seat] = false;
-    rejoining_[seat] = false;
+    rejoin_.cancelReturn(seat);
     records_.seats[seat].present = false;
     // During play the seat keeps its turns; its guest may come back. So it
     // does once the seats are all taken: the seat is away from then on,
@@ -820,7 +799,7 @@ void HostSession::onError(int index, int number, const QString &description)
         if (listenPending())
             return;
         if (started()) {
-            if (relistenDelay_ <= RelistenFirstMs) // once, not at every try
+            if (rejoin_.firstFailure()) // once, not at every try
                 qWarning("could not listen again for a guest coming back, trying on: %s", qPrintable(description));
             return;
         }

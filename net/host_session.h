@@ -58,6 +58,7 @@
 
 #include "action.h"
 #include "host_liveness.h"
+#include "host_rejoin.h"
 #include "protocol.h"
 #include "socket_link.h"
 
@@ -97,11 +98,6 @@ constexpr int MaxQueuedPicks = 4;
 constexpr int WaitingSlack = 4;
 // How long a connection may wait before it must have taken a seat.
 constexpr int IntroductionTimeoutMs = 10000;
-// Listening again during play for a seat's guest to come back: when the
-// port is busy the host tries again after RelistenFirstMs, then twice as
-// long each time up to RelistenMaxMs, for as long as a seat is away.
-constexpr int RelistenFirstMs = 500;
-constexpr int RelistenMaxMs = 8000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -261,12 +257,12 @@ private:
     std::size_t waitingBound() const;
     bool rejoinable() const;
     void updateListening();
-    void retryListening();
 
     Records &records_;
     Scheduler &scheduler_;
     Dice &dice_;
     Board &board_;
+    HostRejoin rejoin_;
     HostLiveness liveness_;
     std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
     std::array<wire::Framer, 5> framers_;
@@ -276,10 +272,8 @@ private:
     std::array<bool, 5> away_{};
     std::array<bool, 5> hostHeld_{}; // seated by seatAtHost
     std::array<bool, 5> computer_{};
-    std::array<bool, 5> rejoining_{};     // took the seat back; the record is not sent yet
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};
-    std::array<QByteArray, 5> tokens_;
     std::array<int, 5> queuedRolls_{};
     std::array<int, 5> queuedPicks_{};
     std::array<qint64, 5> dropped_{};
@@ -293,8 +287,6 @@ private:
     std::function<void(bool)> listenDone_;
     quint64 listenTask_ = 0;
     bool listenWaiting_ = false;
-    quint64 relistenTask_ = 0;
-    int relistenDelay_ = 0; // the last wait before trying again; 0 after a success
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
     bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
