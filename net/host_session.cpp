@@ -24,19 +24,26 @@ bool isGuestSeat(int seat)
 
 } // namespace
 
-// A connection that has not taken a seat yet.
-struct HostSession::Waiting {
-    SocketLink link;
-    wire::Framer framer;
-    Scheduler::TaskId timeout = 0;
-    int seat = 0;         // the seat it took during the arrival being handled
-    bool asked = false;   // introduced itself while no seat could be given
-    bool ours = false;    // greeted: a copy of this program
-    bool retired = false; // closed; deleted after the current event
-};
-
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
-    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board), rejoin_(scheduler),
+    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
+      admission_(scheduler, HostAdmission::Desk{
+                                [this] { return waitingBound(); },
+                                [this] { return records_.game.linkPhase == LinkPhase::Connecting ? freeSeat() : 0; },
+                                [this] { return rejoinable(); },
+                                [this](int seat, SocketLink &link, bool ours, const QString &name) {
+                                    seatWaiting(seat, link, ours);
+                                    handleIntroduction(seat, name);
+                                },
+                                [this](int seat, const QByteArray &token) { return mayTakeBack(seat, token); },
+                                [this](int seat, SocketLink &link) { acceptRejoin(seat, link); },
+                                [this](int seat, const wire::GuestMessage &message) { handleMessage(seat, message); },
+                                [this](int seat, wire::Framer &framer, bool kept) {
+                                    framers_[seat] = std::move(framer);
+                                    if (!kept)
+                                        dropGuest(seat);
+                                },
+                            }),
+      rejoin_(scheduler),
       liveness_(scheduler, HostLiveness::Hooks{
                                [this](int seat) -> SocketLink & { return socket(seat); },
                                [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
@@ -45,10 +52,9 @@ HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Boa
                            })
 {
     for (int i = 1; i <= 4; ++i) {
-        auto *socket = new SocketLink(this);
+        // Socket 1 is the admission's listener.
+        auto *socket = i == 1 ? &admission_.listener() : new SocketLink(this);
         sockets_[i] = socket;
-        connect(socket, &SocketLink::connectionRequested, this,
-                [this, i](int requestId) { onConnectionRequest(i, requestId); });
         connect(socket, &SocketLink::dataArrived, this, [this, i](qint64) { onDataArrival(i); });
         connect(socket, &SocketLink::peerClosed, this, [this, i] { onClosed(i); });
         connect(socket, &SocketLink::errorOccurred, this,
@@ -66,14 +72,10 @@ HostSession::~HostSession()
 
 void HostSession::shutDown()
 {
-    scheduler_.cancel(listenTask_);
     scheduler_.cancel(refreshTask_);
     rejoin_.stopRetrying();
-    listenTask_ = 0;
     refreshTask_ = 0;
-    listenWaiting_ = false;
-    listenDone_ = nullptr;
-    retireAllWaiting();
+    admission_.shutDown();
     for (int i = 1; i <= 4; ++i) {
         liveness_.stop(i);
         sockets_[i]->disconnect(this);
@@ -90,44 +92,12 @@ bool HostSession::started() const
 
 void HostSession::listen(std::function<void(bool)> done)
 {
-    scheduler_.cancel(listenTask_);
-    listenTask_ = 0;
-    listenDone_ = std::move(done);
     // The host's name travels in every seat list: it is kept free of
     // separators, terminators and control characters like any guest's, and
     // exactly as the guests will read it, since every copy's digest hashes it.
     SeatRecord &host = records_.seats[1];
     host.name.store(wire::travelName(host.name.trimmed()));
-    // A failure shows in the state that the looks below read; while the
-    // wait runs, the listener's Error event shows no message box.
-    listenWaiting_ = true;
-    SocketLink &listener = socket(1);
-    listener.close();
-    listener.listen(records_.host.port);
-    pollListen(1);
-}
-
-void HostSession::pollListen(int look)
-{
-    listenTask_ = scheduler_.after(ListenPollMs, [this, look] {
-        listenTask_ = 0;
-        if (socket(1).state() == SocketLink::StateListening) {
-            finishListen(true);
-        } else if (look >= ListenPolls) {
-            finishListen(false);
-        } else {
-            pollListen(look + 1);
-        }
-    });
-}
-
-void HostSession::finishListen(bool listening)
-{
-    listenWaiting_ = false;
-    auto done = std::move(listenDone_);
-    listenDone_ = nullptr;
-    if (done)
-        done(listening);
+    admission_.listen(records_.host.port, std::move(done));
 }
 
 void HostSession::showSeats()
@@ -248,124 +218,37 @@ std::size_t HostSession::waitingBound() const
     return free + WaitingSlack;
 }
 
-void HostSession::onConnectionRequest(int index, int requestId)
+bool HostSession::mayTakeBack(int seat, const QByteArray &token) const
 {
-    if (index != 1)
-        return;
-    auto waiting = std::make_unique<Waiting>();
-    Waiting *w = waiting.get();
-    SocketLink &link = w->link;
-    connect(&link, &SocketLink::dataArrived, this, [this, w](qint64) { onWaitingData(w); });
-    connect(&link, &SocketLink::peerClosed, this, [this, w] { retire(w); });
-    connect(&link, &SocketLink::errorOccurred, this, [this, w](int, const QString &) { retire(w); });
-    link.accept(socket(1), requestId);
-    w->timeout = scheduler_.background(IntroductionTimeoutMs, [this, w] {
-        w->timeout = 0;
-        retire(w);
-    });
-    waiting_.push_back(std::move(waiting));
-    // Too many wait: the oldest goes, as it had the longest time to speak.
-    while (waiting_.size() > waitingBound())
-        retire(waiting_.front().get());
+    // The seat must be away, or held by a copy of ours whose connection
+    // died unnoticed so far.
+    const bool open = away_[seat] || (introduced_[seat] && ours_[seat]);
+    return open && records_.seats[seat].inGame && rejoin_.proves(seat, token);
 }
 
-void HostSession::onWaitingData(Waiting *w)
-{
-    if (w->retired)
-        return;
-    const QByteArray bytes = w->link.takeData();
-    const bool kept = w->framer.feed(bytes, [this, w](QByteArrayView bytes) {
-        const auto message = wire::readGuestMessage(bytes);
-        if (!message)
-            return;
-        if (w->seat != 0)
-            handleMessage(w->seat, *message); // seated earlier in this arrival
-        else
-            handleWaiting(w, *message);
-    });
-    if (w->seat != 0) {
-        // What it sent after its introduction belongs to its seat now.
-        framers_[w->seat] = std::move(w->framer);
-        if (!kept)
-            dropGuest(w->seat);
-        retire(w);
-        return;
-    }
-    // A newcomer during play that has introduced itself but not greeted may
-    // be a copy of ours whose greeting is still on its way (TCP cuts where
-    // it likes): it waits for it, within its introduction's time. A peer of
-    // the base protocol is closed when that time is over.
-    if (!kept)
-        retire(w);
-}
-
-void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
-{
-    if (w->retired)
-        return;
-    std::visit(wire::Overloaded{
-                   [&](const wire::Introduce &m) {
-                       if (w->asked)
-                           return; // a second introduction is refused
-                       if (records_.game.linkPhase == LinkPhase::Connecting) {
-                           if (const int seat = freeSeat()) {
-                               seatWaiting(w, seat);
-                               handleIntroduction(seat, m.name);
-                               return;
-                           }
-                       }
-                       // Only a copy of ours may ask for a seat back; it
-                       // greets in the same breath, which may arrive later.
-                       w->asked = true;
-                       if (!rejoinable())
-                           retire(w);
-                   },
-                   [&](const wire::Greeting &) {
-                       if (w->ours)
-                           return;
-                       w->ours = true;
-                       w->link.send(wire::encode(wire::Greeting{}));
-                   },
-                   [&](const wire::Rejoin &m) {
-                       // The seat must be away, or held by a copy of ours
-                       // whose connection died unnoticed so far.
-                       const bool open = away_[m.seat] || (introduced_[m.seat] && ours_[m.seat]);
-                       const bool valid = w->ours && rejoinable() && open && records_.seats[m.seat].inGame
-                                          && rejoin_.proves(m.seat, m.token);
-                       if (valid)
-                           acceptRejoin(w, m.seat);
-                       else
-                           retire(w); // a wrong or old secret: refused
-                   },
-                   [&](const auto &) {}, // nothing else counts before a seat is taken
-               },
-               message);
-}
-
-void HostSession::seatWaiting(Waiting *w, int seat)
+void HostSession::seatWaiting(int seat, SocketLink &link, bool ours)
 {
     SocketLink &s = socket(seat);
     s.close();
-    s.takeOver(w->link);
+    s.takeOver(link);
     framers_[seat].clear();
     introduced_[seat] = false;
     confirmed_[seat] = false;
-    ours_[seat] = w->ours; // it greeted while it waited
+    ours_[seat] = ours; // it greeted while it waited
     rejoin_.forget(seat);
     records_.seats[seat].present = true;
-    w->seat = seat;
-    if (w->ours)
+    if (ours)
         liveness_.start(seat);
 }
 
-void HostSession::acceptRejoin(Waiting *w, int seat)
+void HostSession::acceptRejoin(int seat, SocketLink &link)
 {
     // The seat is taken over at once, so that the connection no longer
     // waits; it is shown present and hears of the game from the point at
     // which its record is sent, in the board's stream.
     liveness_.stop(seat);
     const QByteArray token = rejoin_.secret(seat);
-    seatWaiting(w, seat);
+    seatWaiting(seat, link, true);
     rejoin_.restore(seat, token);
     introduced_[seat] = true;
     confirmed_[seat] = true;
@@ -402,39 +285,6 @@ void HostSession::finishRejoin(int seat)
     updateListening();
 }
 
-void HostSession::retire(Waiting *w)
-{
-    if (w->retired)
-        return;
-    w->retired = true;
-    scheduler_.cancel(w->timeout);
-    w->timeout = 0;
-    w->link.disconnect(this);
-    w->link.close();
-    w->framer.clear();
-    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [w](const auto &p) { return p.get() == w; });
-    if (it == waiting_.end())
-        return;
-    retired_.push_back(std::move(*it));
-    waiting_.erase(it);
-    // Its handler may be running: it goes once the current event is over.
-    if (retired_.size() == 1)
-        QMetaObject::invokeMethod(
-            this, [this] { retired_.clear(); }, Qt::QueuedConnection);
-}
-
-void HostSession::retireAllWaiting()
-{
-    // A connection that took its seat in the arrival being handled is no
-    // longer waiting: the rest of that arrival is its seat's.
-    std::vector<Waiting *> all;
-    for (const auto &w : waiting_)
-        if (w->seat == 0)
-            all.push_back(w.get());
-    for (Waiting *w : all)
-        retire(w);
-}
-
 void HostSession::updateListening()
 {
     if (!started())
@@ -448,7 +298,7 @@ void HostSession::updateListening()
         rejoin_.stopRetrying();
         if (listener.state() != SocketLink::StateClosed) {
             listener.close();
-            retireAllWaiting();
+            admission_.retireAll();
             requestRefresh();
         }
     }
@@ -534,9 +384,9 @@ void HostSession::activateIfFull()
     send(AllGuests, wire::encode(wire::Activate{}));
     g.linkPhase = LinkPhase::Activating;
     requestRefresh();
-    socket(1).close();  // nothing listens any more
-    retireAllWaiting(); // and no seat is left for whoever still waits
-    startIfConfirmed(); // no guest of flesh and blood to wait for
+    socket(1).close();      // nothing listens any more
+    admission_.retireAll(); // and no seat is left for whoever still waits
+    startIfConfirmed();     // no guest of flesh and blood to wait for
 }
 
 void HostSession::handleActive(int seat)

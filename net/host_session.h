@@ -57,6 +57,7 @@
 #pragma once
 
 #include "action.h"
+#include "host_admission.h"
 #include "host_liveness.h"
 #include "host_rejoin.h"
 #include "protocol.h"
@@ -79,9 +80,6 @@ class Board;
 
 // Send target naming every present guest.
 constexpr int AllGuests = 5;
-// Wait between two looks at the listening socket, and how many looks.
-constexpr int ListenPollMs = 939;
-constexpr int ListenPolls = 4;
 // Delay of the deferred refresh of the seats' connection states.
 constexpr int StateRefreshMs = 1;
 // Unsent bytes for one guest above which further hovers to it are dropped
@@ -96,8 +94,6 @@ constexpr int MaxQueuedMoves = 1024;
 constexpr int MaxQueuedPicks = 4;
 // Connections that may wait for a seat beyond the free seats.
 constexpr int WaitingSlack = 4;
-// How long a connection may wait before it must have taken a seat.
-constexpr int IntroductionTimeoutMs = 10000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -113,7 +109,7 @@ public:
     // errors during the wait are not reported. A new call replaces a
     // pending one. The host's own name is cleaned first, as every guest's.
     void listen(std::function<void(bool)> done);
-    bool listenPending() const { return listenWaiting_; }
+    bool listenPending() const { return admission_.listenPending(); }
 
     // Closes every socket and forgets the pending wait and refresh: the
     // board is going away without ending the program.
@@ -187,7 +183,7 @@ public:
     // Whether `seat` lost its guest during play and may be taken back.
     bool away(int seat) const { return away_.at(seat); }
     // Connections that wait, unseated, for their introduction.
-    int waitingConnections() const { return int(waiting_.size()); }
+    int waitingConnections() const { return admission_.waitingConnections(); }
 
 signals:
     // A seat's connection-state label changed, or became shown.
@@ -206,14 +202,9 @@ signals:
     void seatBack(int seat);
 
 private:
-    struct Waiting;
-
-    void onConnectionRequest(int index, int requestId);
     void onDataArrival(int index);
     void onClosed(int index);
     void onError(int index, int number, const QString &description);
-    void pollListen(int look);
-    void finishListen(bool listening);
     void handleIntroduction(int seat, const QString &name);
     void handleActive(int seat);
     void activateIfFull();
@@ -245,14 +236,11 @@ private:
     bool started() const;
     void onTurnEnd();
 
-    // Waiting connections.
-    void onWaitingData(Waiting *w);
-    void handleWaiting(Waiting *w, const wire::GuestMessage &message);
-    void seatWaiting(Waiting *w, int seat);
-    void acceptRejoin(Waiting *w, int seat);
+    // Seating the connections admitted.
+    void seatWaiting(int seat, SocketLink &link, bool ours);
+    bool mayTakeBack(int seat, const QByteArray &token) const;
+    void acceptRejoin(int seat, SocketLink &link);
     void finishRejoin(int seat);
-    void retire(Waiting *w);
-    void retireAllWaiting();
     int freeSeat() const;
     std::size_t waitingBound() const;
     bool rejoinable() const;
@@ -262,6 +250,7 @@ private:
     Scheduler &scheduler_;
     Dice &dice_;
     Board &board_;
+    HostAdmission admission_;
     HostRejoin rejoin_;
     HostLiveness liveness_;
     std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
@@ -282,11 +271,6 @@ private:
     std::array<SeatLink, 5> links_{};
     std::array<bool, 5> linkShown_{};
     std::array<QString, 5> names_;
-    std::vector<std::unique_ptr<Waiting>> waiting_; // oldest first
-    std::vector<std::unique_ptr<Waiting>> retired_; // deleted after the current event
-    std::function<void(bool)> listenDone_;
-    quint64 listenTask_ = 0;
-    bool listenWaiting_ = false;
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
     bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
