@@ -28,7 +28,11 @@ HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Boa
     : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
       admission_(scheduler, HostAdmission::Desk{
                                 [this] { return waitingBound(); },
-                                [this] { return records_.game.linkPhase == LinkPhase::Connecting ? freeSeat() : 0; },
+                                [this] {
+                                    return records_.game.linkPhase == LinkPhase::Connecting
+                                               ? roster_.freeSeat(records_.game.playerCount)
+                                               : 0;
+                                },
                                 [this] { return rejoinable(); },
                                 [this](int seat, SocketLink &link, bool ours, const QString &name) {
                                     seatWaiting(seat, link, ours);
@@ -47,7 +51,7 @@ HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Boa
       liveness_(scheduler, HostLiveness::Hooks{
                                [this](int seat) -> SocketLink & { return socket(seat); },
                                [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
-                               [this](int seat) { return ours_[seat]; },
+                               [this](int seat) { return roster_.ours(seat); },
                                [this](int seat) { dropGuest(seat); },
                            })
 {
@@ -116,14 +120,13 @@ void HostSession::showSeats()
 bool HostSession::seatAtHost(int seat, const QString &name)
 {
     GameRecord &g = records_.game;
-    if (!isGuestSeat(seat) || !records_.seats[seat].inGame || introduced_[seat] || g.linkPhase != LinkPhase::Connecting)
+    if (!isGuestSeat(seat) || !records_.seats[seat].inGame || roster_.introduced(seat)
+        || g.linkPhase != LinkPhase::Connecting)
         return false;
     SeatRecord &p = records_.seats[seat];
     p.name.store(wire::travelName(name));
     p.present = true;
-    hostHeld_[seat] = true;
-    introduced_[seat] = true;
-    confirmed_[seat] = true;
+    roster_.holdHere(seat);
     ++g.activeCount;
     recount();
     setName(seat, p.name.trimmed());
@@ -135,10 +138,9 @@ void HostSession::clearHostSeats()
     if (records_.game.linkPhase != LinkPhase::Connecting)
         return;
     for (int s = 2; s <= 4; ++s) {
-        if (!hostHeld_[s])
+        if (!roster_.heldHere(s))
             continue;
-        hostHeld_[s] = false;
-        introduced_[s] = confirmed_[s] = false;
+        roster_.release(s);
         records_.seats[s].present = false;
         if (records_.game.activeCount > 1)
             --records_.game.activeCount;
@@ -149,14 +151,13 @@ void HostSession::clearHostSeats()
 
 bool HostSession::playedHere(int seat) const
 {
-    return isGuestSeat(seat) && (hostHeld_[seat] || away_[seat]);
+    return roster_.playedHere(seat);
 }
 
 void HostSession::setComputerPlays(int seat, bool on)
 {
-    if (!isGuestSeat(seat) || computer_[seat] == on)
+    if (!isGuestSeat(seat) || !roster_.setComputer(seat, on))
         return;
-    computer_[seat] = on;
     links_[seat].computer = on;
     emit seatLinksChanged();
     tellComputerSeats(AllGuests);
@@ -169,12 +170,12 @@ void HostSession::tellComputerSeats(int target)
     wire::ComputerSeats m;
     bool any = false;
     for (int s = 2; s <= 4; ++s) {
-        m.seats[std::size_t(s - 1)] = computer_[s];
-        any = any || computer_[s];
+        m.seats[std::size_t(s - 1)] = roster_.computer(s);
+        any = any || roster_.computer(s);
     }
     const QByteArray bytes = wire::encode(m);
     for (int s = 2; s <= 4; ++s) {
-        if (!ours_[s] || !records_.seats[s].present || (target != AllGuests && target != s))
+        if (!roster_.ours(s) || !records_.seats[s].present || (target != AllGuests && target != s))
             continue;
         // A guest just seated knows of no computer yet; any other hears of
         // every change.
@@ -185,23 +186,12 @@ void HostSession::tellComputerSeats(int target)
 
 // --- Waiting connections ---------------------------------------------------
 
-int HostSession::freeSeat() const
-{
-    const int count = records_.game.playerCount;
-    if (count == 2)
-        return introduced_[3] ? 0 : 3;
-    for (int s = 2; s <= count && s <= 4; ++s)
-        if (!introduced_[s])
-            return s;
-    return 0;
-}
-
 bool HostSession::rejoinable() const
 {
     if (!started() || board_.over())
         return false;
     for (int s = 2; s <= 4; ++s)
-        if (away_[s] && rejoin_.holds(s))
+        if (roster_.away(s) && rejoin_.holds(s))
             return true;
     return false;
 }
@@ -212,7 +202,8 @@ std::size_t HostSession::waitingBound() const
     for (int s = 2; s <= 4; ++s) {
         if (!records_.seats[s].inGame)
             continue;
-        if (records_.game.linkPhase == LinkPhase::Connecting ? !introduced_[s] : away_[s] && rejoin_.holds(s))
+        if (records_.game.linkPhase == LinkPhase::Connecting ? !roster_.introduced(s)
+                                                             : roster_.away(s) && rejoin_.holds(s))
             ++free;
     }
     return free + WaitingSlack;
@@ -222,7 +213,7 @@ bool HostSession::mayTakeBack(int seat, const QByteArray &token) const
 {
     // The seat must be away, or held by a copy of ours whose connection
     // died unnoticed so far.
-    const bool open = away_[seat] || (introduced_[seat] && ours_[seat]);
+    const bool open = roster_.away(seat) || (roster_.introduced(seat) && roster_.ours(seat));
     return open && records_.seats[seat].inGame && rejoin_.proves(seat, token);
 }
 
@@ -232,9 +223,7 @@ void HostSession::seatWaiting(int seat, SocketLink &link, bool ours)
     s.close();
     s.takeOver(link);
     framers_[seat].clear();
-    introduced_[seat] = false;
-    confirmed_[seat] = false;
-    ours_[seat] = ours; // it greeted while it waited
+    roster_.seat(seat, ours); // it greeted while it waited
     rejoin_.forget(seat);
     records_.seats[seat].present = true;
     if (ours)
@@ -250,8 +239,7 @@ void HostSession::acceptRejoin(int seat, SocketLink &link)
     const QByteArray token = rejoin_.secret(seat);
     seatWaiting(seat, link, true);
     rejoin_.restore(seat, token);
-    introduced_[seat] = true;
-    confirmed_[seat] = true;
+    roster_.takeBack(seat);
     records_.seats[seat].present = false;
     rejoin_.beginReturn(seat);
     QPointer<HostSession> self(this);
@@ -269,8 +257,8 @@ void HostSession::finishRejoin(int seat)
         dropGuest(seat);
         return;
     }
-    const bool wasAway = away_[seat];
-    away_[seat] = false;
+    const bool wasAway = roster_.away(seat);
+    roster_.setAway(seat, false);
     records_.seats[seat].present = true;
     setName(seat, records_.seats[seat].name.trimmed()); // cleared while the seat stood empty
     send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
@@ -310,7 +298,7 @@ void HostSession::onDataArrival(int index)
 {
     if (!isGuestSeat(index))
         return;
-    if (ours_[index])
+    if (roster_.ours(index))
         liveness_.heard(index);
     noteReaders();
     const QByteArray bytes = socket(index).takeData();
@@ -327,7 +315,7 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
     if (!isGuestSeat(seat))
         return;
     // Extensions count only from a guest that greeted.
-    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !ours_[seat])
+    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !roster_.ours(seat))
         return;
     std::visit(wire::Overloaded{
                    [&](const wire::Introduce &m) { handleIntroduction(seat, m.name); },
@@ -358,7 +346,7 @@ void HostSession::handleIntroduction(int seat, const QString &sentName)
 {
     // Each connection introduces itself once; a second "Connect" neither
     // renames the seat nor is answered.
-    if (introduced_[seat])
+    if (roster_.introduced(seat))
         return;
     GameRecord &g = records_.game;
     const QString name = wire::cleanName(sentName);
@@ -366,9 +354,9 @@ void HostSession::handleIntroduction(int seat, const QString &sentName)
     setName(seat, records_.seats[seat].name.trimmed());
     send(seat, wire::encode(wire::SeatAssigned{seat, g.playerCount}));
     requestRefresh();
-    introduced_[seat] = true;
+    roster_.introduce(seat);
     recount();
-    if (ours_[seat]) {
+    if (roster_.ours(seat)) {
         giveToken(seat);
         tellComputerSeats(seat);
     }
@@ -393,9 +381,8 @@ void HostSession::handleActive(int seat)
 {
     GameRecord &g = records_.game;
     // Only a guest that introduced itself confirms, once, after the activation.
-    if (g.linkPhase != LinkPhase::Activating || !introduced_[seat] || confirmed_[seat])
+    if (g.linkPhase != LinkPhase::Activating || !roster_.introduced(seat) || !roster_.confirm(seat))
         return;
-    confirmed_[seat] = true;
     ++g.activeCount;
     startIfConfirmed();
 }
@@ -415,11 +402,10 @@ void HostSession::startIfConfirmed()
 
 void HostSession::handleGreeting(int seat)
 {
-    if (ours_[seat])
+    if (!roster_.greet(seat))
         return;
-    ours_[seat] = true;
     send(seat, wire::encode(wire::Greeting{}));
-    if (introduced_[seat]) {
+    if (roster_.introduced(seat)) {
         giveToken(seat);
         tellComputerSeats(seat);
     }
@@ -437,7 +423,7 @@ void HostSession::handleResync(int seat)
 {
     // One record per digest at most: a guest asks only when a digest did
     // not match its own game.
-    if (!ours_[seat] || !resyncAllowed_[seat] || resyncQueued_[seat] || !started() || !recordFits())
+    if (!roster_.ours(seat) || !resyncAllowed_[seat] || resyncQueued_[seat] || !started() || !recordFits())
         return;
     resyncAllowed_[seat] = false;
     resyncQueued_[seat] = true;
@@ -575,7 +561,7 @@ void HostSession::onTurnEnd()
     const QByteArray digest =
         wire::encode(wire::GameDigest{int(board_.history().size()), gameDigest(records_, board_.tables())});
     for (int s = 2; s <= 4; ++s) {
-        if (!ours_[s] || !records_.seats[s].present)
+        if (!roster_.ours(s) || !records_.seats[s].present)
             continue;
         sendTo(s, digest, false);
         resyncAllowed_[s] = true;
@@ -602,31 +588,28 @@ void HostSession::onClosed(int index)
 
 void HostSession::dropGuest(int seat)
 {
-    if (hostHeld_[seat])
+    if (roster_.heldHere(seat))
         return; // played here: there is no connection to lose
-    const bool held = introduced_[seat];
+    const bool held = roster_.introduced(seat);
     liveness_.stop(seat);
     socket(seat).close();
     framers_[seat].clear();
-    introduced_[seat] = false;
-    ours_[seat] = false;
+    roster_.leave(seat);
     rejoin_.cancelReturn(seat);
     records_.seats[seat].present = false;
     // During play the seat keeps its turns; its guest may come back. So it
     // does once the seats are all taken: the seat is away from then on,
     // counted as confirmed, and the game starts without waiting for it.
     const bool activating = records_.game.linkPhase == LinkPhase::Activating;
-    if (held && (activating || (started() && !board_.over())) && !away_[seat]) {
-        away_[seat] = true;
+    if (held && (activating || (started() && !board_.over())) && !roster_.away(seat)) {
+        roster_.setAway(seat, true);
         emit seatAway(seat);
     }
     recount();
     send(AllGuests, seatListMessage());
     requestRefresh();
-    if (activating && held && !confirmed_[seat]) {
-        confirmed_[seat] = true;
+    if (activating && held && roster_.confirm(seat))
         ++records_.game.activeCount;
-    }
     startIfConfirmed();
     updateListening();
 }
@@ -635,10 +618,7 @@ void HostSession::recount()
 {
     // By seat, whatever the path: each seat whose guest introduced itself
     // and is still there counts once.
-    int connected = 1;
-    for (int s = 2; s <= 4; ++s)
-        connected += introduced_[s] ? 1 : 0;
-    records_.game.connectedCount = Byte(connected);
+    records_.game.connectedCount = Byte(roster_.connectedCount());
 }
 
 void HostSession::onError(int index, int number, const QString &description)
@@ -659,7 +639,7 @@ void HostSession::onError(int index, int number, const QString &description)
     emit socketError(index, number, description);
     // A connection that broke is gone: its seat is freed, or during play
     // waits for its guest, exactly as if the guest had closed it.
-    if (isGuestSeat(index) && introduced_[index])
+    if (isGuestSeat(index) && roster_.introduced(index))
         dropGuest(index);
     else if (isGuestSeat(index))
         socket(index).close();
@@ -722,7 +702,7 @@ void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
     }
     link.send(bytes);
     pendingAfterSend_[seat] = link.pendingSendBytes();
-    if (ours_[seat])
+    if (roster_.ours(seat))
         liveness_.sent(seat);
 }
 
@@ -758,7 +738,7 @@ void HostSession::refreshSeatLink(int seat)
         return;
     SeatRecord &p = records_.seats[seat];
     SocketLink &link = socket(seat);
-    const SeatLink shown{link.state(), p.present, computer_[seat]};
+    const SeatLink shown{link.state(), p.present, roster_.computer(seat)};
     if (shown.code == SocketLink::StateClosed && !p.present)
         setName(seat, QString());
     // A broken connection is closed; its label shows the error until the

@@ -61,6 +61,7 @@
 #include "host_liveness.h"
 #include "host_rejoin.h"
 #include "protocol.h"
+#include "seat_roster.h"
 #include "socket_link.h"
 
 #include <QObject>
@@ -149,7 +150,7 @@ public:
     bool playedHere(int seat) const;
     // Whether the host's computer plays `seat` now, as the seat's label and
     // our guests are told.
-    bool computerPlays(int seat) const { return computer_.at(seat); }
+    bool computerPlays(int seat) const { return roster_.computer(seat); }
     void setComputerPlays(int seat, bool on);
 
     // Refreshes one seat's connection state: reads its socket, records the
@@ -177,11 +178,11 @@ public:
     // Hovers not sent to `seat` because it did not read.
     qint64 droppedMoves(int seat) const { return dropped_.at(seat); }
     // Whether the guest of `seat` has introduced itself on its connection.
-    bool introduced(int seat) const { return introduced_.at(seat); }
+    bool introduced(int seat) const { return roster_.introduced(seat); }
     // Whether the guest of `seat` is a copy of this program (it greeted).
-    bool isOurs(int seat) const { return ours_.at(seat); }
+    bool isOurs(int seat) const { return roster_.ours(seat); }
     // Whether `seat` lost its guest during play and may be taken back.
-    bool away(int seat) const { return away_.at(seat); }
+    bool away(int seat) const { return roster_.away(seat); }
     // Connections that wait, unseated, for their introduction.
     int waitingConnections() const { return admission_.waitingConnections(); }
 
@@ -241,7 +242,6 @@ private:
     bool mayTakeBack(int seat, const QByteArray &token) const;
     void acceptRejoin(int seat, SocketLink &link);
     void finishRejoin(int seat);
-    int freeSeat() const;
     std::size_t waitingBound() const;
     bool rejoinable() const;
     void updateListening();
@@ -253,14 +253,9 @@ private:
     HostAdmission admission_;
     HostRejoin rejoin_;
     HostLiveness liveness_;
+    SeatRoster roster_;
     std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
     std::array<wire::Framer, 5> framers_;
-    std::array<bool, 5> introduced_{};
-    std::array<bool, 5> confirmed_{};
-    std::array<bool, 5> ours_{};
-    std::array<bool, 5> away_{};
-    std::array<bool, 5> hostHeld_{}; // seated by seatAtHost
-    std::array<bool, 5> computer_{};
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};
     std::array<int, 5> queuedRolls_{};
