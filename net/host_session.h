@@ -1,7 +1,15 @@
-// The host's side of a network game: the listening and seat sockets,
-// seating, the message dispatch and the handshake, sending and forwarding,
-// the seats' connection states and the host player's own input. It opens no
-// window: what the host's board shows is reported through signals.
+// The host's side of a network game: the seat sockets, seating, the message
+// dispatch and the handshake, sending and forwarding, the seats' connection
+// states and the host player's own input. It opens no window: what the
+// host's board shows is reported through signals.
+//
+// Rooms. The session holds the game's flow and hands each role to a class
+// of its own: HostAdmission (the listener and the connections waiting for a
+// seat), SeatRoster (who holds each seat), HostLiveness (heartbeats and
+// silence of our guests) and HostRejoin (the seats' secrets and listening
+// again during play). HostComputers plays the seats the host plays itself,
+// through playForSeat; HostedGame puts the session and its computers
+// together for a host with or without windows.
 //
 // Design. Handlers never wait: the listening wait, the state refresh, the
 // heartbeats and the time-outs are timed steps through the scheduler. Every
@@ -14,9 +22,8 @@
 //
 // Seating. A new connection waits, unseated, until it introduces itself
 // ("Connect"); it is then given the lowest free seat and answered. Waiting
-// connections are bounded (WaitingSlack beyond the free seats; the oldest
-// goes first, so that silent connections cannot keep a real guest out), and
-// each must be seated within IntroductionTimeoutMs. When the last seat is
+// connections are bounded (WaitingSlack beyond the free seats) and each must
+// be seated within IntroductionTimeoutMs (see HostAdmission). When the last seat is
 // taken, nothing listens any more and whoever still waits is closed at
 // once. Counts of introductions and confirmations are kept by seat, so
 // that a seat whose guest leaves, breaks or is replaced is counted once.
