@@ -127,6 +127,7 @@ bool HostSession::seatAtHost(int seat, const QString &name)
     p.name.store(wire::travelName(name));
     p.present = true;
     roster_.holdHere(seat);
+    held_.hold(seat, true);
     ++g.activeCount;
     recount();
     setName(seat, p.name.trimmed());
@@ -138,8 +139,9 @@ void HostSession::clearHostSeats()
     if (records_.game.linkPhase != LinkPhase::Connecting)
         return;
     for (int s = 2; s <= 4; ++s) {
-        if (!roster_.heldHere(s))
+        if (!held_.held(s))
             continue;
+        held_.hold(s, false);
         roster_.release(s);
         records_.seats[s].present = false;
         if (records_.game.activeCount > 1)
@@ -151,12 +153,12 @@ void HostSession::clearHostSeats()
 
 bool HostSession::playedHere(int seat) const
 {
-    return roster_.playedHere(seat);
+    return isGuestSeat(seat) && (held_.held(seat) || roster_.away(seat));
 }
 
 void HostSession::setComputerPlays(int seat, bool on)
 {
-    if (!isGuestSeat(seat) || !roster_.setComputer(seat, on))
+    if (!isGuestSeat(seat) || !held_.setComputer(seat, on))
         return;
     links_[seat].computer = on;
     emit seatLinksChanged();
@@ -167,13 +169,8 @@ void HostSession::tellComputerSeats(int target)
 {
     // Our guests only: a peer that follows the base protocol sees the
     // seat's ordinary state.
-    wire::ComputerSeats m;
-    bool any = false;
-    for (int s = 2; s <= 4; ++s) {
-        m.seats[std::size_t(s - 1)] = roster_.computer(s);
-        any = any || roster_.computer(s);
-    }
-    const QByteArray bytes = wire::encode(m);
+    const bool any = held_.anyComputer();
+    const QByteArray bytes = wire::encode(held_.notice());
     for (int s = 2; s <= 4; ++s) {
         if (!roster_.ours(s) || !records_.seats[s].present || (target != AllGuests && target != s))
             continue;
@@ -588,7 +585,7 @@ void HostSession::onClosed(int index)
 
 void HostSession::dropGuest(int seat)
 {
-    if (roster_.heldHere(seat))
+    if (held_.held(seat))
         return; // played here: there is no connection to lose
     const bool held = roster_.introduced(seat);
     liveness_.stop(seat);
@@ -738,7 +735,7 @@ void HostSession::refreshSeatLink(int seat)
         return;
     SeatRecord &p = records_.seats[seat];
     SocketLink &link = socket(seat);
-    const SeatLink shown{link.state(), p.present, roster_.computer(seat)};
+    const SeatLink shown{link.state(), p.present, held_.computer(seat)};
     if (shown.code == SocketLink::StateClosed && !p.present)
         setName(seat, QString());
     // A broken connection is closed; its label shows the error until the

@@ -5,7 +5,8 @@
 //
 // Rooms. The session holds the game's flow and hands each role to a class
 // of its own: HostAdmission (the listener and the connections waiting for a
-// seat), SeatRoster (who holds each seat), HostLiveness (heartbeats and
+// seat), SeatRoster (who holds each seat), HostHeldSeats (the seats the host
+// plays itself, and which the computer plays), HostLiveness (heartbeats and
 // silence of our guests) and HostRejoin (the seats' secrets and listening
 // again during play). HostComputers plays the seats the host plays itself,
 // through playForSeat; HostedGame puts the session and its computers
@@ -65,6 +66,7 @@
 
 #include "action.h"
 #include "host_admission.h"
+#include "host_held_seats.h"
 #include "host_liveness.h"
 #include "host_rejoin.h"
 #include "protocol.h"
@@ -157,7 +159,7 @@ public:
     bool playedHere(int seat) const;
     // Whether the host's computer plays `seat` now, as the seat's label and
     // our guests are told.
-    bool computerPlays(int seat) const { return roster_.computer(seat); }
+    bool computerPlays(int seat) const { return held_.computer(seat); }
     void setComputerPlays(int seat, bool on);
 
     // Refreshes one seat's connection state: reads its socket, records the
@@ -261,6 +263,7 @@ private:
     HostRejoin rejoin_;
     HostLiveness liveness_;
     SeatRoster roster_;
+    HostHeldSeats held_;
     std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record

@@ -55,7 +55,6 @@ void SeatRoster::leave(int seat)
 void SeatRoster::holdHere(int seat)
 {
     Seat &s = at(seat);
-    s.heldHere = true;
     s.introduced = true;
     s.confirmed = true;
 }
@@ -63,18 +62,8 @@ void SeatRoster::holdHere(int seat)
 void SeatRoster::release(int seat)
 {
     Seat &s = at(seat);
-    s.heldHere = false;
     s.introduced = false;
     s.confirmed = false;
-}
-
-bool SeatRoster::setComputer(int seat, bool on)
-{
-    Seat &s = at(seat);
-    if (s.computer == on)
-        return false;
-    s.computer = on;
-    return true;
 }
 
 int SeatRoster::freeSeat(int playerCount) const

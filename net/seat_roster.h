@@ -1,8 +1,7 @@
 // Who holds each guest seat (2..4) of a hosted game: whether its guest has
 // introduced itself and confirmed the activation, whether that guest is a
-// copy of this program, whether the host holds the seat itself (a player of
-// its own, given at the set-up) or plays it while its guest is away, and
-// whether the computer plays it now.
+// copy of this program, and whether it is away (lost during play, its seat
+// kept for it). The seats the host plays itself are HostHeldSeats'.
 //
 // Introductions and confirmations are kept by seat, so that a seat whose
 // guest leaves, breaks or is replaced is counted once, whatever the path.
@@ -18,10 +17,6 @@ public:
     bool confirmed(int seat) const { return at(seat).confirmed; }
     bool ours(int seat) const { return at(seat).ours; }
     bool away(int seat) const { return at(seat).away; }
-    bool heldHere(int seat) const { return at(seat).heldHere; }
-    bool computer(int seat) const { return at(seat).computer; }
-    // The host plays `seat` itself: held here, or away.
-    bool playedHere(int seat) const { return isGuestSeat(seat) && (at(seat).heldHere || at(seat).away); }
 
     // A new connection takes `seat`: not introduced or confirmed yet; `ours`
     // when it greeted while it waited.
@@ -43,8 +38,6 @@ public:
     // release frees it again.
     void holdHere(int seat);
     void release(int seat);
-    // Whether the computer plays `seat`; false when nothing changed.
-    bool setComputer(int seat, bool on);
 
     // The seat a newcomer gets in a game of `playerCount`: seat 3 in a game
     // of two, else the lowest seat nobody introduced; 0 when none is free.
@@ -52,16 +45,12 @@ public:
     // The host's own seat and every seat introduced.
     int connectedCount() const;
 
-    static bool isGuestSeat(int seat) { return seat >= 2 && seat <= 4; }
-
 private:
     struct Seat {
         bool introduced = false;
         bool confirmed = false;
         bool ours = false;
         bool away = false;
-        bool heldHere = false;
-        bool computer = false;
     };
     Seat &at(int seat) { return seats_.at(std::size_t(seat)); }
     const Seat &at(int seat) const { return seats_.at(std::size_t(seat)); }
