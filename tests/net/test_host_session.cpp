@@ -986,6 +986,40 @@ private slots:
         QVERIFY(game.drain()[3].contains("Dice\\02\\04\\1"));
     }
 
+    // A guest of ours that confirmed and left before the start may take
+    // its seat back once the game runs: the host listens for it.
+    void aGuestOfOursLeavingBeforeTheStartTakesItsSeatBack()
+    {
+        HostGame game(3);
+        game.records.host.port = freePort(); // listened on again in play
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(ours.session.ownSeat(), 2);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.port()));
+        const int port = game.port();
+        game.connect(3);
+        QVERIFY(game.introduce(3));
+        QTRY_VERIFY(game.session.introduced(2) && game.records.game.activeCount == 2); // ours confirmed
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(2));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateListening));
+
+        OurGuest back(game.scheduler, QStringLiteral("127.0.0.1"), port);
+        back.session.setRejoinStore(&store);
+        back.connect();
+        QTRY_VERIFY(!game.session.away(2));
+        QCOMPARE(back.session.ownSeat(), 2);
+        QTRY_COMPARE(back.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(game.records.seats[2].present);
+    }
+
     // A guest of ours coming back may have its introduction, its greeting
     // and its secret cut into segments anywhere: each split is read as the
     // whole, and the seat is taken back.
