@@ -190,7 +190,8 @@ public:
     bool introduced(int seat) const { return roster_.introduced(seat); }
     // Whether the guest of `seat` is a copy of this program (it greeted).
     bool isOurs(int seat) const { return roster_.ours(seat); }
-    // Whether `seat` lost its guest during play and may be taken back.
+    // Whether `seat` lost its guest once every seat was taken, and may be
+    // taken back during play.
     bool away(int seat) const { return roster_.away(seat); }
     // Connections that wait, unseated, for their introduction.
     int waitingConnections() const { return admission_.waitingConnections(); }
@@ -206,7 +207,8 @@ signals:
     // Socket `socket` (1 listening, 2..4 a seat) reported an error; the
     // game goes on.
     void socketError(int socket, int number, const QString &description);
-    // The guest of `seat` was lost during play, and the game waits for it
+    // The guest of `seat` was lost once every seat was taken (during play,
+    // or between the activation and the start), and the game waits for it
     // at its turns; seatBack when its guest has taken it again.
     void seatAway(int seat);
     void seatBack(int seat);
@@ -264,7 +266,7 @@ private:
     HostLiveness liveness_;
     SeatRoster roster_;
     HostHeldSeats held_;
-    std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
+    std::array<SocketLink *, 5> sockets_{}; // [1] the admission's listener; [2..4] children of this object
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};
