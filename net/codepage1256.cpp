@@ -62,8 +62,21 @@ int byteOf(char32_t ch)
 {
     if (ch < 0x80)
         return int(ch);
-    if (ch == 0x06CC) // Farsi yeh: the code page only has the Arabic one
+    // What a Persian keyboard types and the code page lacks, by its near
+    // twin, so that a typed name survives as one would read it.
+    switch (ch) {
+    case 0x06CC: // Farsi yeh: the code page only has the Arabic one
         ch = 0x064A;
+        break;
+    case 0x066A: // Arabic percent sign (Persian keyboard)
+        return '%';
+    case 0x066B: // Arabic decimal separator
+        return '.';
+    case 0x066C: // Arabic thousands separator
+        return ',';
+    default:
+        break;
+    }
     if (ch >= 0x06F0 && ch <= 0x06F9)
         return '0' + int(ch - 0x06F0);
     if (ch >= 0x0660 && ch <= 0x0669)

@@ -25,10 +25,10 @@ inline QString decode(const QByteArray &bytes)
     return decode(bytes.constData(), bytes.size());
 }
 
-// Encodes text. Characters the code page lacks are replaced by their usual
-// equivalents: Farsi yeh U+06CC by Arabic yeh U+064A, Persian (U+06F0..U+06F9)
-// and Arabic-Indic (U+0660..U+0669) digits by ASCII digits; anything else
-// becomes one '?' per character (never the control byte 0x1A).
+// Encodes text. Characters the code page lacks are replaced by their near
+// twins: Farsi yeh U+06CC by Arabic yeh U+064A, Persian (U+06F0..U+06F9) and Arabic-Indic (U+0660..U+0669) digits by ASCII digits,
+// the Arabic percent, decimal and thousands signs by '%', '.' and ',';
+// anything else becomes one '?' per character (never the control byte 0x1A).
 QByteArray encode(QStringView text);
 
 } // namespace tavrin::cp1256

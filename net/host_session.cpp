@@ -24,25 +24,41 @@ bool isGuestSeat(int seat)
 
 } // namespace
 
-// A connection that has not taken a seat yet.
-struct HostSession::Waiting {
-    SocketLink link;
-    wire::Framer framer;
-    Scheduler::TaskId timeout = 0;
-    int seat = 0;         // the seat it took during the arrival being handled
-    bool asked = false;   // introduced itself while no seat could be given
-    bool ours = false;    // greeted: a copy of this program
-    bool retired = false; // closed; deleted after the current event
-};
-
 HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
-    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
+    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
+      admission_(scheduler, HostAdmission::Desk{
+                                [this] { return waitingBound(); },
+                                [this] {
+                                    return records_.game.linkPhase == LinkPhase::Connecting
+                                               ? roster_.freeSeat(records_.game.playerCount)
+                                               : 0;
+                                },
+                                [this] { return rejoinable(); },
+                                [this](int seat, SocketLink &link, bool ours, const QString &name) {
+                                    seatWaiting(seat, link, ours);
+                                    handleIntroduction(seat, name);
+                                },
+                                [this](int seat, const QByteArray &token) { return mayTakeBack(seat, token); },
+                                [this](int seat, SocketLink &link) { acceptRejoin(seat, link); },
+                                [this](int seat, const wire::GuestMessage &message) { handleMessage(seat, message); },
+                                [this](int seat, wire::Framer &framer, bool kept) {
+                                    framers_[seat] = std::move(framer);
+                                    if (!kept)
+                                        dropGuest(seat);
+                                },
+                            }),
+      rejoin_(scheduler),
+      liveness_(scheduler, HostLiveness::Hooks{
+                               [this](int seat) -> SocketLink & { return socket(seat); },
+                               [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
+                               [this](int seat) { return roster_.ours(seat); },
+                               [this](int seat) { dropGuest(seat); },
+                           })
 {
     for (int i = 1; i <= 4; ++i) {
-        auto *socket = new SocketLink(this);
+        // Socket 1 is the admission's listener.
+        auto *socket = i == 1 ? &admission_.listener() : new SocketLink(this);
         sockets_[i] = socket;
-        connect(socket, &SocketLink::connectionRequested, this,
-                [this, i](int requestId) { onConnectionRequest(i, requestId); });
         connect(socket, &SocketLink::dataArrived, this, [this, i](qint64) { onDataArrival(i); });
         connect(socket, &SocketLink::peerClosed, this, [this, i] { onClosed(i); });
         connect(socket, &SocketLink::errorOccurred, this,
@@ -60,15 +76,12 @@ HostSession::~HostSession()
 
 void HostSession::shutDown()
 {
-    scheduler_.cancel(listenTask_);
     scheduler_.cancel(refreshTask_);
-    listenTask_ = 0;
+    rejoin_.stopRetrying();
     refreshTask_ = 0;
-    listenWaiting_ = false;
-    listenDone_ = nullptr;
-    retireAllWaiting();
+    admission_.shutDown();
     for (int i = 1; i <= 4; ++i) {
-        stopWatching(i);
+        liveness_.stop(i);
         sockets_[i]->disconnect(this);
         sockets_[i]->close();
     }
@@ -83,43 +96,12 @@ bool HostSession::started() const
 
 void HostSession::listen(std::function<void(bool)> done)
 {
-    scheduler_.cancel(listenTask_);
-    listenTask_ = 0;
-    listenDone_ = std::move(done);
     // The host's name travels in every seat list: it is kept free of
-    // separators, terminators and control characters like any guest's.
+    // separators, terminators and control characters like any guest's, and
+    // exactly as the guests will read it, since every copy's digest hashes it.
     SeatRecord &host = records_.seats[1];
-    host.name.store(wire::cleanName(host.name.trimmed()));
-    // A failure shows in the state that the looks below read; while the
-    // wait runs, the listener's Error event shows no message box.
-    listenWaiting_ = true;
-    SocketLink &listener = socket(1);
-    listener.close();
-    listener.listen(records_.host.port);
-    pollListen(1);
-}
-
-void HostSession::pollListen(int look)
-{
-    listenTask_ = scheduler_.after(ListenPollMs, [this, look] {
-        listenTask_ = 0;
-        if (socket(1).state() == SocketLink::StateListening) {
-            finishListen(true);
-        } else if (look >= ListenPolls) {
-            finishListen(false);
-        } else {
-            pollListen(look + 1);
-        }
-    });
-}
-
-void HostSession::finishListen(bool listening)
-{
-    listenWaiting_ = false;
-    auto done = std::move(listenDone_);
-    listenDone_ = nullptr;
-    if (done)
-        done(listening);
+    host.name.store(wire::travelName(host.name.trimmed()));
+    admission_.listen(records_.host.port, std::move(done));
 }
 
 void HostSession::showSeats()
@@ -138,14 +120,14 @@ void HostSession::showSeats()
 bool HostSession::seatAtHost(int seat, const QString &name)
 {
     GameRecord &g = records_.game;
-    if (!isGuestSeat(seat) || !records_.seats[seat].inGame || introduced_[seat] || g.linkPhase != LinkPhase::Connecting)
+    if (!isGuestSeat(seat) || !records_.seats[seat].inGame || roster_.introduced(seat)
+        || g.linkPhase != LinkPhase::Connecting)
         return false;
     SeatRecord &p = records_.seats[seat];
-    p.name.store(wire::cleanName(name));
+    p.name.store(wire::travelName(name));
     p.present = true;
-    hostHeld_[seat] = true;
-    introduced_[seat] = true;
-    confirmed_[seat] = true;
+    roster_.holdHere(seat);
+    held_.hold(seat, true);
     ++g.activeCount;
     recount();
     setName(seat, p.name.trimmed());
@@ -157,10 +139,10 @@ void HostSession::clearHostSeats()
     if (records_.game.linkPhase != LinkPhase::Connecting)
         return;
     for (int s = 2; s <= 4; ++s) {
-        if (!hostHeld_[s])
+        if (!held_.held(s))
             continue;
-        hostHeld_[s] = false;
-        introduced_[s] = confirmed_[s] = false;
+        held_.hold(s, false);
+        roster_.release(s);
         records_.seats[s].present = false;
         if (records_.game.activeCount > 1)
             --records_.game.activeCount;
@@ -171,14 +153,13 @@ void HostSession::clearHostSeats()
 
 bool HostSession::playedHere(int seat) const
 {
-    return isGuestSeat(seat) && (hostHeld_[seat] || away_[seat]);
+    return isGuestSeat(seat) && (held_.held(seat) || roster_.away(seat));
 }
 
 void HostSession::setComputerPlays(int seat, bool on)
 {
-    if (!isGuestSeat(seat) || computer_[seat] == on)
+    if (!isGuestSeat(seat) || !held_.setComputer(seat, on))
         return;
-    computer_[seat] = on;
     links_[seat].computer = on;
     emit seatLinksChanged();
     tellComputerSeats(AllGuests);
@@ -188,15 +169,10 @@ void HostSession::tellComputerSeats(int target)
 {
     // Our guests only: a peer that follows the base protocol sees the
     // seat's ordinary state.
-    wire::ComputerSeats m;
-    bool any = false;
+    const bool any = held_.anyComputer();
+    const QByteArray bytes = wire::encode(held_.notice());
     for (int s = 2; s <= 4; ++s) {
-        m.seats[std::size_t(s - 1)] = computer_[s];
-        any = any || computer_[s];
-    }
-    const QByteArray bytes = wire::encode(m);
-    for (int s = 2; s <= 4; ++s) {
-        if (!ours_[s] || !records_.seats[s].present || (target != AllGuests && target != s))
+        if (!roster_.ours(s) || !records_.seats[s].present || (target != AllGuests && target != s))
             continue;
         // A guest just seated knows of no computer yet; any other hears of
         // every change.
@@ -207,23 +183,12 @@ void HostSession::tellComputerSeats(int target)
 
 // --- Waiting connections ---------------------------------------------------
 
-int HostSession::freeSeat() const
-{
-    const int count = records_.game.playerCount;
-    if (count == 2)
-        return introduced_[3] ? 0 : 3;
-    for (int s = 2; s <= count && s <= 4; ++s)
-        if (!introduced_[s])
-            return s;
-    return 0;
-}
-
 bool HostSession::rejoinable() const
 {
     if (!started() || board_.over())
         return false;
     for (int s = 2; s <= 4; ++s)
-        if (away_[s] && !tokens_[s].isEmpty())
+        if (roster_.away(s) && rejoin_.holds(s))
             return true;
     return false;
 }
@@ -234,138 +199,46 @@ std::size_t HostSession::waitingBound() const
     for (int s = 2; s <= 4; ++s) {
         if (!records_.seats[s].inGame)
             continue;
-        if (records_.game.linkPhase == LinkPhase::Connecting ? !introduced_[s] : away_[s] && !tokens_[s].isEmpty())
+        if (records_.game.linkPhase == LinkPhase::Connecting ? !roster_.introduced(s)
+                                                             : roster_.away(s) && rejoin_.holds(s))
             ++free;
     }
     return free + WaitingSlack;
 }
 
-void HostSession::onConnectionRequest(int index, int requestId)
+bool HostSession::mayTakeBack(int seat, const QByteArray &token) const
 {
-    if (index != 1)
-        return;
-    auto waiting = std::make_unique<Waiting>();
-    Waiting *w = waiting.get();
-    SocketLink &link = w->link;
-    connect(&link, &SocketLink::dataArrived, this, [this, w](qint64) { onWaitingData(w); });
-    connect(&link, &SocketLink::peerClosed, this, [this, w] { retire(w); });
-    connect(&link, &SocketLink::errorOccurred, this, [this, w](int, const QString &) { retire(w); });
-    link.accept(socket(1), requestId);
-    w->timeout = scheduler_.background(IntroductionTimeoutMs, [this, w] {
-        w->timeout = 0;
-        retire(w);
-    });
-    waiting_.push_back(std::move(waiting));
-    // Too many wait: the oldest goes, as it had the longest time to speak.
-    while (waiting_.size() > waitingBound())
-        retire(waiting_.front().get());
+    // The seat must be away, or held by a copy of ours whose connection
+    // died unnoticed so far.
+    const bool open = roster_.away(seat) || (roster_.introduced(seat) && roster_.ours(seat));
+    return open && records_.seats[seat].inGame && rejoin_.proves(seat, token);
 }
 
-void HostSession::onWaitingData(Waiting *w)
-{
-    if (w->retired)
-        return;
-    const QByteArray bytes = w->link.takeData();
-    const bool kept = w->framer.feed(bytes, [this, w](QByteArrayView bytes) {
-        const auto message = wire::readGuestMessage(bytes);
-        if (!message)
-            return;
-        if (w->seat != 0)
-            handleMessage(w->seat, *message); // seated earlier in this arrival
-        else
-            handleWaiting(w, *message);
-    });
-    if (w->seat != 0) {
-        // What it sent after its introduction belongs to its seat now.
-        framers_[w->seat] = std::move(w->framer);
-        if (!kept)
-            dropGuest(w->seat);
-        retire(w);
-        return;
-    }
-    // A newcomer during play that is not one of ours cannot be seated: it
-    // is closed at once instead of being kept waiting.
-    if (!kept || (w->asked && !w->ours))
-        retire(w);
-}
-
-void HostSession::handleWaiting(Waiting *w, const wire::GuestMessage &message)
-{
-    if (w->retired)
-        return;
-    std::visit(wire::Overloaded{
-                   [&](const wire::Introduce &m) {
-                       if (w->asked)
-                           return; // a second introduction is refused
-                       if (records_.game.linkPhase == LinkPhase::Connecting) {
-                           if (const int seat = freeSeat()) {
-                               seatWaiting(w, seat);
-                               handleIntroduction(seat, m.name);
-                               return;
-                           }
-                       }
-                       // Only a copy of ours may ask for a seat back; it
-                       // greets in the same breath.
-                       w->asked = true;
-                       if (!rejoinable())
-                           retire(w);
-                   },
-                   [&](const wire::Greeting &) {
-                       if (w->ours)
-                           return;
-                       w->ours = true;
-                       w->link.send(wire::encode(wire::Greeting{}));
-                   },
-                   [&](const wire::Rejoin &m) {
-                       // The seat must be away, or held by a copy of ours
-                       // whose connection died unnoticed so far.
-                       const bool open = away_[m.seat] || (introduced_[m.seat] && ours_[m.seat]);
-                       const bool valid = w->ours && rejoinable() && open && records_.seats[m.seat].inGame
-                                          && !tokens_[m.seat].isEmpty() && wire::sameToken(m.token, tokens_[m.seat]);
-                       if (valid) {
-                           acceptRejoin(w, m.seat);
-                           return;
-                       }
-                       // A wrong or old secret: refused, and said so to a
-                       // copy of ours, which then forgets it.
-                       if (w->ours)
-                           w->link.send(wire::encode(wire::RejoinRefused{}));
-                       retire(w);
-                   },
-                   [&](const auto &) {}, // nothing else counts before a seat is taken
-               },
-               message);
-}
-
-void HostSession::seatWaiting(Waiting *w, int seat)
+void HostSession::seatWaiting(int seat, SocketLink &link, bool ours)
 {
     SocketLink &s = socket(seat);
     s.close();
-    s.takeOver(w->link);
+    s.takeOver(link);
     framers_[seat].clear();
-    introduced_[seat] = false;
-    confirmed_[seat] = false;
-    ours_[seat] = w->ours; // it greeted while it waited
-    tokens_[seat].clear();
+    roster_.seat(seat, ours); // it greeted while it waited
+    rejoin_.forget(seat);
     records_.seats[seat].present = true;
-    w->seat = seat;
-    if (w->ours)
-        startWatching(seat);
+    if (ours)
+        liveness_.start(seat);
 }
 
-void HostSession::acceptRejoin(Waiting *w, int seat)
+void HostSession::acceptRejoin(int seat, SocketLink &link)
 {
     // The seat is taken over at once, so that the connection no longer
     // waits; it is shown present and hears of the game from the point at
     // which its record is sent, in the board's stream.
-    stopWatching(seat);
-    const QByteArray token = tokens_[seat];
-    seatWaiting(w, seat);
-    tokens_[seat] = token;
-    introduced_[seat] = true;
-    confirmed_[seat] = true;
+    liveness_.stop(seat);
+    const QByteArray token = rejoin_.secret(seat);
+    seatWaiting(seat, link, true);
+    rejoin_.restore(seat, token);
+    roster_.takeBack(seat);
     records_.seats[seat].present = false;
-    rejoining_[seat] = true;
+    rejoin_.beginReturn(seat);
     QPointer<HostSession> self(this);
     board_.post([self, seat] {
         if (self)
@@ -375,15 +248,14 @@ void HostSession::acceptRejoin(Waiting *w, int seat)
 
 void HostSession::finishRejoin(int seat)
 {
-    if (!rejoining_[seat])
+    if (!rejoin_.finishReturn(seat))
         return;
-    rejoining_[seat] = false;
-    if (socket(seat).state() != SocketLink::StateConnected) {
+    if (socket(seat).state() != SocketLink::StateConnected || !recordFits()) {
         dropGuest(seat);
         return;
     }
-    const bool wasAway = away_[seat];
-    away_[seat] = false;
+    const bool wasAway = roster_.away(seat);
+    roster_.setAway(seat, false);
     records_.seats[seat].present = true;
     setName(seat, records_.seats[seat].name.trimmed()); // cleared while the seat stood empty
     send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
@@ -398,39 +270,6 @@ void HostSession::finishRejoin(int seat)
     updateListening();
 }
 
-void HostSession::retire(Waiting *w)
-{
-    if (w->retired)
-        return;
-    w->retired = true;
-    scheduler_.cancel(w->timeout);
-    w->timeout = 0;
-    w->link.disconnect(this);
-    w->link.close();
-    w->framer.clear();
-    const auto it = std::find_if(waiting_.begin(), waiting_.end(), [w](const auto &p) { return p.get() == w; });
-    if (it == waiting_.end())
-        return;
-    retired_.push_back(std::move(*it));
-    waiting_.erase(it);
-    // Its handler may be running: it goes once the current event is over.
-    if (retired_.size() == 1)
-        QMetaObject::invokeMethod(
-            this, [this] { retired_.clear(); }, Qt::QueuedConnection);
-}
-
-void HostSession::retireAllWaiting()
-{
-    // A connection that took its seat in the arrival being handled is no
-    // longer waiting: the rest of that arrival is its seat's.
-    std::vector<Waiting *> all;
-    for (const auto &w : waiting_)
-        if (w->seat == 0)
-            all.push_back(w.get());
-    for (Waiting *w : all)
-        retire(w);
-}
-
 void HostSession::updateListening()
 {
     if (!started())
@@ -438,13 +277,15 @@ void HostSession::updateListening()
     SocketLink &listener = socket(1);
     const bool wanted = rejoinable();
     if (wanted && listener.state() != SocketLink::StateListening) {
-        listener.close();
-        listener.listen(records_.host.port);
+        rejoin_.listenAgain(listener, records_.host.port, [this] { updateListening(); });
         requestRefresh();
-    } else if (!wanted && listener.state() != SocketLink::StateClosed) {
-        listener.close();
-        retireAllWaiting();
-        requestRefresh();
+    } else if (!wanted) {
+        rejoin_.stopRetrying();
+        if (listener.state() != SocketLink::StateClosed) {
+            listener.close();
+            admission_.retireAll();
+            requestRefresh();
+        }
     }
 }
 
@@ -454,8 +295,8 @@ void HostSession::onDataArrival(int index)
 {
     if (!isGuestSeat(index))
         return;
-    if (ours_[index])
-        lastHeard_[index] = scheduler_.now();
+    if (roster_.ours(index))
+        liveness_.heard(index);
     noteReaders();
     const QByteArray bytes = socket(index).takeData();
     const bool kept = framers_[index].feed(bytes, [this, index](QByteArrayView bytes) {
@@ -471,7 +312,7 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
     if (!isGuestSeat(seat))
         return;
     // Extensions count only from a guest that greeted.
-    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !ours_[seat])
+    if (wire::isExtension(message) && !std::holds_alternative<wire::Greeting>(message) && !roster_.ours(seat))
         return;
     std::visit(wire::Overloaded{
                    [&](const wire::Introduce &m) { handleIntroduction(seat, m.name); },
@@ -502,7 +343,7 @@ void HostSession::handleIntroduction(int seat, const QString &sentName)
 {
     // Each connection introduces itself once; a second "Connect" neither
     // renames the seat nor is answered.
-    if (introduced_[seat])
+    if (roster_.introduced(seat))
         return;
     GameRecord &g = records_.game;
     const QString name = wire::cleanName(sentName);
@@ -510,9 +351,9 @@ void HostSession::handleIntroduction(int seat, const QString &sentName)
     setName(seat, records_.seats[seat].name.trimmed());
     send(seat, wire::encode(wire::SeatAssigned{seat, g.playerCount}));
     requestRefresh();
-    introduced_[seat] = true;
+    roster_.introduce(seat);
     recount();
-    if (ours_[seat]) {
+    if (roster_.ours(seat)) {
         giveToken(seat);
         tellComputerSeats(seat);
     }
@@ -528,18 +369,17 @@ void HostSession::activateIfFull()
     send(AllGuests, wire::encode(wire::Activate{}));
     g.linkPhase = LinkPhase::Activating;
     requestRefresh();
-    socket(1).close();  // nothing listens any more
-    retireAllWaiting(); // and no seat is left for whoever still waits
-    startIfConfirmed(); // no guest of flesh and blood to wait for
+    socket(1).close();      // nothing listens any more
+    admission_.retireAll(); // and no seat is left for whoever still waits
+    startIfConfirmed();     // no guest of flesh and blood to wait for
 }
 
 void HostSession::handleActive(int seat)
 {
     GameRecord &g = records_.game;
     // Only a guest that introduced itself confirms, once, after the activation.
-    if (g.linkPhase != LinkPhase::Activating || !introduced_[seat] || confirmed_[seat])
+    if (g.linkPhase != LinkPhase::Activating || !roster_.introduced(seat) || !roster_.confirm(seat))
         return;
-    confirmed_[seat] = true;
     ++g.activeCount;
     startIfConfirmed();
 }
@@ -554,32 +394,33 @@ void HostSession::startIfConfirmed()
     requestRefresh();
     board_.startGame();
     emit gameStarted();
+    updateListening(); // a seat whose guest left before the start may be taken back
 }
 
 void HostSession::handleGreeting(int seat)
 {
-    if (ours_[seat])
+    if (!roster_.greet(seat))
         return;
-    ours_[seat] = true;
     send(seat, wire::encode(wire::Greeting{}));
-    if (introduced_[seat]) {
+    if (roster_.introduced(seat)) {
         giveToken(seat);
         tellComputerSeats(seat);
     }
-    startWatching(seat);
+    liveness_.start(seat);
 }
 
 void HostSession::giveToken(int seat)
 {
-    tokens_[seat] = wire::newToken();
-    send(seat, wire::encode(wire::SeatToken{seat, tokens_[seat]}));
+    if (!recordFits())
+        return; // a seat could not be given back: see onTurnEnd
+    send(seat, wire::encode(wire::SeatToken{seat, rejoin_.issue(seat)}));
 }
 
 void HostSession::handleResync(int seat)
 {
     // One record per digest at most: a guest asks only when a digest did
     // not match its own game.
-    if (!ours_[seat] || !resyncAllowed_[seat] || resyncQueued_[seat] || !started())
+    if (!roster_.ours(seat) || !resyncAllowed_[seat] || resyncQueued_[seat] || !started() || !recordFits())
         return;
     resyncAllowed_[seat] = false;
     resyncQueued_[seat] = true;
@@ -677,9 +518,13 @@ void HostSession::playGuestHover(const wire::Hover &m, bool fromGuest)
 
 void HostSession::sendRecord(int seat)
 {
+    // A record is sent whole or not at all: one cut short would rebuild
+    // another game.
+    if (!recordFits())
+        return;
     send(seat, seatListMessage());
     const std::vector<Action> &history = board_.history();
-    const int total = int(std::min<std::size_t>(history.size(), wire::MaxReplayActions));
+    const int total = int(history.size());
     int from = 0;
     do {
         const int n = std::min(wire::ReplayActionsPerMessage, total - from);
@@ -689,21 +534,38 @@ void HostSession::sendRecord(int seat)
     } while (from < total);
 }
 
+bool HostSession::recordFits() const
+{
+    return board_.history().size() <= std::size_t(wire::MaxReplayActions);
+}
+
 void HostSession::onTurnEnd()
 {
     if (!started())
         return;
+    if (!recordFits()) {
+        // The game has outgrown the longest record our guests take: it goes
+        // on as under the base protocol, without digests, records or seats
+        // taken back, rather than with a record cut short.
+        if (!recordOutgrown_) {
+            recordOutgrown_ = true;
+            qInfo("the game passed %d actions: no more digests, and no seat is given back", wire::MaxReplayActions);
+            rejoin_.withdrawAll();
+            updateListening();
+        }
+        return;
+    }
     const QByteArray digest =
         wire::encode(wire::GameDigest{int(board_.history().size()), gameDigest(records_, board_.tables())});
     for (int s = 2; s <= 4; ++s) {
-        if (!ours_[s] || !records_.seats[s].present)
+        if (!roster_.ours(s) || !records_.seats[s].present)
             continue;
         sendTo(s, digest, false);
         resyncAllowed_[s] = true;
     }
     if (board_.over()) {
         // Nobody takes a seat back once the game has ended.
-        tokens_ = {};
+        rejoin_.withdrawAll();
         updateListening();
     }
 }
@@ -723,24 +585,29 @@ void HostSession::onClosed(int index)
 
 void HostSession::dropGuest(int seat)
 {
-    if (hostHeld_[seat])
+    if (held_.held(seat))
         return; // played here: there is no connection to lose
-    const bool held = introduced_[seat];
-    stopWatching(seat);
+    const bool held = roster_.introduced(seat);
+    liveness_.stop(seat);
     socket(seat).close();
     framers_[seat].clear();
-    introduced_[seat] = false;
-    ours_[seat] = false;
-    rejoining_[seat] = false;
+    roster_.leave(seat);
+    rejoin_.cancelReturn(seat);
     records_.seats[seat].present = false;
-    // During play the seat keeps its turns; its guest may come back.
-    if (held && started() && !board_.over() && !away_[seat]) {
-        away_[seat] = true;
+    // During play the seat keeps its turns; its guest may come back. So it
+    // does once the seats are all taken: the seat is away from then on,
+    // counted as confirmed, and the game starts without waiting for it.
+    const bool activating = records_.game.linkPhase == LinkPhase::Activating;
+    if (held && (activating || (started() && !board_.over())) && !roster_.away(seat)) {
+        roster_.setAway(seat, true);
         emit seatAway(seat);
     }
     recount();
     send(AllGuests, seatListMessage());
     requestRefresh();
+    if (activating && held && roster_.confirm(seat))
+        ++records_.game.activeCount;
+    startIfConfirmed();
     updateListening();
 }
 
@@ -748,10 +615,7 @@ void HostSession::recount()
 {
     // By seat, whatever the path: each seat whose guest introduced itself
     // and is still there counts once.
-    int connected = 1;
-    for (int s = 2; s <= 4; ++s)
-        connected += introduced_[s] ? 1 : 0;
-    records_.game.connectedCount = Byte(connected);
+    records_.game.connectedCount = Byte(roster_.connectedCount());
 }
 
 void HostSession::onError(int index, int number, const QString &description)
@@ -762,7 +626,8 @@ void HostSession::onError(int index, int number, const QString &description)
         if (listenPending())
             return;
         if (started()) {
-            qWarning("could not listen again for a guest coming back: %s", qPrintable(description));
+            if (rejoin_.firstFailure()) // once, not at every try
+                qWarning("could not listen again for a guest coming back, trying on: %s", qPrintable(description));
             return;
         }
         emit socketError(index, number, description);
@@ -771,57 +636,10 @@ void HostSession::onError(int index, int number, const QString &description)
     emit socketError(index, number, description);
     // A connection that broke is gone: its seat is freed, or during play
     // waits for its guest, exactly as if the guest had closed it.
-    if (isGuestSeat(index) && introduced_[index])
+    if (isGuestSeat(index) && roster_.introduced(index))
         dropGuest(index);
     else if (isGuestSeat(index))
         socket(index).close();
-}
-
-// --- Heartbeats and silence ------------------------------------------------
-
-void HostSession::startWatching(int seat)
-{
-    stopWatching(seat);
-    lastHeard_[seat] = lastSent_[seat] = scheduler_.now();
-    beatTask_[seat] = scheduler_.background(wire::HeartbeatMs, [this, seat] { beat(seat); });
-    watchTask_[seat] = scheduler_.background(wire::SilenceTimeoutMs, [this, seat] { watch(seat); });
-}
-
-void HostSession::stopWatching(int seat)
-{
-    scheduler_.cancel(beatTask_[seat]);
-    scheduler_.cancel(watchTask_[seat]);
-    beatTask_[seat] = watchTask_[seat] = 0;
-}
-
-void HostSession::beat(int seat)
-{
-    beatTask_[seat] = 0;
-    const std::int64_t quiet = scheduler_.now() - lastSent_[seat];
-    if (quiet >= wire::HeartbeatMs)
-        sendTo(seat, wire::encode(wire::Beat{}), false);
-    // What waits to be written goes out now, at least once per beat.
-    socket(seat).flush();
-    const std::int64_t next = lastSent_[seat] + wire::HeartbeatMs - scheduler_.now();
-    beatTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { beat(seat); });
-}
-
-void HostSession::watch(int seat)
-{
-    watchTask_[seat] = 0;
-    if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
-        // Bytes that came in time but have not been read yet count.
-        socket(seat).pollArrivals();
-        if (!ours_[seat] || watchTask_[seat] != 0)
-            return; // the look brought news that settled the seat's fate
-        if (scheduler_.now() - lastHeard_[seat] >= wire::SilenceTimeoutMs) {
-            qInfo("the guest of seat %d has not been heard from for %d s: gone", seat, wire::SilenceTimeoutMs / 1000);
-            dropGuest(seat);
-            return;
-        }
-    }
-    const std::int64_t next = lastHeard_[seat] + wire::SilenceTimeoutMs - scheduler_.now();
-    watchTask_[seat] = scheduler_.background(int(std::max<std::int64_t>(next, 1)), [this, seat] { watch(seat); });
 }
 
 // --- Sending ---------------------------------------------------------------
@@ -881,8 +699,8 @@ void HostSession::sendTo(int seat, const QByteArray &bytes, bool droppable)
     }
     link.send(bytes);
     pendingAfterSend_[seat] = link.pendingSendBytes();
-    if (ours_[seat])
-        lastSent_[seat] = scheduler_.now();
+    if (roster_.ours(seat))
+        liveness_.sent(seat);
 }
 
 void HostSession::sendToGuests(const QByteArray &bytes, bool droppable, int except)
@@ -917,7 +735,7 @@ void HostSession::refreshSeatLink(int seat)
         return;
     SeatRecord &p = records_.seats[seat];
     SocketLink &link = socket(seat);
-    const SeatLink shown{link.state(), p.present, computer_[seat]};
+    const SeatLink shown{link.state(), p.present, held_.computer(seat)};
     if (shown.code == SocketLink::StateClosed && !p.present)
         setName(seat, QString());
     // A broken connection is closed; its label shows the error until the

@@ -1,7 +1,16 @@
-// The host's side of a network game: the listening and seat sockets,
-// seating, the message dispatch and the handshake, sending and forwarding,
-// the seats' connection states and the host player's own input. It opens no
-// window: what the host's board shows is reported through signals.
+// The host's side of a network game: the seat sockets, seating, the message
+// dispatch and the handshake, sending and forwarding, the seats' connection
+// states and the host player's own input. It opens no window: what the
+// host's board shows is reported through signals.
+//
+// Rooms. The session holds the game's flow and hands each role to a class
+// of its own: HostAdmission (the listener and the connections waiting for a
+// seat), SeatRoster (who holds each seat), HostHeldSeats (the seats the host
+// plays itself, and which the computer plays), HostLiveness (heartbeats and
+// silence of our guests) and HostRejoin (the seats' secrets and listening
+// again during play). HostComputers plays the seats the host plays itself,
+// through playForSeat; HostedGame puts the session and its computers
+// together for a host with or without windows.
 //
 // Design. Handlers never wait: the listening wait, the state refresh, the
 // heartbeats and the time-outs are timed steps through the scheduler. Every
@@ -14,12 +23,17 @@
 //
 // Seating. A new connection waits, unseated, until it introduces itself
 // ("Connect"); it is then given the lowest free seat and answered. Waiting
-// connections are bounded (WaitingSlack beyond the free seats; the oldest
-// goes first, so that silent connections cannot keep a real guest out), and
-// each must be seated within IntroductionTimeoutMs. When the last seat is
+// connections are bounded (WaitingSlack beyond the free seats) and each must
+// be seated within IntroductionTimeoutMs (see HostAdmission). When the last seat is
 // taken, nothing listens any more and whoever still waits is closed at
 // once. Counts of introductions and confirmations are kept by seat, so
 // that a seat whose guest leaves, breaks or is replaced is counted once.
+// A guest that leaves once every seat is taken but before the start
+// (between "Active" and "Start"), confirmed or not, is dealt with at once,
+// as one lost during play: its seat is away, counts as confirmed, and the
+// host's computer plays it; the game starts as soon as the others have
+// confirmed. Its guests see the seat list without it, then "Start", as the
+// base protocol allows; a guest of ours may take the seat back in play.
 //
 // Our own guests. A guest that greets (wire::Greeting) is a copy of this
 // program: the host greets back, gives it its seat's secret, beats when it
@@ -51,7 +65,12 @@
 #pragma once
 
 #include "action.h"
+#include "host_admission.h"
+#include "host_held_seats.h"
+#include "host_liveness.h"
+#include "host_rejoin.h"
 #include "protocol.h"
+#include "seat_roster.h"
 #include "socket_link.h"
 
 #include <QObject>
@@ -71,9 +90,6 @@ class Board;
 
 // Send target naming every present guest.
 constexpr int AllGuests = 5;
-// Wait between two looks at the listening socket, and how many looks.
-constexpr int ListenPollMs = 939;
-constexpr int ListenPolls = 4;
 // Delay of the deferred refresh of the seats' connection states.
 constexpr int StateRefreshMs = 1;
 // Unsent bytes for one guest above which further hovers to it are dropped
@@ -88,8 +104,6 @@ constexpr int MaxQueuedMoves = 1024;
 constexpr int MaxQueuedPicks = 4;
 // Connections that may wait for a seat beyond the free seats.
 constexpr int WaitingSlack = 4;
-// How long a connection may wait before it must have taken a seat.
-constexpr int IntroductionTimeoutMs = 10000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -105,7 +119,7 @@ public:
     // errors during the wait are not reported. A new call replaces a
     // pending one. The host's own name is cleaned first, as every guest's.
     void listen(std::function<void(bool)> done);
-    bool listenPending() const { return listenWaiting_; }
+    bool listenPending() const { return admission_.listenPending(); }
 
     // Closes every socket and forgets the pending wait and refresh: the
     // board is going away without ending the program.
@@ -145,7 +159,7 @@ public:
     bool playedHere(int seat) const;
     // Whether the host's computer plays `seat` now, as the seat's label and
     // our guests are told.
-    bool computerPlays(int seat) const { return computer_.at(seat); }
+    bool computerPlays(int seat) const { return held_.computer(seat); }
     void setComputerPlays(int seat, bool on);
 
     // Refreshes one seat's connection state: reads its socket, records the
@@ -173,13 +187,14 @@ public:
     // Hovers not sent to `seat` because it did not read.
     qint64 droppedMoves(int seat) const { return dropped_.at(seat); }
     // Whether the guest of `seat` has introduced itself on its connection.
-    bool introduced(int seat) const { return introduced_.at(seat); }
+    bool introduced(int seat) const { return roster_.introduced(seat); }
     // Whether the guest of `seat` is a copy of this program (it greeted).
-    bool isOurs(int seat) const { return ours_.at(seat); }
-    // Whether `seat` lost its guest during play and may be taken back.
-    bool away(int seat) const { return away_.at(seat); }
+    bool isOurs(int seat) const { return roster_.ours(seat); }
+    // Whether `seat` lost its guest once every seat was taken, and may be
+    // taken back during play.
+    bool away(int seat) const { return roster_.away(seat); }
     // Connections that wait, unseated, for their introduction.
-    int waitingConnections() const { return int(waiting_.size()); }
+    int waitingConnections() const { return admission_.waitingConnections(); }
 
 signals:
     // A seat's connection-state label changed, or became shown.
@@ -192,20 +207,16 @@ signals:
     // Socket `socket` (1 listening, 2..4 a seat) reported an error; the
     // game goes on.
     void socketError(int socket, int number, const QString &description);
-    // The guest of `seat` was lost during play, and the game waits for it
+    // The guest of `seat` was lost once every seat was taken (during play,
+    // or between the activation and the start), and the game waits for it
     // at its turns; seatBack when its guest has taken it again.
     void seatAway(int seat);
     void seatBack(int seat);
 
 private:
-    struct Waiting;
-
-    void onConnectionRequest(int index, int requestId);
     void onDataArrival(int index);
     void onClosed(int index);
     void onError(int index, int number, const QString &description);
-    void pollListen(int look);
-    void finishListen(bool listening);
     void handleIntroduction(int seat, const QString &name);
     void handleActive(int seat);
     void activateIfFull();
@@ -227,6 +238,8 @@ private:
     void sendTo(int seat, const QByteArray &bytes, bool droppable);
     void sendToGuests(const QByteArray &bytes, bool droppable, int except = 0);
     void sendRecord(int seat);
+    // Whether the game's record still fits in what a replay may announce.
+    bool recordFits() const;
     void dropGuest(int seat);
     void recount();
     void noteReaders();
@@ -235,45 +248,28 @@ private:
     bool started() const;
     void onTurnEnd();
 
-    // Waiting connections.
-    void onWaitingData(Waiting *w);
-    void handleWaiting(Waiting *w, const wire::GuestMessage &message);
-    void seatWaiting(Waiting *w, int seat);
-    void acceptRejoin(Waiting *w, int seat);
+    // Seating the connections admitted.
+    void seatWaiting(int seat, SocketLink &link, bool ours);
+    bool mayTakeBack(int seat, const QByteArray &token) const;
+    void acceptRejoin(int seat, SocketLink &link);
     void finishRejoin(int seat);
-    void retire(Waiting *w);
-    void retireAllWaiting();
-    int freeSeat() const;
     std::size_t waitingBound() const;
     bool rejoinable() const;
     void updateListening();
-
-    // Heartbeats and silence, for guests that greeted.
-    void startWatching(int seat);
-    void stopWatching(int seat);
-    void beat(int seat);
-    void watch(int seat);
 
     Records &records_;
     Scheduler &scheduler_;
     Dice &dice_;
     Board &board_;
-    std::array<SocketLink *, 5> sockets_{}; // [1..4], children of this object
+    HostAdmission admission_;
+    HostRejoin rejoin_;
+    HostLiveness liveness_;
+    SeatRoster roster_;
+    HostHeldSeats held_;
+    std::array<SocketLink *, 5> sockets_{}; // [1] the admission's listener; [2..4] children of this object
     std::array<wire::Framer, 5> framers_;
-    std::array<bool, 5> introduced_{};
-    std::array<bool, 5> confirmed_{};
-    std::array<bool, 5> ours_{};
-    std::array<bool, 5> away_{};
-    std::array<bool, 5> hostHeld_{}; // seated by seatAtHost
-    std::array<bool, 5> computer_{};
-    std::array<bool, 5> rejoining_{};     // took the seat back; the record is not sent yet
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
     std::array<bool, 5> resyncQueued_{};
-    std::array<QByteArray, 5> tokens_;
-    std::array<std::int64_t, 5> lastHeard_{};
-    std::array<std::int64_t, 5> lastSent_{};
-    std::array<quint64, 5> beatTask_{};
-    std::array<quint64, 5> watchTask_{};
     std::array<int, 5> queuedRolls_{};
     std::array<int, 5> queuedPicks_{};
     std::array<qint64, 5> dropped_{};
@@ -282,13 +278,9 @@ private:
     std::array<SeatLink, 5> links_{};
     std::array<bool, 5> linkShown_{};
     std::array<QString, 5> names_;
-    std::vector<std::unique_ptr<Waiting>> waiting_; // oldest first
-    std::vector<std::unique_ptr<Waiting>> retired_; // deleted after the current event
-    std::function<void(bool)> listenDone_;
-    quint64 listenTask_ = 0;
-    bool listenWaiting_ = false;
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
+    bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
 };
 
 } // namespace tavrin

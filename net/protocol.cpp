@@ -718,6 +718,11 @@ QString cleanName(const QString &name)
     return kept.trimmed();
 }
 
+QString travelName(const QString &name)
+{
+    return decode(encode(cleanName(name))).trimmed();
+}
+
 QByteArray newToken()
 {
     quint32 words[TokenLength / 8];

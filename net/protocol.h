@@ -72,8 +72,12 @@ inline constexpr char Computer[] = "TavrinComputer";
 inline constexpr int ProtocolVersion = 1;
 // A seat's secret: 128 bits as lowercase hexadecimal digits.
 inline constexpr int TokenLength = 32;
-// The longest game record a replay may announce, and the most actions one
-// replay message carries (two bytes each, well inside MaxPendingBytes).
+// The longest game record a replay or a digest may announce, and the most
+// actions one replay message carries (two bytes each, well inside
+// MaxPendingBytes). The rules do not bound a game's length (captures and
+// rolls that move nothing may repeat), though a game reaches a few hundred
+// actions: a host whose game passes the bound sends no more digests or
+// records and gives no seat back, instead of cutting a record short.
 inline constexpr int MaxReplayActions = 65535;
 inline constexpr int ReplayActionsPerMessage = 1000;
 // Copies that greeted each other beat when they have sent nothing for
@@ -349,6 +353,11 @@ QString decode(const QByteArray &bytes);
 // seat never filled still travels with its zeroed name of ten NULs: that is
 // the record's value, not a name anybody gave.
 QString cleanName(const QString &name);
+// A name exactly as the guests receive it: cleaned, then through the code
+// page of the wire (each character it lacks comes back as its near twin, or
+// as '?'). The host keeps every name in this form, so that the names that
+// enter each copy's records and digests are the same everywhere.
+QString travelName(const QString &name);
 
 // A fresh seat secret of TokenLength hexadecimal digits from the system's
 // source of entropy.

@@ -9,8 +9,7 @@
 namespace tavrin {
 
 HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent),
-      session_(records, scheduler, dice, board()), computers_(session_, board(), scheduler, dice)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent), game_(records, scheduler, dice, board())
 {
     // Seat 1's emblem stays in the side panel for the whole game.
     setBaseEmblem(1);

@@ -4,8 +4,7 @@
 #pragma once
 
 #include "board_window.h"
-#include "host_computers.h"
-#include "host_session.h"
+#include "hosted_game.h"
 
 #include <functional>
 
@@ -28,11 +27,11 @@ public:
     // asks for a refresh of the labels. Called once after listen succeeded.
     void showSeats();
 
-    HostSession &session() { return session_; }
+    HostSession &session() { return game_.session(); }
     // Who plays the seats the host plays for nobody: seats given to the
     // computer at the set-up (seatComputers, before listen) and the seats
     // of guests lost during play, until they are back.
-    HostComputers &computers() { return computers_; }
+    HostComputers &computers() { return game_.computers(); }
 
     // The title of a socket error's message box: "Error 10053 from tcp2".
     static QString errorTitle(int number, int socket);
@@ -45,8 +44,8 @@ protected:
 private:
     void showLinks();
 
-    HostSession session_;
-    HostComputers computers_;
+    HostedGame game_; // the session layer: it runs without this window
+    HostSession &session_ = game_.session();
 };
 
 } // namespace tavrin

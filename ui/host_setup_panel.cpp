@@ -102,7 +102,8 @@ void HostSetupPanel::setUpGame()
     Records &records = services().records();
     // The host's name is cleaned as every guest's is: it travels in the
     // seat list, where a separator or terminator would break the message.
-    name_->setText(wire::cleanName(trimBlanks(name_->text())));
+    // The box shows it as the guests will read it.
+    name_->setText(wire::travelName(trimBlanks(name_->text())));
     if (name_->text().isEmpty())
         name_->setText(EmptyNameText);
     records.host.playerName.store(name_->text());

@@ -5,11 +5,13 @@
 // protocol, or guest sessions of this program where that matters.
 #include "board.h"
 #include "dice.h"
+#include "free_port.h"
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
 #include "host_computers.h"
 #include "host_session.h"
+#include "hosted_game.h"
 #include "records.h"
 #include "rejoin_store.h"
 #include "scheduler.h"
@@ -17,6 +19,7 @@
 
 #include <QDir>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -922,6 +925,293 @@ private slots:
         QVERIFY(later.contains("Dice\\04\\05\\1"));
         for (const QByteArray &m : later)
             QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+    }
+
+    // A guest that leaves between the activation and the start, whether it
+    // had confirmed or not, never holds the game up: its seat is away from
+    // that moment, the game starts once the others have confirmed, and the
+    // host's computer plays the seat. The guest that stays sees an ordinary
+    // sequence: the seat list, the activation, the seat list without the
+    // leaver, the start, and no extension.
+    void aGuestLeavingBeforeTheStartHoldsNothingUp_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("confirmed, then left; the other confirms after") << true;
+        QTest::newRow("left unconfirmed after the other confirmed") << false;
+    }
+    void aGuestLeavingBeforeTheStartHoldsNothingUp()
+    {
+        QFETCH(bool, confirmed);
+        HostGame game(3);
+        HostComputers computers(game.session, game.board, game.scheduler, game.dice);
+        QVERIFY(game.listen());
+        for (int s = 2; s <= 3; ++s) {
+            game.connect(s);
+            QVERIFY(game.introduce(s));
+        }
+        for (int s = 2; s <= 3; ++s)
+            QTRY_VERIFY(game.guest(s).received.contains("Active\\1"));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        if (confirmed)
+            QVERIFY(game.sendHandled(2, "Active\\1"));
+        else
+            QVERIFY(game.sendHandled(3, "Active\\1"));
+        game.guest(2).socket.close();
+        QTRY_VERIFY(!game.records.seats[2].present);
+        QVERIFY(game.session.away(2));
+        if (confirmed)
+            QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(computers.player(2) && game.session.computerPlays(2));
+        // Nobody can take a seat of a base guest back: nothing listens.
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+
+        QTRY_VERIFY(game.guest(3).received.contains("Start\\1"));
+        QStringList keywords;
+        for (const QByteArray &m : game.guest(3).take()) {
+            QVERIFY2(!m.startsWith("Tavrin"), m.constData());
+            if (!m.startsWith("State\\0"))
+                keywords << QString::fromLatin1(m.left(m.indexOf('\\')));
+        }
+        QCOMPARE(keywords, (QStringList{"Connect", "Property", "Active", "Property", "Start"}));
+
+        // Seat 1 passes; the computer rolls for seat 2, and seat 3 hears it.
+        QVERIFY(game.roll(1, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.records.game.currentPlayer), 2);
+        game.dice.push(4);
+        game.scheduler.advance(ComputerPlayer::ThinkingMs);
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.records.game.currentPlayer), 3);
+        QVERIFY(game.drain()[3].contains("Dice\\02\\04\\1"));
+    }
+
+    // A guest of ours that confirmed and left before the start may take
+    // its seat back once the game runs: the host listens for it.
+    void aGuestOfOursLeavingBeforeTheStartTakesItsSeatBack()
+    {
+        HostGame game(3);
+        game.records.host.port = freePort(); // listened on again in play
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(ours.session.ownSeat(), 2);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.port()));
+        const int port = game.port();
+        game.connect(3);
+        QVERIFY(game.introduce(3));
+        QTRY_VERIFY(game.session.introduced(2) && game.records.game.activeCount == 2); // ours confirmed
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(2));
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateListening));
+
+        OurGuest back(game.scheduler, QStringLiteral("127.0.0.1"), port);
+        back.session.setRejoinStore(&store);
+        back.connect();
+        QTRY_VERIFY(!game.session.away(2));
+        QCOMPARE(back.session.ownSeat(), 2);
+        QTRY_COMPARE(back.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(game.records.seats[2].present);
+    }
+
+    // A guest of ours coming back may have its introduction, its greeting
+    // and its secret cut into segments anywhere: each split is read as the
+    // whole, and the seat is taken back.
+    void rejoinAcceptsAnySegmentation_data()
+    {
+        QTest::addColumn<QList<int>>("cuts"); // where the introduction and greeting are cut
+        const int intro = int(wire::encode(wire::Introduce{QStringLiteral("Dara")}).size());
+        QTest::newRow("one segment") << QList<int>{};
+        QTest::newRow("introduction, then greeting") << QList<int>{intro};
+        QTest::newRow("inside the introduction") << QList<int>{5};
+        QTest::newRow("inside the greeting") << QList<int>{intro + 3};
+        QList<int> every;
+        for (int at = 1; at < intro + int(wire::encode(wire::Greeting{}).size()); ++at)
+            every << at;
+        QTest::newRow("byte by byte") << every;
+    }
+    void rejoinAcceptsAnySegmentation()
+    {
+        QFETCH(QList<int>, cuts);
+        HostGame game(2);
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.port());
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.port()));
+        const QByteArray token = store.find(QStringLiteral("127.0.0.1"), game.port())->token;
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(3));
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateListening));
+
+        TestGuest &back = game.connect(3);
+        const QByteArray hello = wire::encode(wire::Introduce{QStringLiteral("Dara")}) + wire::encode(wire::Greeting{});
+        int from = 0;
+        for (const int at : cuts) {
+            back.send(hello.mid(from, at - from));
+            QTest::qWait(5); // lets the segment arrive on its own
+            from = at;
+        }
+        back.send(hello.mid(from));
+        QTRY_VERIFY(back.received.contains(wire::encode(wire::Greeting{})));
+        const QByteArray rejoin = wire::encode(wire::Rejoin{3, token});
+        back.send(rejoin.left(7));
+        QTest::qWait(5);
+        back.send(rejoin.mid(7));
+        QTRY_VERIFY(!game.session.away(3));
+        QVERIFY(game.records.seats[3].present);
+        QTRY_VERIFY(back.received.contains("Connect\\03\\02\\1"));
+    }
+
+    // The port is busy for a moment when a seat goes away during play: the
+    // host tries again, less and less often but at least every
+    // RelistenMaxMs, for as long as the seat is away, and its guest takes
+    // the seat back once the port is free.
+    void listeningAgainRetriesWhileTheSeatIsAway()
+    {
+        HostGame game(2);
+        game.records.host.port = freePort();
+        QVERIFY(game.listen());
+        OurGuest ours(game.scheduler, QStringLiteral("127.0.0.1"), game.records.host.port);
+        QTemporaryDir folder;
+        RejoinStore store(folder.path());
+        ours.session.setRejoinStore(&store);
+        ours.connect();
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QTRY_VERIFY(store.find(QStringLiteral("127.0.0.1"), game.records.host.port));
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+
+        QTcpServer squatter;
+        QVERIFY(squatter.listen(QHostAddress::AnyIPv4, quint16(game.records.host.port)));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("could not listen again")));
+        ours.session.disconnect();
+        QTRY_VERIFY(game.session.away(3));
+        const auto listening = [&] { return game.session.socket(1).state() == SocketLink::StateListening; };
+        for (int t = 0; t < 60000; t += 500) {
+            game.scheduler.advance(500);
+            QCoreApplication::processEvents();
+            QVERIFY(!listening());
+        }
+        squatter.close();
+        game.scheduler.advance(RelistenMaxMs);
+        QCoreApplication::processEvents();
+        QVERIFY(listening());
+
+        OurGuest back(game.scheduler, QStringLiteral("127.0.0.1"), game.records.host.port);
+        back.session.setRejoinStore(&store);
+        back.connect();
+        QTRY_VERIFY(!game.session.away(3));
+        QCOMPARE(back.session.ownSeat(), 3);
+        // Nothing is away any more: the host stops listening, and tries no more.
+        QTRY_COMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+        game.scheduler.advance(2 * RelistenMaxMs);
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+    }
+
+    // A game as long as the longest record our guests take still sends its
+    // digest; one action more, and the host sends neither digests nor a
+    // record cut short, and gives no seat back.
+    void aGamePastTheLongestRecordNeverSendsItCut()
+    {
+        HostGame game(2);
+        QVERIFY(game.listen());
+        TestGuest &ours = game.connect(3);
+        ours.send(bytes(QStringLiteral("Connect\\0Dara\\1")) + wire::encode(wire::Greeting{}));
+        QTRY_VERIFY(ours.received.contains("Active\\1"));
+        QVERIFY(game.session.isOurs(3));
+        const Records start = game.records; // as play begins
+        QVERIFY(game.sendHandled(3, "Active\\1"));
+        QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        // Every seat rolls a three, again and again: nothing ever moves.
+        std::vector<Action> history;
+        for (int k = 0; k < wire::MaxReplayActions - 1; ++k)
+            history.push_back(Action{Action::Roll, k % 2 == 0 ? 1 : 3, 0, 3});
+        game.board.replayGame(start, history);
+        QCOMPARE(int(game.records.game.currentPlayer), 1);
+        game.drain();
+
+        const auto extensions = [&] {
+            QList<wire::HostMessage> out;
+            const auto seen = game.drain();
+            for (const QByteArray &m : seen[3]) {
+                if (!m.startsWith("Tavrin") || m.startsWith("TavrinBeat"))
+                    continue;
+                const auto read = wire::readHostMessage(QByteArrayView(m).chopped(2));
+                if (!read)
+                    qWarning("unreadable: %s", m.left(40).constData());
+                else
+                    out << *read;
+            }
+            return out;
+        };
+        QVERIFY(game.roll(1, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QCOMPARE(int(game.board.history().size()), wire::MaxReplayActions);
+        const QList<wire::HostMessage> atTheBound = extensions();
+        QCOMPARE(atTheBound.size(), 1);
+        QCOMPARE(std::get<wire::GameDigest>(atTheBound[0]).actions, wire::MaxReplayActions);
+
+        QVERIFY(game.roll(3, 3));
+        game.scheduler.advance(TurnPauseUnit);
+        QVERIFY(game.sendHandled(3, wire::encode(wire::ResyncRequest{})));
+        game.scheduler.runUntilIdle();
+        QVERIFY(extensions().isEmpty());
+        // Its guest leaves: the seat is away, and nothing listens for it.
+        ours.socket.close();
+        QTRY_VERIFY(game.session.away(3));
+        QCOMPARE(game.session.socket(1).state(), int(SocketLink::StateClosed));
+    }
+
+    // A host without any window: its session layer over a bare board, the
+    // computer at every guest seat, plays a whole game by itself.
+    void aHostWithoutWindowsPlaysItsComputerSeats()
+    {
+        Records records;
+        setUpHostGame(records, 4, HostName, 0);
+        VirtualScheduler clock;
+        RandomDice dice(77);
+        Board board(records, clock, BoardRole{BoardKind::Host, 1});
+        HostedGame game(records, clock, dice, board);
+        game.computers().setSeed(3);
+        QCOMPARE(game.computers().seatComputers(3), (std::vector<int>{2, 3, 4}));
+        std::optional<bool> listening;
+        game.session().listen([&](bool ok) { listening = ok; });
+        clock.advance(ListenPollMs);
+        QCOMPARE(listening, std::optional<bool>(true));
+        board.showSeats();
+        game.session().showSeats();
+        QCOMPARE(records.game.linkPhase, LinkPhase::Started);
+        // Seat 1 is the host player's: it rolls and picks its first movable piece.
+        for (int step = 0; step < 100000 && !board.over(); ++step) {
+            if (!clock.idle()) {
+                clock.advance(clock.nextDue() - clock.now());
+                continue;
+            }
+            if (records.game.currentPlayer != 1) {
+                clock.advance(ComputerPlayer::ThinkingMs); // the computer thinks
+                continue;
+            }
+            if (records.game.waitingForRoll) {
+                game.session().rollClicked();
+                continue;
+            }
+            for (int j = 1; j <= 4; ++j)
+                if (board.tables().movable[1][j]) {
+                    game.session().pieceClicked(1, j);
+                    break;
+                }
+        }
+        QVERIFY(board.over());
+        QCOMPARE(int(records.game.finishedCount), 4);
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "board.h"
 #include "dice.h"
 #include "free_port.h"
+#include "game_digest.h"
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
@@ -204,10 +205,10 @@ struct Table {
 
     // A game of `count` whose highest `computerSeats` seats the host's
     // computer plays; a guest for every other seat.
-    explicit Table(int count, int computerSeats = 0)
+    explicit Table(int count, int computerSeats = 0, const QString &hostName = QStringLiteral("ميزبان"))
     {
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
-        setUpHostGame(host->records, count, QStringLiteral("ميزبان"), port);
+        setUpHostGame(host->records, count, hostName, port);
         copies.push_back(host.get());
         if (computerSeats > 0) {
             computers = std::make_unique<HostComputers>(host->session, host->board, clock, host->dice);
@@ -790,6 +791,42 @@ private slots:
         for (Copy *c : t.copies)
             QCOMPARE(c->over.count, 1);
         QVERIFY(t.computers->player(4));
+        QVERIFY(!t.troubled());
+    }
+
+    // A host whose name holds letters the wire's code page lacks (the
+    // Persian yeh) keeps it as its guests read it: every copy holds the
+    // same names and the same digest at the end of every turn, and no
+    // guest ever asks for the record again.
+    void aPersianHostNameNeedsNoResync()
+    {
+        Table t(3, 0, QStringLiteral(u"\u0645\u0647\u062F\u06CC"));
+        QVERIFY(t.open());
+        for (Copy *c : t.copies)
+            QCOMPARE(c->records.seats[1].name.trimmed(), QStringLiteral(u"\u0645\u0647\u062F\u064A"));
+        int resyncs = 0;
+        int differences = 0;
+        int turnEnds = 0;
+        const GameRecord &g = t.host->records.game;
+        play(t, t.copies, [&] {
+            for (auto &guest : t.guests)
+                resyncs += guest->session.resynchronising() ? 1 : 0;
+            // Between turns every copy's digest is the host's.
+            if (g.waitingForRoll && !t.host->board.busy()) {
+                ++turnEnds;
+                const std::uint64_t hostDigest = gameDigest(t.host->records, t.host->board.tables());
+                for (auto &guest : t.guests)
+                    if (gameDigest(guest->records, guest->board.tables()) != hostDigest)
+                        ++differences;
+            }
+            return false;
+        });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(t.host->board.over());
+        QVERIFY(turnEnds > 50);
+        QCOMPARE(resyncs, 0);
+        QCOMPARE(differences, 0);
         QVERIFY(!t.troubled());
     }
 

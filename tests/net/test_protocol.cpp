@@ -224,6 +224,8 @@ private slots:
     void cleanName();
     void cleanedNamesTravelWhole_data();
     void cleanedNamesTravelWhole();
+    void namesAsTheyTravel_data();
+    void namesAsTheyTravel();
 
     // Framing and fields
     void workedExamples_data();
@@ -307,6 +309,8 @@ void TestProtocol::encodeReplacesMissingCharacters_data()
     QTest::newRow("surrogate pair is one character") << QStringLiteral(u"a\U0001F600b") << QByteArray("613f62");
     QTest::newRow("lone surrogate") << QString(QChar(0xD800)) << QByteArray("3f");
     QTest::newRow("farsi heh yeh") << QStringLiteral(u"\u06C0") << QByteArray("3f");
+    QTest::newRow("arabic percent, decimal and thousands signs")
+        << QStringLiteral(u"\u066A\u066B\u066C") << QByteArray("252e2c");
 }
 
 void TestProtocol::encodeReplacesMissingCharacters()
@@ -371,6 +375,30 @@ void TestProtocol::cleanName()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     QCOMPARE(wire::cleanName(name), expected);
+}
+
+void TestProtocol::namesAsTheyTravel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("persian yeh as arabic yeh")
+        << QStringLiteral(u"\u0645\u0647\u062F\u06CC") << QStringLiteral(u"\u0645\u0647\u062F\u064A");
+    QTest::newRow("keheh stays") << QStringLiteral(u"\u06A9\u0627\u0631") << QStringLiteral(u"\u06A9\u0627\u0631");
+    QTest::newRow("persian and arabic-indic digits as ascii")
+        << QStringLiteral(u"\u0639\u0644\u06CC\u06F1\u06F3\u0662") << QStringLiteral(u"\u0639\u0644\u064A132");
+    QTest::newRow("a character without a twin") << QStringLiteral(u"a\U0001F600b") << "a?b";
+    QTest::newRow("separators go first") << QStringLiteral(u" \\\u06F0x\\1 ") << "x";
+    QTest::newRow("zeroed name") << ZeroedName << "";
+}
+
+// The name a host keeps is the one its guests decode from the wire.
+void TestProtocol::namesAsTheyTravel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const QString kept = wire::travelName(name);
+    QCOMPARE(kept, expected);
+    QCOMPARE(wire::decode(wire::encode(kept)), kept);
 }
 
 void TestProtocol::cleanedNamesTravelWhole_data()
