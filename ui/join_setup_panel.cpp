@@ -46,6 +46,8 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setLayoutDirection(Qt::LeftToRight);
     address_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
+    name_->setAccessibleName(QStringLiteral("نام بازيكن ميهمان"));
+    address_->setAccessibleName(QStringLiteral("نشاني ميزبان"));
     setTabChain({name_, port_.check, port_.box, address_});
 }
 

@@ -2,8 +2,12 @@
 // decimal (no floating-point rounding).
 #include "panel_fields.h"
 
+#include "menu_accessibility.h"
 #include "menu_panel.h"
 #include "window_look.h"
+
+#include <QCoreApplication>
+#include <QPainter>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +16,37 @@
 #include <QScrollBar>
 
 namespace tavrin {
+
+namespace {
+
+// Lets the control paint itself, then draws the frame over it.
+class FocusFrame final : public QObject {
+public:
+    explicit FocusFrame(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *control = static_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Paint || !control->hasFocus())
+            return false;
+        control->removeEventFilter(this);
+        QCoreApplication::sendEvent(control, event);
+        control->installEventFilter(this);
+        QPainter painter(control);
+        painter.setPen(QPen(control->palette().color(QPalette::Highlight), 1));
+        painter.drawRect(control->rect().adjusted(0, 0, -1, -1));
+        return true;
+    }
+};
+
+} // namespace
+
+void frameOnKeyFocus(QWidget *control)
+{
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(new FocusFrame(control));
+}
 
 std::optional<int> readPort(const QString &text)
 {
@@ -92,6 +127,7 @@ PortFields addPortFields(QWidget *panel, QChar letter)
     QPalette ground = fields.check->palette();
     ground.setColor(QPalette::Window, MenuPanel::Ground);
     fields.check->setPalette(ground);
+    fields.check->setAccessibleName(QStringLiteral("تعيين درگاه"));
 
     fields.box = new QLineEdit(QString::number(DefaultPort), panel);
     fields.box->setObjectName(QStringLiteral("txt%1Port").arg(letter));
@@ -100,6 +136,7 @@ PortFields addPortFields(QWidget *panel, QChar letter)
     fields.box->setLayoutDirection(Qt::RightToLeft);
     fields.box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     fields.box->setEnabled(false);
+    fields.box->setAccessibleName(QStringLiteral("شماره درگاه"));
 
     QLineEdit *box = fields.box;
     QCheckBox *check = fields.check;
@@ -126,6 +163,7 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     count_->setMaxLength(1);
     count_->setReadOnly(true);
     count_->setFocusPolicy(Qt::NoFocus);
+    count_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
     bar_->setObjectName(QStringLiteral("vsb%1Count").arg(letter));
@@ -134,6 +172,11 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     bar_->setSingleStep(1);
     bar_->setPageStep(1);
     bar_->setValue(-4);
+    // To the keyboard and to screen readers the bar is the count itself:
+    // up raises it, down lowers it, and it reads 2 to 4.
+    frameOnKeyFocus(bar_);
+    bar_->setProperty(CountBarProperty, true);
+    bar_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
     QLineEdit *count = count_;
     QObject::connect(bar_, &QScrollBar::valueChanged, count_, [count, changed = std::move(changed)](int value) {
         count->setText(QString::number(-value));
@@ -164,6 +207,7 @@ StrengthChoice::StrengthChoice(QWidget *panel, QChar letter, int right)
     box_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
     box_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
     box_->setGeometry(caption_->x() - 76, 10, 72, 18);
+    box_->setAccessibleName(QStringLiteral("سطح رايانه"));
     setValue(Strength::Normal);
 }
 

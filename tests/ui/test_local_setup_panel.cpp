@@ -453,7 +453,7 @@ void TestLocalPanel::startWithComputers_data()
     QTest::newRow("three computers, empty boxes named by number")
         << 4 << QList<int>{2, 3, 4} << QStringList{keep, "", " ", ""} << int(Strength::Hard)
         << QStringList{m, computer + " 2", computer + " 3", computer + " 4"} << QList<int>{2, 3, 4};
-    QTest::newRow("box 2 of two is seat 3; a typed name stays")
+    QTest::newRow("box 2 of two is seat 3; a name typed for the computer stays")
         << 2 << QList<int>{2} << QStringList{keep, "Sara", keep, keep} << int(Strength::Easy)
         << QStringList{m, {}, "Sara", {}} << QList<int>{3};
     QTest::newRow("a toggle in a box out of play is not read")
@@ -470,11 +470,13 @@ void TestLocalPanel::startWithComputers()
     QFETCH(QStringList, seatNames);
     QFETCH(QList<int>, computerSeats);
     LocalFixture f;
+    // The seats go to the computer first; what is typed then names the
+    // computer (turning a toggle on replaces the name, see below).
+    for (const int box : computerBoxes)
+        f.click(toggleButton(f.panel, box));
     for (int i = 1; i <= 4; ++i)
         if (!typed[i - 1].isNull())
             typeInto(named<QLineEdit>(f.panel, "txtPName", i), typed[i - 1]);
-    for (const int box : computerBoxes)
-        f.click(toggleButton(f.panel, box));
     f.panel->setPlayerCount(count);
     QComboBox *level = named<QComboBox>(f.panel, "cboPLevel");
     level->setCurrentIndex(level->findData(strength));
