@@ -61,6 +61,7 @@ HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     computers_->setGeometry(computersCaption->x() - 44, 10, 40, 18);
     computers_->setToolTip(QStringLiteral("رايانه"));
     computers_->setAccessibleName(QStringLiteral("تعداد رايانه"));
+    computersCaption->setBuddy(computers_);
     name_->setAccessibleName(QStringLiteral("نام بازيكن ميزبان ") + speech::colourName(1));
     // Always enabled: without computer seats it still says how well the
     // computer plays the seat of a guest who leaves during play.

@@ -95,6 +95,7 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
         nameLabels_[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
                                       DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
         nameBoxes_[i] = addNameBox(this, QStringLiteral("txtPName%1").arg(i), DefaultNames[i], boxPlaces[i]);
+        nameLabels_[i]->setBuddy(nameBoxes_[i]);
 
         QAction *toggle = new QAction(ComputerName, nameBoxes_[i]);
         toggle->setObjectName(QStringLiteral("actPComputer%1").arg(i));

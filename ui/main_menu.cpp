@@ -156,6 +156,8 @@ void MainMenu::closePanel(int index)
     setFocus(Qt::OtherFocusReason);
     if (openedFromKeyboard_)
         standOn(index);
+    else
+        keyItem_ = 0; // as after a click: nothing tinted until the next move or key
     openedFromKeyboard_ = false;
 }
 

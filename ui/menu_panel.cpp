@@ -3,7 +3,6 @@
 
 #include "window_look.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
@@ -123,7 +122,7 @@ bool MenuPanel::moveFocus(bool next)
     if (controls.isEmpty())
         return false;
     const qsizetype count = controls.size();
-    QWidget *focused = QApplication::focusWidget();
+    QWidget *focused = window()->focusWidget();
     qsizetype at = controls.indexOf(focused);
     if (at < 0) // the focus is on the panel itself, or on a control's inner part
         for (qsizetype i = 0; i < count && at < 0; ++i)
@@ -167,7 +166,7 @@ void MenuPanel::keyPressEvent(QKeyEvent *event)
 
 void MenuPanel::acceptByKey()
 {
-    auto *button = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+    auto *button = qobject_cast<QAbstractButton *>(window()->focusWidget());
     if (button && isAncestorOf(button) && button->isEnabled())
         button->click();
 }

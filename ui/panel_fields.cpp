@@ -105,9 +105,11 @@ QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, 
 
 QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text)
 {
-    addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
-               twipRect(5865, 480, 585, 240));
-    return addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
+    QLabel *caption = addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
+                                 twipRect(5865, 480, 585, 240));
+    QLineEdit *box = addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
+    caption->setBuddy(box);
+    return box;
 }
 
 QLabel *addHostCaption(QWidget *panel, QChar letter)
@@ -166,6 +168,9 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     count_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
+    // Marked before its first value, which makes Qt look up how screen
+    // readers see it.
+    bar_->setProperty(CountBarProperty, true);
     bar_->setObjectName(QStringLiteral("vsb%1Count").arg(letter));
     bar_->setGeometry(twipRect(4740, 1680, 255, 375));
     bar_->setRange(-4, -2);
@@ -175,8 +180,8 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     // To the keyboard and to screen readers the bar is the count itself:
     // up raises it, down lowers it, and it reads 2 to 4.
     frameOnKeyFocus(bar_);
-    bar_->setProperty(CountBarProperty, true);
     bar_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
+    caption_->setBuddy(bar_);
     QLineEdit *count = count_;
     QObject::connect(bar_, &QScrollBar::valueChanged, count_, [count, changed = std::move(changed)](int value) {
         count->setText(QString::number(-value));
@@ -208,6 +213,7 @@ StrengthChoice::StrengthChoice(QWidget *panel, QChar letter, int right)
     box_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
     box_->setGeometry(caption_->x() - 76, 10, 72, 18);
     box_->setAccessibleName(QStringLiteral("سطح رايانه"));
+    caption_->setBuddy(box_);
     setValue(Strength::Normal);
 }
 
