@@ -158,6 +158,12 @@ QAccessibleInterface *menuAccessibleFactory(const QString &, QObject *object)
 
 } // namespace
 
+void forgetAccessibleView(QObject *object)
+{
+    if (QAccessibleInterface *view = QAccessible::queryAccessibleInterface(object))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(view));
+}
+
 void installMenuAccessibility()
 {
     static bool installed = false;

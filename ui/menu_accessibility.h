@@ -5,6 +5,8 @@
 // count negated, panel_fields.h).
 #pragma once
 
+class QObject;
+
 namespace tavrin {
 
 // Makes these known to Qt's accessibility; later calls do nothing.
@@ -12,6 +14,10 @@ void installMenuAccessibility();
 
 // The property that marks a scroll bar as a count bar.
 inline constexpr char CountBarProperty[] = "tavrinCountBar";
+
+// Drops what Qt made of `object` for screen readers, if anything, so that
+// the next look-up makes it again.
+void forgetAccessibleView(QObject *object);
 
 // The index, among the menu window's accessible children, of entry i (1..5).
 constexpr int menuEntryChild(int i)

@@ -168,9 +168,11 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     count_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
-    // Marked before its first value, which makes Qt look up how screen
-    // readers see it.
+    // Marked at once; a screen reader that is running has already been
+    // told of the new bar as a plain scroll bar, so that view is dropped
+    // and made again as the count's.
     bar_->setProperty(CountBarProperty, true);
+    forgetAccessibleView(bar_);
     bar_->setObjectName(QStringLiteral("vsb%1Count").arg(letter));
     bar_->setGeometry(twipRect(4740, 1680, 255, 375));
     bar_->setRange(-4, -2);
