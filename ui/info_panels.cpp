@@ -59,9 +59,9 @@ AboutPanel::AboutPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu,
     QLabel *version =
         addNoticeLine(QStringLiteral("lblAVersion"), notice(), credits->geometry().bottom() + 1, Qt::PlainText);
     // The address opens in the browser; Tab reaches it, Enter opens it.
-    QLabel *address = addNoticeLine(QStringLiteral("lblAAddress"),
-                                    QStringLiteral("<a href=\"%1\">%1</a>").arg(ProjectAddress),
-                                    version->geometry().bottom() + 1, Qt::RichText);
+    QLabel *address =
+        addNoticeLine(QStringLiteral("lblAAddress"), QStringLiteral("<a href=\"%1\">%1</a>").arg(ProjectAddress),
+                      version->geometry().bottom() + 1, Qt::RichText);
     address->setOpenExternalLinks(true);
     address->setTextInteractionFlags(Qt::TextBrowserInteraction);
     address->setAccessibleName(QStringLiteral("نشاني پروژه"));

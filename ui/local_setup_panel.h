@@ -75,11 +75,11 @@ private:
     // the box feeds at the present count.
     void nameSeats();
 
-    std::array<QLabel *, 5> nameLabels_{};       // [1..4]
-    std::array<QLineEdit *, 5> nameBoxes_{};     // [1..4]
-    std::array<QAction *, 5> computerToggles_{}; // [1..4]
+    std::array<QLabel *, 5> nameLabels_{};           // [1..4]
+    std::array<QLineEdit *, 5> nameBoxes_{};         // [1..4]
+    std::array<QAction *, 5> computerToggles_{};     // [1..4]
     std::array<QToolButton *, 5> computerButtons_{}; // [1..4]
-    std::array<QString, 5> personNames_{};       // [1..4], while the computer has the box
+    std::array<QString, 5> personNames_{};           // [1..4], while the computer has the box
     CountSpinner count_;
     StrengthChoice strength_;
     Flow flow_ = Flow::Idle;

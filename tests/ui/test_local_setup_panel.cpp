@@ -675,8 +675,8 @@ void TestLocalPanel::countBarByKeys()
     const struct {
         Qt::Key key;
         int count;
-    } steps[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2}, {Qt::Key_Up, 3}, {Qt::Key_Up, 4},
-                 {Qt::Key_Up, 4}};
+    } steps[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 3},   {Qt::Key_Up, 4},   {Qt::Key_Up, 4}};
     for (const auto &step : steps) {
         press(f.menu, {step.key});
         QCOMPARE(f.panel->playerCount(), step.count);

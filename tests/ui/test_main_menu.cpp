@@ -495,10 +495,8 @@ void TestMenu::aboutPanelShowsVersionLicencesAndAddress()
     QCOMPARE(credits->geometry().topRight(), QPoint(429, 32));
     QCOMPARE(ok->geometry(), QRect(32, 112, 65, 25));
 
-    const QString version = QStringLiteral("%1.%2.%3")
-                                .arg(build::VersionMajor)
-                                .arg(build::VersionMinor)
-                                .arg(build::VersionRevision);
+    const QString version =
+        QStringLiteral("%1.%2.%3").arg(build::VersionMajor).arg(build::VersionMinor).arg(build::VersionRevision);
     QLabel *notice = named<QLabel>(about, "lblAVersion");
     QLabel *address = named<QLabel>(about, "lblAAddress");
     for (const QString &part : {version, QStringLiteral("MIT"), QStringLiteral("SIL OFL 1.1")})
@@ -566,31 +564,40 @@ void TestMenu::focusableControlsAndTheirNames_data()
     const int edit = QAccessible::EditableText, button = QAccessible::Button, check = QAccessible::CheckBox,
               spin = QAccessible::SpinBox, combo = QAccessible::ComboBox, link = QAccessible::StaticText;
     const int toggle = QAccessible::CheckBox; // a button that stays pressed or not
-    QTest::newRow("local, four players")
-        << 1 << 4
-        << QStringList{"txtPName1",    "btnPComputer1", "txtPName2", "btnPComputer2", "txtPName3", "btnPComputer3",
-                       "txtPName4",    "btnPComputer4", "vsbPCount", "cboPLevel",     "cmdPStart", "cmdPCancel"}
-        << QStringList{"نام بازيكن1 قرمز", "رايانه بازيكن1 قرمز", "نام بازيكن2 سبز",  "رايانه بازيكن2 سبز",
-                       "نام بازيكن3 آبي",  "رايانه بازيكن3 آبي",  "نام بازيكن4 زرد",  "رايانه بازيكن4 زرد",
-                       "تعداد بازيكن",      "سطح رايانه:",          "شروع",              "انصراف"}
-        << QList<int>{edit, toggle, edit, toggle, edit, toggle, edit, toggle, spin, combo, button, button};
+    QTest::newRow("local, four players") << 1 << 4
+                                         << QStringList{"txtPName1", "btnPComputer1", "txtPName2", "btnPComputer2",
+                                                        "txtPName3", "btnPComputer3", "txtPName4", "btnPComputer4",
+                                                        "vsbPCount", "cboPLevel",     "cmdPStart", "cmdPCancel"}
+                                         << QStringList{"نام بازيكن1 قرمز",
+                                                        "رايانه بازيكن1 قرمز",
+                                                        "نام بازيكن2 سبز",
+                                                        "رايانه بازيكن2 سبز",
+                                                        "نام بازيكن3 آبي",
+                                                        "رايانه بازيكن3 آبي",
+                                                        "نام بازيكن4 زرد",
+                                                        "رايانه بازيكن4 زرد",
+                                                        "تعداد بازيكن",
+                                                        "سطح رايانه:",
+                                                        "شروع",
+                                                        "انصراف"}
+                                         << QList<int>{edit, toggle, edit, toggle, edit,   toggle,
+                                                       edit, toggle, spin, combo,  button, button};
     QTest::newRow("local, two players: box 2 is the blue seat")
         << 1 << 2 << QStringList{"txtPName1", "btnPComputer1", "txtPName2", "btnPComputer2"}
         << QStringList{"نام بازيكن1 قرمز", "رايانه بازيكن1 قرمز", "نام بازيكن2 آبي", "رايانه بازيكن2 آبي"}
         << QList<int>{edit, toggle, edit, toggle};
-    QTest::newRow("host") << 2 << 4
-                          << QStringList{"txtHName",  "chkHPort",     "txtHPort",  "vsbHCount",
-                                         "spnHComputers", "cboHLevel", "cmdHStart", "cmdHCancel"}
+    QTest::newRow("host") << 2 << 4 << QStringList{"txtHName",      "chkHPort",  "txtHPort",  "vsbHCount",
+                                                   "spnHComputers", "cboHLevel", "cmdHStart", "cmdHCancel"}
                           << QStringList{"نام بازيكن ميزبان قرمز", "تعيين درگاه", "شماره درگاه", "تعداد بازيكن",
-                                         "تعداد رايانه",            "سطح رايانه:", "شروع",        "انصراف"}
+                                         "تعداد رايانه",           "سطح رايانه:", "شروع",        "انصراف"}
                           << QList<int>{edit, check, edit, spin, spin, combo, button, button};
     QTest::newRow("join") << 3 << 0
                           << QStringList{"txtJName", "chkJPort", "txtJPort", "txtJHost", "cmdJStart", "cmdJCancel"}
-                          << QStringList{"نام بازيكن ميهمان", "تعيين درگاه", "شماره درگاه", "نشاني ميزبان", "شروع",
-                                         "انصراف"}
+                          << QStringList{"نام بازيكن ميهمان", "تعيين درگاه", "شماره درگاه",
+                                         "نشاني ميزبان",      "شروع",        "انصراف"}
                           << QList<int>{edit, check, edit, edit, button, button};
-    QTest::newRow("about") << 4 << 0 << QStringList{"cmdAOk", "lblAAddress"}
-                           << QStringList{"قبول", "نشاني پروژه"} << QList<int>{button, link};
+    QTest::newRow("about") << 4 << 0 << QStringList{"cmdAOk", "lblAAddress"} << QStringList{"قبول", "نشاني پروژه"}
+                           << QList<int>{button, link};
     QTest::newRow("exit") << 5 << 0 << QStringList{"cmdECancel", "cmdEOk"} << QStringList{"انصراف", "قبول"}
                           << QList<int>{button, button};
 }
