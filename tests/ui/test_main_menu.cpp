@@ -98,6 +98,8 @@ private slots:
     void panelKeysAndWayBack_data();
     void panelKeysAndWayBack();
     void exitPanelKeys();
+    void setupPanelsStartByEnterAndCancelByEsc_data();
+    void setupPanelsStartByEnterAndCancelByEsc();
     void aboutPanelShowsVersionLicencesAndAddress();
     void entriesAreButtonsForScreenReaders();
     void focusableControlsAndTheirNames_data();
@@ -482,6 +484,51 @@ void TestMenu::exitPanelKeys()
     // On OK, Space leaves the game.
     type(f.menu, {Qt::Key_Escape, Qt::Key_Tab, Qt::Key_Space});
     QCOMPARE(f.services.endRequests, 1);
+}
+
+void TestMenu::setupPanelsStartByEnterAndCancelByEsc_data()
+{
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("focused"); // the control the focus is on when Enter comes
+    QTest::addColumn<QString>("status");  // the label that shows the flow under way
+    QTest::addColumn<QString>("busy");
+    QTest::newRow("local, on a name") << 1 << "txtPName3"
+                                      << "lblPState" << QStringLiteral("درحال برپايي بازي");
+    QTest::newRow("host, on the port check box") << 2 << "chkHPort"
+                                                 << "lblHState" << QStringLiteral("درحال برپايي بازي");
+    QTest::newRow("host, on Cancel") << 2 << "cmdHCancel"
+                                     << "lblHState" << QStringLiteral("درحال برپايي بازي");
+    QTest::newRow("join, on the address") << 3 << "txtJHost"
+                                          << "lblJState" << QStringLiteral("درحال اتصال");
+}
+
+// Enter presses Start from anywhere in a set-up panel; Esc then stops the
+// flow as Cancel does, and the panel is back to its start.
+void TestMenu::setupPanelsStartByEnterAndCancelByEsc()
+{
+    QFETCH(int, panel);
+    QFETCH(QString, focused);
+    QFETCH(QString, status);
+    QFETCH(QString, busy);
+    MenuFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    type(f.menu, Keys(panel, Qt::Key_Tab) << Qt::Key_Return);
+    MenuPanel *shown = f.menu->panel(panel);
+    named(shown, focused)->setFocus(Qt::TabFocusReason);
+    const QList<QPushButton *> buttons = shown->findChildren<QPushButton *>();
+    QPushButton *start =
+        *std::find_if(buttons.begin(), buttons.end(), [](QPushButton *b) { return b->objectName().endsWith("Start"); });
+    type(f.menu, {Qt::Key_Return});
+    QVERIFY(!start->isEnabled());
+    QCOMPARE(named<QLabel>(shown, status)->text(), busy);
+    type(f.menu, {Qt::Key_Escape});
+    QVERIFY(!shown->isVisible());
+    QVERIFY(f.scheduler.runUntilIdle());
+    QCOMPARE(shownPanel(*f.menu), 0);
+    QVERIFY(start->isEnabled());
+    QCOMPARE(named<QLabel>(shown, status)->text(), QStringLiteral("غيرفعال"));
+    QCOMPARE(f.services.endRequests, 0);
+    QCOMPARE(shownTint(*f.menu), panel); // back on the entry the keys opened
 }
 
 void TestMenu::aboutPanelShowsVersionLicencesAndAddress()
