@@ -149,6 +149,7 @@ private slots:
     void computerSeatShowsComputersName_data();
     void computerSeatShowsComputersName();
     void countBarByKeys();
+    void focusMarkOnlyForKeys();
 };
 
 void TestLocalPanel::layoutAndDefaults()
@@ -687,6 +688,41 @@ void TestLocalPanel::countBarByKeys()
     // A screen reader may set the count itself.
     spoken->setCurrentValue(2);
     QCOMPARE(f.panel->playerCount(), 2);
+}
+
+// The toggle's button and the count bar draw no focus of their own: a
+// frame marks them while the keyboard is on them, and the mouse never
+// puts it there.
+void TestLocalPanel::focusMarkOnlyForKeys()
+{
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    QScrollBar *bar = named<QScrollBar>(f.panel, "vsbPCount");
+    QToolButton *toggle = f.panel->computerButton(2);
+    const QImage barBefore = bar->grab().toImage();
+    const QImage toggleBefore = toggle->grab().toImage();
+
+    f.click(toggle);
+    clickArrow(bar, false);
+    QVERIFY(f.panel->isComputer(2));
+    QCOMPARE(f.panel->playerCount(), 3);
+    QVERIFY(!toggle->hasFocus());
+    QVERIFY(!bar->hasFocus());
+    clickArrow(bar, true);
+    QCOMPARE(bar->grab().toImage(), barBefore);
+
+    for (QWidget *control : {static_cast<QWidget *>(bar), static_cast<QWidget *>(toggle)}) {
+        control->setFocus(Qt::TabFocusReason);
+        const QImage marked = control->grab().toImage();
+        const QRgb edge = control->palette().color(QPalette::Highlight).rgb();
+        QCOMPARE(marked.pixel(0, 0), edge);
+        QCOMPARE(marked.pixel(marked.width() - 1, marked.height() / 2), edge);
+    }
+    // With the focus gone both look as before (the toggle once off again).
+    named(f.panel, "txtPName1")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->grab().toImage(), barBefore);
+    toggle->click();
+    QCOMPARE(toggle->grab().toImage(), toggleBefore);
 }
 
 QTEST_MAIN(TestLocalPanel)
