@@ -496,6 +496,10 @@ void TestMenu::setupPanelsStartByEnterAndCancelByEsc_data()
                                       << "lblPState" << QStringLiteral("درحال برپايي بازي");
     QTest::newRow("host, on the port check box") << 2 << "chkHPort"
                                                  << "lblHState" << QStringLiteral("درحال برپايي بازي");
+    QTest::newRow("host, on the strength") << 2 << "cboHLevel"
+                                           << "lblHState" << QStringLiteral("درحال برپايي بازي");
+    QTest::newRow("host, on the computer count") << 2 << "spnHComputers"
+                                                 << "lblHState" << QStringLiteral("درحال برپايي بازي");
     QTest::newRow("host, on Cancel") << 2 << "cmdHCancel"
                                      << "lblHState" << QStringLiteral("درحال برپايي بازي");
     QTest::newRow("join, on the address") << 3 << "txtJHost"
