@@ -180,12 +180,16 @@ for lib in "${qt_libraries[@]}"; do
 done
 
 echo "== lintian"
-# Errors fail the check; every warning and note is shown.
+# Errors fail the check; every warning and note is shown. lintian exits
+# with 1 when it reports errors and with 2 or more when it could not look.
 lintian_log=$scratch/lintian.log
-lintian --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1
+lintian --display-info --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1
+status=$?
 grep -v 'running with root privileges' "$lintian_log" | sed 's/^/    /'
 errors=$(grep -c '^E: ' "$lintian_log")
-if [ "$errors" -eq 0 ] && ! grep -q '^W: ' "$lintian_log"; then
+if [ "$status" -gt 1 ]; then
+  fail "lintian could not check the package (exit status $status)"
+elif [ "$errors" -eq 0 ] && ! grep -q '^W: ' "$lintian_log"; then
   pass "lintian reports no error and no warning"
 elif [ "$errors" -eq 0 ]; then
   pass "lintian reports no error"
