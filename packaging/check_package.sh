@@ -21,7 +21,7 @@ qt_libraries=(libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6svg6 li
 
 # tool and the Debian package that brings it
 needed=("$cpack:cmake" desktop-file-validate:desktop-file-utils appstreamcli:appstream
-        dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file)
+        dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev file:file lintian:lintian man:man-db)
 for entry in "${needed[@]}"; do
   if ! command -v "${entry%:*}" >/dev/null; then
     echo "SKIPPED: ${entry%:*} is missing (Debian package ${entry##*:}); tools/build.sh installs it"
@@ -68,21 +68,27 @@ root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 share=$root/usr/share
 
-program=$root/usr/bin/tavrin
+# A game's program goes to usr/games.
+program=$root/usr/games/tavrin
 if [ -x "$program" ] && file -b "$program" | grep -q '^ELF .* executable'; then
-  pass "program usr/bin/tavrin"
+  pass "program usr/games/tavrin"
   file -b "$program" | grep -q ', stripped' && pass "program is stripped" || fail "program is not stripped"
 else
-  fail "no executable program at usr/bin/tavrin"
+  fail "no executable program at usr/games/tavrin"
 fi
+[ -e "$root/usr/bin/tavrin" ] && fail "a second program in usr/bin"
 
-# The sound plug-in, opened by the program from ../lib*/tavrin beside usr/bin.
+# The sound plug-in, opened by the program from its private folder: the
+# multiarch library folder's tavrin/, which is no folder of shared
+# libraries, so the package has no maintainer scripts calling ldconfig.
 plugin=$(find "$root/usr" -path '*/tavrin/libtavrin_sound.so' | head -n1)
 if [ -n "$plugin" ] && file -b "$plugin" | grep -q '^ELF .* shared object'; then
   pass "sound plug-in ${plugin#"$root/"}"
 else
   fail "no sound plug-in libtavrin_sound.so in a tavrin folder under usr"
 fi
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'post(inst|rm)$')
+[ -z "$scripts" ] && pass "no maintainer scripts" || fail "maintainer scripts: $scripts"
 
 desktop=$share/applications/$app_id.desktop
 metainfo=$share/metainfo/$app_id.metainfo.xml
@@ -109,12 +115,36 @@ done
 [ -f "$share/doc/tavrin/Vazirmatn-OFL.txt" ] && pass "font licence in usr/share/doc/tavrin" \
   || fail "the bundled font's licence is not in usr/share/doc/tavrin"
 
+echo "== Copyright, changelog and manual page"
+copyright=$share/doc/tavrin/copyright
+if [ -f "$copyright" ] && head -n1 "$copyright" | grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/'; then
+  pass "machine-readable copyright file"
+  for licence in Expat OFL-1.1; do
+    grep -q "^License: $licence\$" "$copyright" && pass "copyright gives the $licence text" \
+      || fail "copyright lacks a stand-alone License: $licence paragraph"
+  done
+  grep -q '^ SIL OPEN FONT LICENSE' "$copyright" && pass "copyright carries the font's licence text" \
+    || fail "the font's licence text is not in the copyright file"
+else
+  fail "no machine-readable copyright file at usr/share/doc/tavrin/copyright"
+fi
+changelog=$share/doc/tavrin/changelog.gz
+top=$(gzip -dc "$changelog" 2>/dev/null | head -n1)
+[[ $top == "tavrin ($(dpkg-deb -f "$deb" Version)) "* ]] && pass "changelog opens with this version" \
+  || fail "changelog.gz: first line '${top}'"
+manpage=$share/man/man6/tavrin.6.gz
+if [ -f "$manpage" ] && warnings=$(man --warnings -l "$manpage" 2>&1 >/dev/null) && [ -z "$warnings" ]; then
+  pass "manual page usr/share/man/man6/tavrin.6.gz"
+else
+  fail "manual page usr/share/man/man6/tavrin.6.gz missing or with warnings: ${warnings:-}"
+fi
+
 echo "== Desktop entry and metainfo as installed"
 if [ -f "$desktop" ]; then
   check "installed desktop entry is valid" desktop-file-validate "$desktop"
   exec_line=$(sed -n 's/^Exec=//p' "$desktop")
-  [ -x "$root/usr/bin/${exec_line%% *}" ] && pass "Exec=$exec_line is in the package" \
-    || fail "Exec=$exec_line names no program in usr/bin"
+  [ -x "$root/usr/games/${exec_line%% *}" ] && pass "Exec=$exec_line is in the package" \
+    || fail "Exec=$exec_line names no program in usr/games"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ "$icon" = "$app_id" ] && [ -f "$share/icons/hicolor/scalable/apps/$icon.svg" ] \
     && pass "Icon=$icon is in the package" || fail "Icon=$icon is not the installed icon $app_id"
@@ -148,6 +178,24 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for lib in "${qt_libraries[@]}"; do
   [[ ",$depends," =~ [,\ ]$lib[,\ ] ]] && pass "Depends names $lib" || fail "Depends lacks $lib"
 done
+
+echo "== lintian"
+# Errors fail the check; every warning and note is shown. lintian exits
+# with 1 when it reports errors and with 2 or more when it could not look.
+lintian_log=$scratch/lintian.log
+lintian --display-info --tag-display-limit 0 "$deb" >"$lintian_log" 2>&1
+status=$?
+grep -v 'running with root privileges' "$lintian_log" | sed 's/^/    /'
+errors=$(grep -c '^E: ' "$lintian_log")
+if [ "$status" -gt 1 ]; then
+  fail "lintian could not check the package (exit status $status)"
+elif [ "$errors" -eq 0 ] && ! grep -q '^W: ' "$lintian_log"; then
+  pass "lintian reports no error and no warning"
+elif [ "$errors" -eq 0 ]; then
+  pass "lintian reports no error"
+else
+  fail "lintian reports $errors error(s)"
+fi
 
 echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]

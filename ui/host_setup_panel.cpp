@@ -14,6 +14,7 @@
 // the same game as ever.
 #include "host_setup_panel.h"
 
+#include "board_accessibility.h"
 #include "game_setup.h"
 #include "host_board.h"
 #include "protocol.h"
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSpinBox>
 
 namespace tavrin {
@@ -58,11 +60,15 @@ HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     computers_->setRange(0, playerCount() - 1);
     computers_->setGeometry(computersCaption->x() - 44, 10, 40, 18);
     computers_->setToolTip(QStringLiteral("رايانه"));
+    computers_->setAccessibleName(QStringLiteral("تعداد رايانه"));
+    computersCaption->setBuddy(computers_);
+    name_->setAccessibleName(QStringLiteral("نام بازيكن ميزبان ") + speech::colourName(1));
     // Always enabled: without computer seats it still says how well the
     // computer plays the seat of a guest who leaves during play.
     strength_.moveTo(computers_->x() - 10); // left of the computer count
 
-    setTabChain({name_, port_.check, port_.box, computers_, strength_.box()});
+    // The rows first, as the panel reads; then the computer's strip above them.
+    setTabChain({name_, port_.check, port_.box, count_.bar(), computers_, strength_.box()});
 }
 
 HostSetupPanel::~HostSetupPanel()
@@ -86,6 +92,7 @@ void HostSetupPanel::setComputerCount(int count)
 void HostSetupPanel::showAddresses(const QStringList &addresses)
 {
     address_->setText(addresses.value(0));
+    address_->setAccessibleName(QStringLiteral("نشاني ميزبان ") + addresses.value(0));
     address_->setToolTip(addresses.mid(1).join(u'\n'));
 }
 

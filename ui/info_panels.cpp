@@ -1,6 +1,7 @@
 // The about and exit panels of the main menu.
 #include "info_panels.h"
 
+#include "version.h"
 #include "window_look.h"
 #include "window_services.h"
 
@@ -16,13 +17,67 @@ const QString Credits = QStringLiteral("تاورين، بازي تخته اي م
                                        "هر بازيكن با شش مهره اي را از خانه بيرون مي آورد\n"
                                        "و نخستين كسي كه هر چهار مهره را به خانه برساند فاتح است");
 
+const QString ProjectAddress = QStringLiteral("https://github.com/tavrin/tavrin");
+
+// The version and the licences, and the project's address: two lines in
+// a smaller type in the free strip right of OK, under the credits and
+// ending at their right edge.
+constexpr int NoticePointSize = 8;
+
+QString notice()
+{
+    return QStringLiteral("نسخه %1.%2.%3 · برنامه: MIT · قلم وزيرمتن: SIL OFL 1.1")
+        .arg(build::VersionMajor)
+        .arg(build::VersionMinor)
+        .arg(build::VersionRevision);
+}
+
 } // namespace
 
 AboutPanel::AboutPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
 {
-    addTextLabel(QStringLiteral("lblAMessage"), Credits, twipRect(960, 480, 5490, 1440));
-    QPushButton *ok = addButton(QStringLiteral("cmdAOk"), QStringLiteral("قبول"), startButtonRect());
-    connect(ok, &QPushButton::clicked, this, [this] { closeMe(); });
+    const QRect creditsPlace = twipRect(960, 480, 5490, 1440);
+    QLabel *credits = addTextLabel(QStringLiteral("lblAMessage"), Credits, creditsPlace);
+    ok_ = addButton(QStringLiteral("cmdAOk"), QStringLiteral("قبول"), startButtonRect());
+    connect(ok_, &QPushButton::clicked, this, [this] { closeMe(); });
+
+    QFont small = font();
+    small.setPointSize(NoticePointSize);
+    auto addNoticeLine = [&](const QString &name, const QString &text, int top, Qt::TextFormat format) {
+        auto *line = new QLabel(this);
+        line->setObjectName(name);
+        line->setFont(small);
+        line->setTextFormat(format);
+        line->setText(text);
+        line->setLayoutDirection(Qt::RightToLeft);
+        line->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+        QRect sized(QPoint(), line->sizeHint());
+        sized.moveTopRight(QPoint(creditsPlace.right(), top));
+        line->setGeometry(sized);
+        return line;
+    };
+    QLabel *version =
+        addNoticeLine(QStringLiteral("lblAVersion"), notice(), credits->geometry().bottom() + 1, Qt::PlainText);
+    // The address opens in the browser; Tab reaches it, Enter opens it.
+    QLabel *address =
+        addNoticeLine(QStringLiteral("lblAAddress"), QStringLiteral("<a href=\"%1\">%1</a>").arg(ProjectAddress),
+                      version->geometry().bottom() + 1, Qt::RichText);
+    address->setOpenExternalLinks(true);
+    address->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    address->setAccessibleName(QStringLiteral("نشاني پروژه"));
+    address->setAccessibleDescription(ProjectAddress);
+    setKeyOrder({ok_, address});
+}
+
+void AboutPanel::acceptByKey()
+{
+    // On the address, Enter is the link's own.
+    ok_->click();
+}
+
+void AboutPanel::leaveByKey()
+{
+    ok_->click();
 }
 
 ExitPanel::ExitPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, parent)
@@ -30,9 +85,16 @@ ExitPanel::ExitPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu, p
     addTextLabel(QStringLiteral("lblEMessage"), QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"),
                  twipRect(3630, 480, 2820, 240));
     QPushButton *ok = addButton(QStringLiteral("cmdEOk"), QStringLiteral("قبول"), startButtonRect());
-    QPushButton *cancel = addButton(QStringLiteral("cmdECancel"), QStringLiteral("انصراف"), cancelButtonRect());
+    cancel_ = addButton(QStringLiteral("cmdECancel"), QStringLiteral("انصراف"), cancelButtonRect());
     connect(ok, &QPushButton::clicked, this, [] { windowServices().endProgram(); });
-    connect(cancel, &QPushButton::clicked, this, [this] { closeMe(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { closeMe(); });
+    // Staying is the safe first choice: the keyboard starts on Cancel.
+    setKeyOrder({cancel_, ok});
+}
+
+void ExitPanel::leaveByKey()
+{
+    cancel_->click();
 }
 
 } // namespace tavrin

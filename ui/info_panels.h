@@ -13,6 +13,14 @@ public:
 
     // The credits ("lblAMessage") and OK ("cmdAOk"), which closes the panel.
     AboutPanel(MenuLink &menu, QWidget *parent);
+
+protected:
+    // Enter and Esc both press OK.
+    void acceptByKey() override;
+    void leaveByKey() override;
+
+private:
+    QPushButton *ok_;
 };
 
 class ExitPanel : public MenuPanel {
@@ -23,6 +31,13 @@ public:
     // The question ("lblEMessage"), OK ("cmdEOk"), which ends the program at
     // once, and Cancel ("cmdECancel"), back to the menu picture.
     ExitPanel(MenuLink &menu, QWidget *parent);
+
+protected:
+    // Esc presses Cancel; Enter presses the focused button, Cancel first.
+    void leaveByKey() override;
+
+private:
+    QPushButton *cancel_;
 };
 
 } // namespace tavrin

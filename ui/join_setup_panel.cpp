@@ -38,7 +38,7 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     name_ = addPlayerNameRow(this, u'J', DefaultName);
     port_ = addPortFields(this, u'J');
 
-    addHostCaption(this, u'J');
+    QLabel *hostCaption = addHostCaption(this, u'J');
     address_ = new QLineEdit(this);
     address_->setObjectName(QStringLiteral("txtJHost"));
     address_->setGeometry(twipRect(480, 1040, 5295, 375));
@@ -46,6 +46,9 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setLayoutDirection(Qt::LeftToRight);
     address_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
+    name_->setAccessibleName(QStringLiteral("نام بازيكن ميهمان"));
+    address_->setAccessibleName(QStringLiteral("نشاني ميزبان"));
+    hostCaption->setBuddy(address_);
     setTabChain({name_, port_.check, port_.box, address_});
 }
 

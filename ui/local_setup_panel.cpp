@@ -16,6 +16,7 @@
 // ever.
 #include "local_setup_panel.h"
 
+#include "board_accessibility.h"
 #include "game_setup.h"
 #include "hotseat_board.h"
 #include "link_labels.h"
@@ -27,6 +28,8 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
+#include <QToolButton>
 
 namespace tavrin {
 
@@ -54,6 +57,15 @@ QIcon computerIcon(bool on)
         icon.addPixmap(pixmap, QIcon::Normal, QIcon::Off);
     }
     return icon;
+}
+
+// The button the name box made for `toggle`.
+QToolButton *buttonOf(QLineEdit *box, QAction *toggle)
+{
+    for (QToolButton *button : box->findChildren<QToolButton *>())
+        if (button->defaultAction() == toggle)
+            return button;
+    return nullptr;
 }
 } // namespace
 
@@ -83,6 +95,7 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
         nameLabels_[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
                                       DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
         nameBoxes_[i] = addNameBox(this, QStringLiteral("txtPName%1").arg(i), DefaultNames[i], boxPlaces[i]);
+        nameLabels_[i]->setBuddy(nameBoxes_[i]);
 
         QAction *toggle = new QAction(ComputerName, nameBoxes_[i]);
         toggle->setObjectName(QStringLiteral("actPComputer%1").arg(i));
@@ -95,12 +108,43 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
             updateStrengthChoice();
         });
         computerToggles_[i] = toggle;
+        computerButtons_[i] = buttonOf(nameBoxes_[i], toggle);
+        Q_ASSERT(computerButtons_[i]);
+        computerButtons_[i]->setObjectName(QStringLiteral("btnPComputer%1").arg(i));
+        frameOnKeyFocus(computerButtons_[i]);
+        // Turning the computer on or off changes the name shown.
+        connect(toggle, &QAction::toggled, this, [this, i](bool on) {
+            QLineEdit *box = nameBoxes_[i];
+            if (on) {
+                personNames_[i] = box->text();
+                box->setText(ComputerName + u' ' + QString::number(i));
+            } else {
+                box->setText(personNames_[i]);
+                personNames_[i].clear();
+            }
+        });
         showComputer(i);
     }
 
     updateStrengthChoice();
+    nameSeats();
 
-    setTabChain({nameBoxes_[1], nameBoxes_[2], nameBoxes_[3], nameBoxes_[4], strength_.box()});
+    // Row by row, right to left as the panel reads, each name followed by
+    // its toggle; then the count, and the computer's strength in the strip
+    // above the rows.
+    setTabChain({nameBoxes_[1], computerButtons_[1], nameBoxes_[2], computerButtons_[2], nameBoxes_[3],
+                 computerButtons_[3], nameBoxes_[4], computerButtons_[4], count_.bar(), strength_.box()});
+}
+
+void LocalSetupPanel::nameSeats()
+{
+    const int n = playerCount();
+    for (int i = 1; i <= 4; ++i) {
+        const QString seat = DefaultPlayerName + QString::number(i)
+                             + (i <= n ? u' ' + speech::colourName(seatOfPlayer(n, i)) : QString());
+        nameBoxes_[i]->setAccessibleName(QStringLiteral("نام ") + seat);
+        computerButtons_[i]->setAccessibleName(ComputerName + u' ' + seat);
+    }
 }
 
 LocalSetupPanel::~LocalSetupPanel()
@@ -119,6 +163,7 @@ void LocalSetupPanel::enableNameBoxes(int n)
         computerToggles_[i]->setEnabled(i <= n);
     }
     updateStrengthChoice();
+    nameSeats();
 }
 
 bool LocalSetupPanel::isComputer(int box) const
@@ -222,8 +267,8 @@ void LocalSetupPanel::cancel()
     flow_ = Flow::Idle;
     setPlayerCount(4);
     for (int i = 1; i <= 4; ++i) {
+        computerToggles_[i]->setChecked(false); // brings back the person's name first
         nameBoxes_[i]->setText(DefaultNames[i]);
-        computerToggles_[i]->setChecked(false);
     }
     setStrength(Strength::Normal);
     resetStatus();

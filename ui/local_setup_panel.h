@@ -13,6 +13,7 @@
 class QAction;
 class QComboBox;
 class QLineEdit;
+class QToolButton;
 
 namespace tavrin {
 
@@ -37,8 +38,12 @@ public:
 
     // The computer toggle of name box i (1..4): a check-able icon at the
     // box's far end, "رايانه" as its tip, off at the start. A box whose
-    // toggle is on feeds a seat that the computer plays.
+    // toggle is on feeds a seat that the computer plays. Turning it on puts
+    // the computer's name ("رايانه" and the box's number) into the box,
+    // turning it off brings back the person's name it replaced.
     QAction *computerToggle(int box) const { return computerToggles_[box]; }
+    // The button that shows the toggle inside the box, which Tab reaches.
+    QToolButton *computerButton(int box) const { return computerButtons_[box]; }
     bool isComputer(int box) const;
     // The strength of the computer seats (normal at the start), and its
     // choice "cboPLevel", enabled while some box in play is the computer's.
@@ -66,10 +71,15 @@ private:
     void dropBoard();
     void showComputer(int box);
     void updateStrengthChoice();
+    // Screen readers' names of box i's name and toggle, which say the seat
+    // the box feeds at the present count.
+    void nameSeats();
 
-    std::array<QLabel *, 5> nameLabels_{};       // [1..4]
-    std::array<QLineEdit *, 5> nameBoxes_{};     // [1..4]
-    std::array<QAction *, 5> computerToggles_{}; // [1..4]
+    std::array<QLabel *, 5> nameLabels_{};           // [1..4]
+    std::array<QLineEdit *, 5> nameBoxes_{};         // [1..4]
+    std::array<QAction *, 5> computerToggles_{};     // [1..4]
+    std::array<QToolButton *, 5> computerButtons_{}; // [1..4]
+    std::array<QString, 5> personNames_{};           // [1..4], while the computer has the box
     CountSpinner count_;
     StrengthChoice strength_;
     Flow flow_ = Flow::Idle;

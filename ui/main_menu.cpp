@@ -5,13 +5,16 @@
 #include "info_panels.h"
 #include "join_setup_panel.h"
 #include "local_setup_panel.h"
+#include "menu_accessibility.h"
 #include "pictures.h"
 #include "records.h"
 #include "socket_link.h"
 #include "window_look.h"
 #include "window_services.h"
 
+#include <QAccessible>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +36,11 @@ constexpr int EntryTwips[MainMenu::EntryCount + 1][4] = {
     {2160, 2760, 1575, 375}, // leave the game
 };
 
+// The captions drawn on the picture, which are also the entries' names.
+const char16_t *const EntryNames[MainMenu::EntryCount + 1] = {
+    u"", u"بازي محلي", u"ايجاد ميزبان", u"اتصال به ميزبان", u"درباره بازي", u"خروج",
+};
+
 bool strictlyInside(const QRect &area, QPoint p)
 {
     return area.left() < p.x() && p.x() < area.left() + area.width() && area.top() < p.y()
@@ -46,6 +54,9 @@ MainMenu::MainMenu(MenuServices &services, QWidget *parent) : QWidget(parent), s
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(this, MenuSize, services_.records().appTitle);
     setMouseTracking(true);
+    // The menu itself takes the keys; its entries are drawn, not widgets.
+    setFocusPolicy(Qt::StrongFocus);
+    installMenuAccessibility();
 }
 
 MainMenu::~MainMenu()
@@ -61,6 +72,8 @@ MainMenu::~MainMenu()
 void MainMenu::load()
 {
     show();
+    // The keys go to the menu from the start, as they went to the splash.
+    activateWindow();
     endsProgramOnClose_ = true;
 }
 
@@ -68,6 +81,11 @@ QRect MainMenu::entryArea(int i)
 {
     const auto &t = EntryTwips[i];
     return twipRect(t[0], t[1], t[2], t[3]);
+}
+
+QString MainMenu::entryName(int i)
+{
+    return QString::fromUtf16(EntryNames[i]);
 }
 
 MenuPanel *MainMenu::panel(int i)
@@ -102,6 +120,7 @@ MenuPanel *MainMenu::panel(int i)
     default:
         return nullptr;
     }
+    panel->setAccessibleName(entryName(i));
     return panel;
 }
 
@@ -129,8 +148,88 @@ ExitPanel *MainMenu::exitPanel()
 void MainMenu::closePanel(int index)
 {
     panelOpen_ = false;
+    openIndex_ = 0;
     if (MenuPanel *shown = panels_.at(std::size_t(index)))
         shown->hide();
+    // The focus was in the panel: back to the picture, and for a keyboard
+    // user back onto the entry that opened the panel.
+    setFocus(Qt::OtherFocusReason);
+    if (openedFromKeyboard_)
+        standOn(index);
+    else
+        keyItem_ = 0; // as after a click: nothing tinted until the next move or key
+    openedFromKeyboard_ = false;
+}
+
+void MainMenu::openEntry(int i, bool fromKeyboard)
+{
+    if (panelOpen_ || i < 1 || i > EntryCount)
+        return;
+    MenuPanel *opened = panel(i);
+    opened->show();
+    panelOpen_ = true;
+    openIndex_ = i;
+    openedFromKeyboard_ = fromKeyboard;
+    hotItem_ = 0;
+    keyItem_ = i;
+    if (fromKeyboard)
+        opened->focusFirst();
+    else
+        opened->setFocus(Qt::OtherFocusReason); // nothing is drawn for it
+}
+
+void MainMenu::standOn(int i)
+{
+    keyItem_ = i;
+    for (int j = 1; j <= EntryCount; ++j)
+        showTint(j, j == i);
+    if (QAccessible::isActive() && hasFocus()) {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        focus.setChild(menuEntryChild(i));
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+void MainMenu::step(int by)
+{
+    const int from = keyItem_ != 0 ? keyItem_ : (by > 0 ? 0 : EntryCount + 1);
+    standOn((from - 1 + by + EntryCount) % EntryCount + 1);
+}
+
+void MainMenu::keyPressEvent(QKeyEvent *event)
+{
+    if (panelOpen_ || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left: // the captions read right to left
+    case Qt::Key_Down:
+        step(1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        step(-1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        openEntry(keyItem_);
+        break;
+    case Qt::Key_Escape:
+        openEntry(ExitPanel::Index);
+        break;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+bool MainMenu::focusNextPrevChild(bool next)
+{
+    if (panelOpen_)
+        return panels_.at(std::size_t(openIndex_))->moveFocus(next);
+    step(next ? 1 : -1);
+    return true;
 }
 
 void MainMenu::handOver(QWidget *board)
@@ -160,6 +259,12 @@ void MainMenu::mouseMoveEvent(QMouseEvent *event)
         if (inside)
             hotItem_ = i;
     }
+    // The keyboard goes on from what the pointer tinted.
+    if (keyItem_ != hotItem_) {
+        keyItem_ = 0;
+        if (hotItem_ != 0)
+            standOn(hotItem_);
+    }
 }
 
 void MainMenu::mousePressEvent(QMouseEvent *)
@@ -173,9 +278,7 @@ void MainMenu::mouseReleaseEvent(QMouseEvent *)
 {
     if (panelOpen_ || hotItem_ == 0)
         return;
-    panel(hotItem_)->show();
-    panelOpen_ = true;
-    hotItem_ = 0;
+    openEntry(hotItem_, false);
 }
 
 const QPixmap &MainMenu::picture()

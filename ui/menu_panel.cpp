@@ -3,6 +3,7 @@
 
 #include "window_look.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -78,6 +79,96 @@ void showStatus(QLabel *label, const QString &text, const QColor &colour)
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
     label->setText(text);
+}
+
+void MenuPanel::setKeyOrder(const QList<QWidget *> &controls)
+{
+    keyOrder_.clear();
+    QWidget *previous = nullptr;
+    for (QWidget *control : controls) {
+        keyOrder_.append(control);
+        // Qt's own chain follows, for whatever walks it (screen readers).
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QList<QWidget *> MenuPanel::keyOrder() const
+{
+    QList<QWidget *> controls;
+    for (const QPointer<QWidget> &control : keyOrder_)
+        if (control)
+            controls.append(control);
+    return controls;
+}
+
+namespace {
+bool takesKeyboardFocus(const QWidget *control)
+{
+    return (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() && control->isVisible();
+}
+} // namespace
+
+void MenuPanel::focusFirst()
+{
+    setFocus(Qt::OtherFocusReason); // so that the move starts before the first control
+    moveFocus(true);
+}
+
+bool MenuPanel::moveFocus(bool next)
+{
+    const QList<QWidget *> controls = keyOrder();
+    if (controls.isEmpty())
+        return false;
+    const qsizetype count = controls.size();
+    QWidget *focused = window()->focusWidget();
+    qsizetype at = controls.indexOf(focused);
+    if (at < 0) // the focus is on the panel itself, or on a control's inner part
+        for (qsizetype i = 0; i < count && at < 0; ++i)
+            if (focused && controls[i]->isAncestorOf(focused))
+                at = i;
+    if (at < 0)
+        at = next ? count - 1 : 0; // so that the first step lands on the first or last
+    for (qsizetype n = 1; n <= count; ++n) {
+        QWidget *candidate = controls[((at + (next ? n : -n)) % count + count) % count];
+        if (takesKeyboardFocus(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool MenuPanel::focusNextPrevChild(bool next)
+{
+    return moveFocus(next);
+}
+
+void MenuPanel::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        acceptByKey();
+        break;
+    case Qt::Key_Escape:
+        leaveByKey();
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+    }
+}
+
+void MenuPanel::acceptByKey()
+{
+    auto *button = qobject_cast<QAbstractButton *>(window()->focusWidget());
+    if (button && isAncestorOf(button) && button->isEnabled())
+        button->click();
 }
 
 void MenuPanel::paintEvent(QPaintEvent *event)

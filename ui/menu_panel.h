@@ -4,6 +4,8 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
+#include <QPointer>
 
 class QLabel;
 class QPushButton;
@@ -62,6 +64,17 @@ public:
 
     int index() const { return index_; }
 
+    // The keyboard inside a panel: Tab and Shift+Tab go round the panel's
+    // controls in the order the panel gives, skipping what is disabled;
+    // Enter accepts the panel and Esc leaves it (what that means is each
+    // panel's own). Keys a control uses itself stay with that control.
+    // Focuses the panel's first control that takes the focus.
+    void focusFirst();
+    // Moves the focus one control on (or back); true when it moved.
+    bool moveFocus(bool next);
+    // The controls in the panel's keyboard order.
+    QList<QWidget *> keyOrder() const;
+
     // Where every panel sits inside the menu, in pixels.
     static QRect panelRect();
     // The places of a panel's two command buttons (Start or OK, and Cancel).
@@ -85,8 +98,18 @@ protected:
     QLabel *addStatusLabel(const QString &name, QRect place);
 
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+
+    // The keyboard order of the panel's controls.
+    void setKeyOrder(const QList<QWidget *> &controls);
+    // Enter: by default presses the focused button, if a button has the focus.
+    virtual void acceptByKey();
+    // Esc: the panel's way back to the picture.
+    virtual void leaveByKey() = 0;
 
 private:
+    QList<QPointer<QWidget>> keyOrder_;
     int index_;
     MenuLink &menu_;
 };

@@ -2,8 +2,12 @@
 // decimal (no floating-point rounding).
 #include "panel_fields.h"
 
+#include "menu_accessibility.h"
 #include "menu_panel.h"
 #include "window_look.h"
+
+#include <QCoreApplication>
+#include <QPainter>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +16,37 @@
 #include <QScrollBar>
 
 namespace tavrin {
+
+namespace {
+
+// Lets the control paint itself, then draws the frame over it.
+class FocusFrame final : public QObject {
+public:
+    explicit FocusFrame(QObject *parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *control = static_cast<QWidget *>(watched);
+        if (event->type() != QEvent::Paint || !control->hasFocus())
+            return false;
+        control->removeEventFilter(this);
+        QCoreApplication::sendEvent(control, event);
+        control->installEventFilter(this);
+        QPainter painter(control);
+        painter.setPen(QPen(control->palette().color(QPalette::Highlight), 1));
+        painter.drawRect(control->rect().adjusted(0, 0, -1, -1));
+        return true;
+    }
+};
+
+} // namespace
+
+void frameOnKeyFocus(QWidget *control)
+{
+    control->setFocusPolicy(Qt::TabFocus);
+    control->installEventFilter(new FocusFrame(control));
+}
 
 std::optional<int> readPort(const QString &text)
 {
@@ -70,9 +105,11 @@ QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, 
 
 QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text)
 {
-    addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
-               twipRect(5865, 480, 585, 240));
-    return addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
+    QLabel *caption = addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
+                                 twipRect(5865, 480, 585, 240));
+    QLineEdit *box = addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
+    caption->setBuddy(box);
+    return box;
 }
 
 QLabel *addHostCaption(QWidget *panel, QChar letter)
@@ -92,6 +129,7 @@ PortFields addPortFields(QWidget *panel, QChar letter)
     QPalette ground = fields.check->palette();
     ground.setColor(QPalette::Window, MenuPanel::Ground);
     fields.check->setPalette(ground);
+    fields.check->setAccessibleName(QStringLiteral("تعيين درگاه"));
 
     fields.box = new QLineEdit(QString::number(DefaultPort), panel);
     fields.box->setObjectName(QStringLiteral("txt%1Port").arg(letter));
@@ -100,6 +138,7 @@ PortFields addPortFields(QWidget *panel, QChar letter)
     fields.box->setLayoutDirection(Qt::RightToLeft);
     fields.box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     fields.box->setEnabled(false);
+    fields.box->setAccessibleName(QStringLiteral("شماره درگاه"));
 
     QLineEdit *box = fields.box;
     QCheckBox *check = fields.check;
@@ -126,14 +165,25 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     count_->setMaxLength(1);
     count_->setReadOnly(true);
     count_->setFocusPolicy(Qt::NoFocus);
+    count_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
+    // Marked at once; a screen reader that is running has already been
+    // told of the new bar as a plain scroll bar, so that view is dropped
+    // and made again as the count's.
+    bar_->setProperty(CountBarProperty, true);
+    forgetAccessibleView(bar_);
     bar_->setObjectName(QStringLiteral("vsb%1Count").arg(letter));
     bar_->setGeometry(twipRect(4740, 1680, 255, 375));
     bar_->setRange(-4, -2);
     bar_->setSingleStep(1);
     bar_->setPageStep(1);
     bar_->setValue(-4);
+    // To the keyboard and to screen readers the bar is the count itself:
+    // up raises it, down lowers it, and it reads 2 to 4.
+    frameOnKeyFocus(bar_);
+    bar_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
+    caption_->setBuddy(bar_);
     QLineEdit *count = count_;
     QObject::connect(bar_, &QScrollBar::valueChanged, count_, [count, changed = std::move(changed)](int value) {
         count->setText(QString::number(-value));
@@ -164,6 +214,8 @@ StrengthChoice::StrengthChoice(QWidget *panel, QChar letter, int right)
     box_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
     box_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
     box_->setGeometry(caption_->x() - 76, 10, 72, 18);
+    box_->setAccessibleName(QStringLiteral("سطح رايانه"));
+    caption_->setBuddy(box_);
     setValue(Strength::Normal);
 }
 

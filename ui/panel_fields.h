@@ -20,6 +20,12 @@ class QWidget;
 
 namespace tavrin {
 
+// A control that draws no focus of its own (the computer toggle's button,
+// the count bar) gets a frame in the focus colour round its edge while it
+// has the focus. Such a control takes the focus by Tab only, so the mouse
+// never shows the frame.
+void frameOnKeyFocus(QWidget *control);
+
 // The port a host listens on and a guest connects to unless told otherwise.
 constexpr int DefaultPort = 31863;
 
@@ -66,6 +72,8 @@ public:
     int value() const;
     // Sets the count (clamped to 2..4), as the arrows would.
     void setValue(int count);
+    // The bar, which Tab reaches and the up and down keys work.
+    QScrollBar *bar() const { return bar_; }
 
 private:
     QLabel *caption_;

@@ -31,16 +31,20 @@ SetupPanel::~SetupPanel()
 
 void SetupPanel::setTabChain(std::initializer_list<QWidget *> fields)
 {
-    QWidget *previous = nullptr;
-    auto link = [&previous](QWidget *next) {
-        if (previous)
-            QWidget::setTabOrder(previous, next);
-        previous = next;
-    };
-    for (QWidget *field : fields)
-        link(field);
-    link(start_);
-    link(cancel_);
+    QList<QWidget *> order(fields);
+    order << start_ << cancel_;
+    setKeyOrder(order);
+}
+
+void SetupPanel::acceptByKey()
+{
+    if (start_->isEnabled())
+        start_->click();
+}
+
+void SetupPanel::leaveByKey()
+{
+    cancel_->click();
 }
 
 void SetupPanel::setStatus(const QString &text, const QColor &colour)

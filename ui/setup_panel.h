@@ -53,6 +53,10 @@ protected:
 
     // The keyboard order of the panel: `fields` as given, then Start and Cancel.
     void setTabChain(std::initializer_list<QWidget *> fields);
+    // Enter presses Start while it is enabled, wherever the focus is in the
+    // panel; Esc presses Cancel.
+    void acceptByKey() override;
+    void leaveByKey() override;
 
     QPushButton *startButton() const { return start_; }
     QPushButton *cancelButton() const { return cancel_; }

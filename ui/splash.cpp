@@ -42,6 +42,7 @@ Splash::Splash(const QString &caption, Scheduler &scheduler, QWidget *parent) : 
 {
     setAttribute(Qt::WA_DeleteOnClose);
     prepareWindow(this, SplashSize, caption);
+    setFocusPolicy(Qt::StrongFocus);
     // The pictures are drawn as they are first painted: the opening one on
     // the first paint, the title picture under it when it comes to light.
     opening_ = new LazyPicture(QStringLiteral(":/splash/opening.svg"), this);
@@ -70,9 +71,29 @@ void Splash::tick()
         tick_ = scheduler_.after(TickMs, [this] { tick(); });
         return;
     }
+    openMenu();
+}
+
+void Splash::openMenu()
+{
+    scheduler_.cancel(tick_);
+    tick_ = 0;
     emit finished();
     endsProgramOnClose_ = false;
     close();
+}
+
+void Splash::keyPressEvent(QKeyEvent *)
+{
+    // Only while it is shown and waiting: never twice.
+    if (endsProgramOnClose_)
+        openMenu();
+}
+
+void Splash::mousePressEvent(QMouseEvent *)
+{
+    if (endsProgramOnClose_)
+        openMenu();
 }
 
 void Splash::paintEvent(QPaintEvent *)

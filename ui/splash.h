@@ -1,5 +1,6 @@
 // The splash window: the opening picture for three seconds, the title
-// picture for three more, then the main menu takes over.
+// picture for three more, then the main menu takes over. A key or a click
+// on the splash opens the menu at once.
 #pragma once
 
 #include "scheduler.h"
@@ -33,9 +34,14 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void tick();
+    // Hands over to the menu now: no further tick, the menu opens, the
+    // splash closes without ending the program.
+    void openMenu();
 
     Scheduler &scheduler_;
     Scheduler::TaskId tick_ = 0;

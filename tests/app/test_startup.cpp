@@ -90,6 +90,9 @@ private slots:
     void closingSplashEndsProgram_data();
     void closingSplashEndsProgram();
     void fromStartToLocalGame();
+    void inputOnSplashOpensMenuAtOnce_data();
+    void inputOnSplashOpensMenuAtOnce();
+    void fromStartToLocalGameByKeys();
 };
 
 void TestStartup::splashThenMenuAtSixSeconds()
@@ -186,6 +189,77 @@ void TestStartup::fromStartToLocalGame()
     // From now on closing the board ends the program.
     board->close();
     QCOMPARE(f.services.endRequests, 1);
+}
+
+void TestStartup::inputOnSplashOpensMenuAtOnce_data()
+{
+    QTest::addColumn<int>("at");        // ms after the splash is shown
+    QTest::addColumn<QString>("input"); // a key name, or "click"
+    for (const int at : {0, 2999, 3000, 5999}) {
+        for (const char *input : {"Space", "Escape", "A", "click"})
+            QTest::addRow("%s at %d ms", input, at) << at << QString::fromLatin1(input);
+    }
+}
+
+void TestStartup::inputOnSplashOpensMenuAtOnce()
+{
+    QFETCH(int, at);
+    QFETCH(QString, input);
+    StartFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.splash));
+    f.scheduler.advance(at);
+    QWindow *window = f.splash->windowHandle();
+    if (input == QStringLiteral("click"))
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(100, 100));
+    else
+        QTest::keyClick(window, Qt::Key(QKeySequence::fromString(input)[0].key()));
+    flushDeletes();
+    QVERIFY(f.splash.isNull());
+    QCOMPARE(windowsOf<MainMenu>(), 1);
+    QCOMPARE(f.services.endRequests, 0);
+    QVERIFY(firstWindow<MainMenu>()->endsProgramOnClose());
+    // No tick is left to open a second menu.
+    QVERIFY(f.scheduler.idle());
+    f.scheduler.advance(60000);
+    flushDeletes();
+    QCOMPARE(windowsOf<MainMenu>(), 1);
+}
+
+// The whole way without the mouse: a key on the splash, the local entry,
+// the count lowered to two, Start.
+void TestStartup::fromStartToLocalGameByKeys()
+{
+    StartFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.splash));
+    QTest::keyClick(f.splash->windowHandle(), Qt::Key_Return);
+    flushDeletes();
+    QPointer<MainMenu> menu = firstWindow<MainMenu>();
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    auto press = [&menu](Qt::Key key) { QTest::keyClick(menu->windowHandle(), key); };
+    press(Qt::Key_Tab);
+    press(Qt::Key_Return);
+    LocalSetupPanel *panel = menu->localPanel();
+    QVERIFY(panel->isVisible());
+    // From the name of box 1 back to the count: Shift+Tab goes round,
+    // over Cancel and Start (the strength is disabled with no computer).
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    press(Qt::Key_Backtab);
+    QCOMPARE(menu->focusWidget(), named(panel, "vsbPCount"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+
+    QVERIFY(menu.isNull());
+    HotSeatBoard *board = firstWindow<HotSeatBoard>();
+    QVERIFY(board);
+    QVERIFY(board->isVisible());
+    QCOMPARE(f.records.game.playerCount, 2);
+    QCOMPARE(board->nameLabel(3)->text(), LocalSetupPanel::DefaultNames[2]);
+    QCOMPARE(f.services.endRequests, 0);
 }
 
 QTEST_MAIN(TestStartup)

@@ -6,6 +6,7 @@
 #include "hotseat_board.h"
 #include "local_setup_panel.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +58,19 @@ void clickArrow(QScrollBar *bar, bool upper)
         QStyle::CC_ScrollBar, &option, upper ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine, bar);
     QVERIFY(arrow.isValid());
     QTest::mouseClick(bar, Qt::LeftButton, {}, arrow.center());
+}
+
+// Keys as a player types them: to the window, which hands them to whatever
+// has the focus.
+void press(QWidget *window, std::initializer_list<Qt::Key> keys)
+{
+    for (const Qt::Key key : keys)
+        QTest::keyClick(window->windowHandle(), key);
+}
+void typeText(QWidget *window, const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(window->windowHandle(), c.toLatin1());
 }
 
 struct LocalFixture : MenuFixture {
@@ -127,6 +141,15 @@ private slots:
     void startWithComputers_data();
     void startWithComputers();
     void cancelPutsPeopleBack();
+
+    void keyboardOnlyToAGame();
+    void enterStartsWhereverTheFocusIs_data();
+    void enterStartsWhereverTheFocusIs();
+    void escapeCancels();
+    void computerSeatShowsComputersName_data();
+    void computerSeatShowsComputersName();
+    void countBarByKeys();
+    void focusMarkOnlyForKeys();
 };
 
 void TestLocalPanel::layoutAndDefaults()
@@ -453,7 +476,7 @@ void TestLocalPanel::startWithComputers_data()
     QTest::newRow("three computers, empty boxes named by number")
         << 4 << QList<int>{2, 3, 4} << QStringList{keep, "", " ", ""} << int(Strength::Hard)
         << QStringList{m, computer + " 2", computer + " 3", computer + " 4"} << QList<int>{2, 3, 4};
-    QTest::newRow("box 2 of two is seat 3; a typed name stays")
+    QTest::newRow("box 2 of two is seat 3; a name typed for the computer stays")
         << 2 << QList<int>{2} << QStringList{keep, "Sara", keep, keep} << int(Strength::Easy)
         << QStringList{m, {}, "Sara", {}} << QList<int>{3};
     QTest::newRow("a toggle in a box out of play is not read")
@@ -470,11 +493,13 @@ void TestLocalPanel::startWithComputers()
     QFETCH(QStringList, seatNames);
     QFETCH(QList<int>, computerSeats);
     LocalFixture f;
+    // The seats go to the computer first; what is typed then names the
+    // computer (turning a toggle on replaces the name, see below).
+    for (const int box : computerBoxes)
+        f.click(toggleButton(f.panel, box));
     for (int i = 1; i <= 4; ++i)
         if (!typed[i - 1].isNull())
             typeInto(named<QLineEdit>(f.panel, "txtPName", i), typed[i - 1]);
-    for (const int box : computerBoxes)
-        f.click(toggleButton(f.panel, box));
     f.panel->setPlayerCount(count);
     QComboBox *level = named<QComboBox>(f.panel, "cboPLevel");
     level->setCurrentIndex(level->findData(strength));
@@ -517,6 +542,187 @@ void TestLocalPanel::cancelPutsPeopleBack()
         QVERIFY(!f.panel->isComputer(i));
     QCOMPARE(f.panel->strength(), Strength::Normal);
     QVERIFY(!named<QComboBox>(f.panel, "cboPLevel")->isEnabled());
+}
+
+// From the menu picture to a started game without the mouse: box 1 named,
+// box 2 given to the computer, two players, Enter.
+void TestLocalPanel::keyboardOnlyToAGame()
+{
+    MenuFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    press(f.menu, {Qt::Key_Tab, Qt::Key_Return});
+    LocalSetupPanel *panel = f.menu->localPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(f.menu->focusWidget(), named(panel, "txtPName1"));
+    typeText(f.menu, QStringLiteral("Sara")); // Tab selected the name: typing replaces it
+    press(f.menu, {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab});
+    QCOMPARE(f.menu->focusWidget(), panel->computerButton(2));
+    press(f.menu, {Qt::Key_Space});
+    QVERIFY(panel->isComputer(2));
+    for (int i = 0; i < 5; ++i)
+        press(f.menu, {Qt::Key_Tab});
+    QCOMPARE(f.menu->focusWidget(), named(panel, "vsbPCount"));
+    press(f.menu, {Qt::Key_Down, Qt::Key_Down});
+    QCOMPARE(panel->playerCount(), 2);
+    press(f.menu, {Qt::Key_Return});
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+
+    QVERIFY(f.menu.isNull());
+    HotSeatBoard *board = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *shown = qobject_cast<HotSeatBoard *>(w); shown && shown->isVisible())
+            board = shown;
+    QVERIFY(board);
+    QCOMPARE(f.records.seats[1].name.trimmed(), QStringLiteral("Sara"));
+    QCOMPARE(f.records.seats[3].name.trimmed(), QStringLiteral("رايانه 2"));
+    QVERIFY(!f.records.seats[2].inGame);
+    QVERIFY(!board->isComputer(1));
+    QVERIFY(board->isComputer(3));
+    board->setEndsProgramOnClose(false);
+    delete board;
+}
+
+void TestLocalPanel::enterStartsWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("control");
+    for (const char *control : {"txtPName1", "txtPName4", "btnPComputer3", "vsbPCount", "cmdPStart", "cmdPCancel"})
+        QTest::newRow(control) << QString::fromLatin1(control);
+}
+
+void TestLocalPanel::enterStartsWhereverTheFocusIs()
+{
+    QFETCH(QString, control);
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    named(f.panel, control)->setFocus(Qt::TabFocusReason);
+    press(f.menu, {Qt::Key_Return});
+    QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::Pausing);
+    QVERIFY(!named<QPushButton>(f.panel, "cmdPStart")->isEnabled());
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), setup_text::SettingUp);
+    // Start is disabled now: Enter again starts nothing more.
+    f.scheduler.advance(LocalSetupPanel::PauseMs);
+    const LocalSetupPanel::Flow reached = f.panel->flow();
+    QVERIFY(reached != LocalSetupPanel::Flow::Pausing && reached != LocalSetupPanel::Flow::Idle);
+    press(f.menu, {Qt::Key_Enter});
+    QCOMPARE(f.panel->flow(), reached);
+    QCOMPARE(f.boardCount(), 1);
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+    QVERIFY(f.menu.isNull());
+    QCOMPARE(f.boardCount(), 1);
+}
+
+void TestLocalPanel::escapeCancels()
+{
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    typeInto(named<QLineEdit>(f.panel, "txtPName", 2), QStringLiteral("Reza"));
+    f.panel->setPlayerCount(3);
+    f.panel->computerToggle(1)->setChecked(true);
+    press(f.menu, {Qt::Key_Escape});
+    QVERIFY(!f.panel->isVisible());
+    QVERIFY(!f.menu->panelOpen());
+    QCOMPARE(f.services.endRequests, 0);
+    f.openPanel(LocalSetupPanel::Index);
+    f.checkDefaults();
+    QVERIFY(!f.panel->isComputer(1));
+}
+
+// Giving a box to the computer shows the computer's name in it; taking it
+// back brings back the person's name, whatever it was.
+void TestLocalPanel::computerSeatShowsComputersName_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("personName"); // a null text leaves the default name
+    QTest::newRow("box 1, its default name") << 1 << QString();
+    QTest::newRow("box 3, a typed name") << 3 << QStringLiteral("Sara");
+    QTest::newRow("box 2, emptied") << 2 << QStringLiteral("");
+}
+
+void TestLocalPanel::computerSeatShowsComputersName()
+{
+    QFETCH(int, box);
+    QFETCH(QString, personName);
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    QLineEdit *name = named<QLineEdit>(f.panel, "txtPName", box);
+    if (!personName.isNull())
+        typeInto(name, personName);
+    const QString person = name->text();
+    f.panel->computerButton(box)->setFocus(Qt::TabFocusReason);
+    press(f.menu, {Qt::Key_Space});
+    QVERIFY(f.panel->isComputer(box));
+    QCOMPARE(name->text(), QStringLiteral("رايانه %1").arg(box));
+    // The other boxes keep their people.
+    for (int other = 1; other <= 4; ++other)
+        if (other != box)
+            QCOMPARE(named<QLineEdit>(f.panel, "txtPName", other)->text(), LocalSetupPanel::DefaultNames[other]);
+    press(f.menu, {Qt::Key_Space});
+    QVERIFY(!f.panel->isComputer(box));
+    QCOMPARE(name->text(), person);
+}
+
+void TestLocalPanel::countBarByKeys()
+{
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    QScrollBar *bar = named<QScrollBar>(f.panel, "vsbPCount");
+    bar->setFocus(Qt::TabFocusReason);
+    QAccessibleValueInterface *spoken = QAccessible::queryAccessibleInterface(bar)->valueInterface();
+    QVERIFY(spoken);
+    QCOMPARE(spoken->minimumValue().toInt(), 2);
+    QCOMPARE(spoken->maximumValue().toInt(), 4);
+    const struct {
+        Qt::Key key;
+        int count;
+    } steps[] = {{Qt::Key_Down, 3}, {Qt::Key_Down, 2}, {Qt::Key_Down, 2},
+                 {Qt::Key_Up, 3},   {Qt::Key_Up, 4},   {Qt::Key_Up, 4}};
+    for (const auto &step : steps) {
+        press(f.menu, {step.key});
+        QCOMPARE(f.panel->playerCount(), step.count);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPCount")->text(), QString::number(step.count));
+        QCOMPARE(spoken->currentValue().toInt(), step.count);
+        QCOMPARE(named<QLineEdit>(f.panel, "txtPName", 4)->isEnabled(), step.count == 4);
+    }
+    // A screen reader may set the count itself.
+    spoken->setCurrentValue(2);
+    QCOMPARE(f.panel->playerCount(), 2);
+}
+
+// The toggle's button and the count bar draw no focus of their own: a
+// frame marks them while the keyboard is on them, and the mouse never
+// puts it there.
+void TestLocalPanel::focusMarkOnlyForKeys()
+{
+    LocalFixture f;
+    QVERIFY(QTest::qWaitForWindowActive(f.menu));
+    QScrollBar *bar = named<QScrollBar>(f.panel, "vsbPCount");
+    QToolButton *toggle = f.panel->computerButton(2);
+    const QImage barBefore = bar->grab().toImage();
+    const QImage toggleBefore = toggle->grab().toImage();
+
+    f.click(toggle);
+    clickArrow(bar, false);
+    QVERIFY(f.panel->isComputer(2));
+    QCOMPARE(f.panel->playerCount(), 3);
+    QVERIFY(!toggle->hasFocus());
+    QVERIFY(!bar->hasFocus());
+    clickArrow(bar, true);
+    QCOMPARE(bar->grab().toImage(), barBefore);
+
+    for (QWidget *control : {static_cast<QWidget *>(bar), static_cast<QWidget *>(toggle)}) {
+        control->setFocus(Qt::TabFocusReason);
+        const QImage marked = control->grab().toImage();
+        const QRgb edge = control->palette().color(QPalette::Highlight).rgb();
+        QCOMPARE(marked.pixel(0, 0), edge);
+        QCOMPARE(marked.pixel(marked.width() - 1, marked.height() / 2), edge);
+    }
+    // With the focus gone both look as before (the toggle once off again).
+    named(f.panel, "txtPName1")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(bar->grab().toImage(), barBefore);
+    toggle->click();
+    QCOMPARE(toggle->grab().toImage(), toggleBefore);
 }
 
 QTEST_MAIN(TestLocalPanel)
