@@ -1,6 +1,7 @@
 // The board window shared by the three kinds of board.
 #include "board_window.h"
 
+#include "announcement_line.h"
 #include "board_accessibility.h"
 #include "board_layout.h"
 #include "board_picture.h"
@@ -59,7 +60,7 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
 
         // Behind everything, the status line screen readers hear.
         if (s == 1)
-            announcements_ = new AnnouncementLine(this);
+            announcements_ = new AnnouncementLine(scheduler, this);
 
         QLabel *name = new QLabel(placeholderNames[s], this);
         name->setObjectName(QStringLiteral("lblPlayer%1").arg(s));

@@ -2,6 +2,7 @@
 // the roll buttons and their focus, the target marker, badges, the end
 // message, what closing it does, the keyboard's pick, what screen readers
 // hear, the sounds it asks for, and the die standing out in its area.
+#include "announcement_line.h"
 #include "board_accessibility.h"
 #include "board_layout.h"
 #include "board_picture.h"
@@ -797,36 +798,93 @@ private slots:
     }
 
     // The status line tells screen readers of each roll, move, capture and
-    // finish, as a notification whose name is the latest news.
+    // finish, as a notification whose name is the news being read; news that
+    // comes while one is read waits its turn, so every one is heard, once,
+    // in order.
     void announcements()
     {
         Table table(2);
         HotSeatBoard &w = *table.window;
         AnnouncementLine *line = w.announcements();
         QCOMPARE(accessibleRole(line), QAccessible::Notification);
-        const auto heard = [line] { return accessibleText(line, QAccessible::Name); };
+        QStringList heard;
+        connect(line, &AnnouncementLine::spoken, line, [&heard, line](const QString &text) {
+            heard << text;
+            QCOMPARE(accessibleText(line, QAccessible::Name), text);
+        });
 
         table.roll(1, 3);
-        QCOMPARE(heard(), QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."));
         table.place({{1, 1, 20}, {1, 2, 30}, {3, 1, 24}});
         table.roll(3, 6);
-        QCOMPARE(heard(), QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."));
         table.move(3, 2);
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."));
         table.roll(3, 5);
         table.move(3, 2); // 25 + 5 = 30: seat 1's second piece goes home
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."));
-
         table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}});
         table.roll(1, 1);
         table.move(1, 4);
-        QCOMPARE(heard(), QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
-                                         u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."));
         table.place({{3, 1, 24}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
         table.roll(3, 1);
         table.move(3, 1);
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
-                                         u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."));
+        table.clock.advance(60'000);
+        const QStringList expected{
+            QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."),
+            QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."),
+            QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."),
+            QStringLiteral(u"p3 تاس انداخت: ۵. مهره\u200cهاي قابل حركت: ۲."),
+            QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."),
+            QStringLiteral(u"p1 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۴."),
+            QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
+                           u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."),
+            QStringLiteral(u"p3 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۱."),
+            QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
+                           u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."),
+        };
+        QCOMPARE(heard, expected);
+        QCOMPARE(line->waiting(), std::size_t(0));
+    }
+
+    // The queue of the status line: the first news goes out at once, each
+    // next one only once the one before has had its reading time, none is
+    // lost or said twice, and a flood is joined rather than dropped.
+    void announcementQueue()
+    {
+        VirtualScheduler clock;
+        AnnouncementLine line(clock);
+        QStringList heard;
+        QList<qint64> at;
+        connect(&line, &AnnouncementLine::spoken, &line, [&](const QString &text) {
+            heard << text;
+            at << clock.now();
+        });
+        line.announce(QStringLiteral("one"));
+        line.announce(QString());
+        line.announce(QStringLiteral("two, a longer piece of news"));
+        line.announce(QStringLiteral("three"));
+        QCOMPARE(heard, QStringList{QStringLiteral("one")});
+        QCOMPARE(line.text(), QStringLiteral("one"));
+        clock.advance(AnnouncementLine::readingTimeMs(QStringLiteral("one")) - 1);
+        QCOMPARE(heard.size(), 1);
+        clock.advance(1);
+        QCOMPARE(heard.size(), 2);
+        clock.advance(60'000);
+        QCOMPARE(heard, (QStringList{QStringLiteral("one"), QStringLiteral("two, a longer piece of news"),
+                                     QStringLiteral("three")}));
+        QCOMPARE(at[2] - at[1], AnnouncementLine::readingTimeMs(QStringLiteral("two, a longer piece of news")));
+        QVERIFY(AnnouncementLine::readingTimeMs(heard[1]) > AnnouncementLine::readingTimeMs(heard[0]));
+        // Idle again: the next news goes out at once.
+        line.announce(QStringLiteral("four"));
+        QCOMPARE(heard.last(), QStringLiteral("four"));
+
+        // A flood: every word arrives, in order.
+        heard.clear();
+        QStringList words;
+        for (int i = 0; i < int(AnnouncementLine::MaxWaiting) + 6; ++i)
+            words << QStringLiteral("w%1").arg(i);
+        for (const QString &word : words)
+            line.announce(word);
+        QVERIFY(line.waiting() <= AnnouncementLine::MaxWaiting);
+        clock.advance(600'000);
+        QCOMPARE(heard.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
     }
 
     // The sounds the board asks for: a roll, a move, a capture, a finish
