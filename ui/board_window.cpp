@@ -31,7 +31,7 @@ namespace tavrin {
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role), motion_(scheduler)
+      records_(records), board_(records, scheduler, role), motion_(scheduler), marks_(this)
 {
     installBoardAccessibility();
     soundService().prepare();
@@ -208,6 +208,7 @@ void BoardWindow::rollButtonFocused(int seat)
 
 void BoardWindow::gameOver()
 {
+    markTurn();
     if (!preferences().muted())
         soundService().play(Sound::End);
     windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information);
@@ -249,7 +250,25 @@ void BoardWindow::syncPictures()
     if (focusedPiece() && keyboardSeat() == 0)
         moveKeyboardFocus(this);
     describeControls();
+    markTurn();
     follow(changes);
+}
+
+// The turn frame and the "نوبت" line follow the seat on turn until the end;
+// the pieces it may move now wear their marks.
+void BoardWindow::markTurn()
+{
+    const int s = board_.over() ? 0 : records_.game.currentPlayer;
+    const bool valid = s >= 1 && s <= SeatCount;
+    marks_.showTurn(valid ? s : 0, valid ? speech::playerName(records_, s) : QString(), valid && playedByComputer(s));
+    // The engine reports the roll's die before it lets the seat pick, so the
+    // pick is read from the pictures: the die shown and the button gone.
+    const bool picking = valid && !board_.over() && board_.acceptsInput() && board_.role().showsButtonFor(s)
+                         && !playedByComputer(s) && board_.pictures().seats[s].die != 0
+                         && !board_.pictures().seats[s].button;
+    for (int seat = 1; seat <= SeatCount; ++seat)
+        for (int j = 1; j <= PieceCount; ++j)
+            pieces_[seat][j]->setMovable(picking && seat == s && board_.tables().movable[seat][j]);
 }
 
 void BoardWindow::placePieces(const BoardChanges &changes)
@@ -334,7 +353,16 @@ void BoardWindow::follow(const BoardChanges &changes)
         else if (changes.move.seat != 0)
             soundService().play(Sound::Move);
     }
+    if (changes.rollSeat != 0)
+        marks_.addRoll(changes.rollSeat, changes.rollValue);
     announcements_->announce(speech::announcement(changes, board_));
+    // A new turn is news of its own, after what ended the last one.
+    const int turn = marks_.turnSeat();
+    if (turn != announcedTurn_) {
+        announcedTurn_ = turn;
+        if (turn != 0)
+            announcements_->announce(marks_.turnLabel()->accessibleName() + QLatin1Char('.'));
+    }
 }
 
 int BoardWindow::keyboardSeat() const

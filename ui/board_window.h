@@ -21,6 +21,7 @@
 
 #include "board.h"
 #include "board_changes.h"
+#include "board_turn.h"
 #include "board_widgets.h"
 #include "link_labels.h"
 #include "piece_motion.h"
@@ -96,6 +97,10 @@ public:
     PanelToggle *soundToggle() const { return soundToggle_; }
     PanelToggle *motionToggle() const { return motionToggle_; }
     AnnouncementLine *announcements() const { return announcements_; }
+    // The turn frame, the "نوبت" line and the roll histories.
+    const TurnMarks &turnMarks() const { return marks_; }
+    // Whether the computer plays `seat` on this board.
+    virtual bool playedByComputer(int /*seat*/) const { return false; }
     // Whether a piece is gliding on screen.
     bool gliding() const { return motion_.gliding(); }
 
@@ -137,6 +142,7 @@ private:
     void placePieces(const BoardChanges &changes);
     void describeControls();
     void follow(const BoardChanges &changes);
+    void markTurn();
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);
@@ -165,6 +171,8 @@ private:
     PanelToggle *soundToggle_ = nullptr;
     PanelToggle *motionToggle_ = nullptr;
     AnnouncementLine *announcements_ = nullptr;
+    TurnMarks marks_;
+    int announcedTurn_ = 0;
 };
 
 } // namespace tavrin

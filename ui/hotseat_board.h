@@ -29,6 +29,7 @@ public:
     void playByComputer(int seat, Strength strength, std::uint64_t seed);
     // Whether the computer plays `seat`.
     bool isComputer(int seat) const { return seat >= 1 && seat <= SeatCount && computerSeats_[seat].has_value(); }
+    bool playedByComputer(int seat) const override { return isComputer(seat); }
     // The computer player of `seat` once it has taken its seat, else nullptr.
     const ComputerPlayer *computer(int seat) const { return isComputer(seat) ? computers_[seat].get() : nullptr; }
 

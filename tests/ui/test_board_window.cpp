@@ -797,8 +797,8 @@ private slots:
                  QStringLiteral(u"وضعيت ارتباط بازيكن سبز"));
     }
 
-    // The status line tells screen readers of each roll, move, capture and
-    // finish, as a notification whose name is the news being read; news that
+    // The status line tells screen readers of each roll, move, capture,
+    // finish and new turn, as a notification whose name is the news being read; news that
     // comes while one is read waits its turn, so every one is heard, once,
     // in order.
     void announcements()
@@ -828,13 +828,16 @@ private slots:
         table.clock.advance(60'000);
         const QStringList expected{
             QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."),
+            QStringLiteral(u"نوبت آبي: p3."),
             QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."),
             QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."),
             QStringLiteral(u"p3 تاس انداخت: ۵. مهره\u200cهاي قابل حركت: ۲."),
             QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."),
+            QStringLiteral(u"نوبت قرمز: p1."),
             QStringLiteral(u"p1 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۴."),
             QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
                            u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."),
+            QStringLiteral(u"نوبت آبي: p3."),
             QStringLiteral(u"p3 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۱."),
             QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
                            u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."),
