@@ -3,6 +3,7 @@
 
 #include "announcement_line.h"
 #include "board_accessibility.h"
+#include "board_help.h"
 #include "board_layout.h"
 #include "board_picture.h"
 #include "game_setup.h"
@@ -17,10 +18,13 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -31,7 +35,7 @@ namespace tavrin {
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role), motion_(scheduler), marks_(this)
+      records_(records), board_(records, scheduler, role), motion_(scheduler), marks_(this), ranking_(this)
 {
     installBoardAccessibility();
     soundService().prepare();
@@ -139,6 +143,10 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     marker_->setObjectName(QStringLiteral("shpPlace0"));
     marker_->resize(board_layout::SpotSize, board_layout::SpotSize);
 
+    connect(ranking_.replayButton(), &QPushButton::clicked, this, &BoardWindow::replayRequested);
+    connect(ranking_.menuButton(), &QPushButton::clicked, this, &BoardWindow::leaveToMenu);
+    addShortcuts();
+
     board_.setObserver(this);
     drawn_ = BoardGlance::of(board_);
     syncPictures();
@@ -211,7 +219,58 @@ void BoardWindow::gameOver()
     markTurn();
     if (!preferences().muted())
         soundService().play(Sound::End);
-    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information);
+    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information, {},
+                                [window = QPointer<BoardWindow>(this)] {
+                                    if (window)
+                                        window->showRanking();
+                                });
+}
+
+void BoardWindow::showRanking()
+{
+    // The toggles have done their work; their place takes the ranking.
+    soundToggle_->hide();
+    motionToggle_->hide();
+    ranking_.show(records_, finishingOrder(records_, finished_), offersReplay());
+    announcements_->announce(ranking_.ranking()->accessibleName());
+}
+
+void BoardWindow::leaveToMenu()
+{
+    setEndsProgramOnClose(false);
+    close();
+    boardExits().backToMenu();
+}
+
+QWidget *BoardWindow::askNewGame()
+{
+    if (board_.over()) {
+        leaveToMenu();
+        return nullptr;
+    }
+    auto *box = new QMessageBox(QMessageBox::Question, records_.appTitle,
+                                QStringLiteral(u"بازي رها شود و براي بازي تازه به منو برگرديم؟"),
+                                QMessageBox::Yes | QMessageBox::No, this);
+    box->setObjectName(QStringLiteral("confirmNewGame"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box] {
+        if (box->clickedButton() == box->button(QMessageBox::Yes))
+            leaveToMenu();
+    });
+    box->open();
+    box->activateWindow(); // the keys that asked go on to answer
+    return box;
+}
+
+void BoardWindow::addShortcuts()
+{
+    auto *newGame = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
+    connect(newGame, &QShortcut::activated, this, [this] { askNewGame(); });
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+    connect(quit, &QShortcut::activated, this, [] { windowServices().endProgram(); });
+    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] { showHowToPlay(this); });
 }
 
 void BoardWindow::syncPictures()
@@ -353,6 +412,8 @@ void BoardWindow::follow(const BoardChanges &changes)
         else if (changes.move.seat != 0)
             soundService().play(Sound::Move);
     }
+    if (changes.finishedSeat != 0)
+        finished_.push_back(changes.finishedSeat);
     if (changes.rollSeat != 0)
         marks_.addRoll(changes.rollSeat, changes.rollValue);
     announcements_->announce(speech::announcement(changes, board_));

@@ -16,11 +16,16 @@
 // among the seat's movable pieces, each showing its target as a pointer
 // over it would; Enter or Space moves the focused piece; a digit 1 to 4
 // moves the piece of that number. The keys go out as the same signals as
-// the mouse.
+// the mouse. Ctrl+N leaves for the menu to start a new game (asking first
+// while the game is on), Ctrl+Q ends the program, F1 shows how to play.
+//
+// Once the end message is dismissed the side panel shows the finishing
+// order and the ways on (board_ending.h).
 #pragma once
 
 #include "board.h"
 #include "board_changes.h"
+#include "board_ending.h"
 #include "board_turn.h"
 #include "board_widgets.h"
 #include "link_labels.h"
@@ -101,6 +106,15 @@ public:
     const TurnMarks &turnMarks() const { return marks_; }
     // Whether the computer plays `seat` on this board.
     virtual bool playedByComputer(int /*seat*/) const { return false; }
+    // The finishing order and its buttons, shown after the end message.
+    const RankingPanel &rankingPanel() const { return ranking_; }
+    // Closes the board without ending the program and brings the menu.
+    void leaveToMenu();
+    // Ctrl+N: leaves for the menu at once once the game is over, otherwise
+    // after the player confirms (the box is returned, or nullptr).
+    QWidget *askNewGame();
+    // Whether the end offers a new game with the same players.
+    virtual bool offersReplay() const { return false; }
     // Whether a piece is gliding on screen.
     bool gliding() const { return motion_.gliding(); }
 
@@ -117,6 +131,8 @@ signals:
     // The pointer moved over piece `piece` of `seat`, or the keyboard's
     // focus came to it.
     void pieceHovered(int seat, int piece);
+    // The end's new-game button was pressed.
+    void replayRequested();
 
 protected:
     // What a closing board does besides resetting the game records when it
@@ -143,6 +159,8 @@ private:
     void describeControls();
     void follow(const BoardChanges &changes);
     void markTurn();
+    void showRanking();
+    void addShortcuts();
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);
@@ -172,6 +190,8 @@ private:
     PanelToggle *motionToggle_ = nullptr;
     AnnouncementLine *announcements_ = nullptr;
     TurnMarks marks_;
+    RankingPanel ranking_;
+    std::vector<int> finished_; // seats in the order this window saw them finish
     int announcedTurn_ = 0;
 };
 

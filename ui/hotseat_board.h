@@ -36,6 +36,11 @@ public:
     // Gives seat 1 its roll button; from now on closing the board ends the program.
     void startGame();
 
+    // A new game with the same players and computers on a new board, shown
+    // and started; this board closes. Returns the new board.
+    HotSeatBoard *playAgain();
+    bool offersReplay() const override { return true; }
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -50,6 +55,7 @@ private:
     void point(int seat, int piece);
 
     Scheduler &scheduler_;
+    Dice &dice_;
     HotSeatInput input_;
     std::array<std::optional<ComputerSeat>, 5> computerSeats_{};
     std::array<std::unique_ptr<ComputerPlayer>, 5> computers_{};
