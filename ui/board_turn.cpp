@@ -26,6 +26,9 @@ TurnFrame::TurnFrame(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("turnFrame"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It spans the window and draws round the corner on turn, so that it
+    // zooms with the window like any other control.
+    setGeometry(0, 0, board_layout::Width, board_layout::Height);
     hide();
 }
 
@@ -47,10 +50,7 @@ void TurnFrame::frame(int seat, bool computer)
     seat_ = seat;
     computer_ = computer;
     setVisible(seat != 0);
-    if (seat != 0) {
-        setGeometry(area(seat));
-        update();
-    }
+    update();
 }
 
 void TurnFrame::paintEvent(QPaintEvent *)
@@ -58,7 +58,8 @@ void TurnFrame::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setBrush(Qt::NoBrush);
-    const QRectF r = QRectF(rect());
+    p.scale(qreal(width()) / board_layout::Width, qreal(height()) / board_layout::Height);
+    const QRectF r = QRectF(area(seat_));
     // A soft amber glow outside a dark line: the line reads on any screen
     // and in grey, the glow draws the eye. The computer's line is dashed.
     p.setPen(QPen(glow, 5));

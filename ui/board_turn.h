@@ -27,7 +27,7 @@ public:
     void frame(int seat, bool computer);
     int seat() const { return seat_; }
     bool computer() const { return computer_; }
-    // Where the frame of `seat` is drawn, in the window's pixels.
+    // Where the frame of `seat` is drawn, in the natural layout's pixels.
     static QRect area(int seat);
 
 protected:

@@ -35,7 +35,7 @@ namespace tavrin {
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role), motion_(scheduler), marks_(this), ranking_(this)
+      records_(records), zoom_(this), board_(records, scheduler, role), motion_(scheduler), marks_(this), ranking_(this)
 {
     installBoardAccessibility();
     soundService().prepare();
@@ -147,9 +147,42 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     connect(ranking_.menuButton(), &QPushButton::clicked, this, &BoardWindow::leaveToMenu);
     addShortcuts();
 
+    // Everything above stands at its natural place now; the pieces and the
+    // marker are placed by the window as the game goes.
+    std::vector<const QWidget *> moving{marker_, announcements_};
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int j = 1; j <= PieceCount; ++j)
+            moving.push_back(pieces_[s][j]);
+    zoom_.adoptChildren(moving);
+
     board_.setObserver(this);
     drawn_ = BoardGlance::of(board_);
     syncPictures();
+    setZoom(preferences().boardZoom());
+}
+
+void BoardWindow::setZoom(int percent)
+{
+    percent = BoardZoom::valid(percent);
+    if (percent == zoom_.percent() && size() == zoom_.map(QSize(board_layout::Width, board_layout::Height)))
+        return;
+    const QPoint centre = frameGeometry().center();
+    motion_.finishAll();
+    zoom_.setPercent(percent);
+    setFixedSize(zoom_.map(QSize(board_layout::Width, board_layout::Height)));
+    const QSize spot = zoom_.map(QSize(board_layout::SpotSize, board_layout::SpotSize));
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int j = 1; j <= PieceCount; ++j)
+            pieces_[s][j]->resize(spot);
+    marker_->resize(spot);
+    placePieces(BoardChanges{});
+    marker_->move(zoom_.map(board_layout::spotRect(board_.pictures().markerPlace).topLeft()));
+    if (isVisible()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(centre);
+        move(frame.topLeft());
+    }
+    update();
 }
 
 BoardWindow::~BoardWindow()
@@ -178,8 +211,8 @@ QLabel *BoardWindow::addStateLabel(int seat)
     if (!states_[seat]) {
         QLabel *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblState%1").arg(seat));
-        label->setGeometry(board_layout::stateLabel(seat));
         label->setFont(interfaceFont(9));
+        zoom_.place(label, board_layout::stateLabel(seat));
         label->setAlignment(Qt::AlignCenter);
         states_[seat] = label;
         showLinkLabel(seat, idleLinkLabel(), false);
@@ -269,6 +302,27 @@ void BoardWindow::addShortcuts()
     connect(newGame, &QShortcut::activated, this, [this] { askNewGame(); });
     auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
     connect(quit, &QShortcut::activated, this, [] { windowServices().endProgram(); });
+    const auto zoomKey = [this](QKeyCombination key, int direction) {
+        auto *shortcut = new QShortcut(QKeySequence(key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, direction] {
+            int percent = direction == 0 ? 100 : BoardZoom::step(zoom(), direction);
+            // No larger than the screen holds.
+            if (const QScreen *s = screen(); s && direction > 0) {
+                const QSize room = s->availableGeometry().size();
+                const QSize chrome = frameGeometry().size() - size();
+                const QSize want =
+                    QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
+                if (want.width() > room.width() || want.height() > room.height())
+                    percent = zoom();
+            }
+            setZoom(percent);
+            preferences().setBoardZoom(percent);
+        });
+    };
+    zoomKey(Qt::CTRL | Qt::Key_Plus, 1);
+    zoomKey(Qt::CTRL | Qt::Key_Equal, 1); // the plus key without Shift
+    zoomKey(Qt::CTRL | Qt::Key_Minus, -1);
+    zoomKey(Qt::CTRL | Qt::Key_0, 0);
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] { showHowToPlay(this); });
 }
@@ -301,7 +355,7 @@ void BoardWindow::syncPictures()
         rollButtons_[s]->setVisible(seat.button);
     }
     placePieces(changes);
-    marker_->move(board_layout::spotRect(p.markerPlace).topLeft());
+    marker_->move(zoom_.map(board_layout::spotRect(p.markerPlace).topLeft()));
     marker_->setVisible(p.marker);
     centre_->setPicture(piecePicture(p.centreSeat));
     emblem_->setPicture(emblemPicture(p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_));
@@ -345,7 +399,7 @@ void BoardWindow::placePieces(const BoardChanges &changes)
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = pieces_[s][j];
-            const QPoint spot = board_layout::spotRect(t.placeOfPiece(s, j)).topLeft();
+            const QPoint spot = zoom_.map(board_layout::spotRect(t.placeOfPiece(s, j)).topLeft());
             if (glides(s, j) || motion_.destination(piece) == spot)
                 continue; // sets off now, or is on its way there
             motion_.stop(piece);
@@ -358,9 +412,9 @@ void BoardWindow::placePieces(const BoardChanges &changes)
     // on the square until it lands, then travels back to its yard. Both
     // pass over the other pieces, and under the marker.
     const PieceShift &m = changes.move;
-    std::vector<QPoint> points{board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft()};
+    std::vector<QPoint> points{zoom_.map(board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft())};
     for (const Place &place : pathOfMove(m.seat, m.from, m.to))
-        points.push_back(board_layout::spotRect(place).topLeft());
+        points.push_back(zoom_.map(board_layout::spotRect(place).topLeft()));
     PieceWidget *mover = pieces_[m.seat][m.piece];
     mover->raise();
     const int landing = motion_.glide(mover, std::move(points), GlideStepMs);
@@ -368,8 +422,8 @@ void BoardWindow::placePieces(const BoardChanges &changes)
         PieceWidget *piece = pieces_[hit.seat][hit.piece];
         piece->raise();
         motion_.glide(piece,
-                      {board_layout::spotRect(placeOf(hit.seat, hit.piece, hit.from)).topLeft(),
-                       board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft()},
+                      {zoom_.map(board_layout::spotRect(placeOf(hit.seat, hit.piece, hit.from)).topLeft()),
+                       zoom_.map(board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft())},
                       CaptureGlideMs, landing);
     }
     mover->raise();
@@ -567,8 +621,13 @@ bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
 void BoardWindow::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
-    if (background_.isNull() || background_.devicePixelRatio() != dpr)
-        background_ = boardPicture(board_.role().kind, dpr);
+    if (background_.isNull() || background_.devicePixelRatio() != dpr || backgroundZoom_ != zoom_.percent()) {
+        // Drawn at the zoom's scale, then shown at the screen's ratio: the
+        // picture covers the zoomed window pixel for pixel.
+        background_ = boardPicture(board_.role().kind, dpr * zoom_.factor());
+        background_.setDevicePixelRatio(dpr);
+        backgroundZoom_ = zoom_.percent();
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, background_);
 }

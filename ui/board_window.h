@@ -16,7 +16,7 @@
 // among the seat's movable pieces, each showing its target as a pointer
 // over it would; Enter or Space moves the focused piece; a digit 1 to 4
 // moves the piece of that number. The keys go out as the same signals as
-// the mouse. Ctrl+N leaves for the menu to start a new game (asking first
+// the mouse. Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the board; Ctrl+N leaves for the menu to start a new game (asking first
 // while the game is on), Ctrl+Q ends the program, F1 shows how to play.
 //
 // Once the end message is dismissed the side panel shows the finishing
@@ -27,6 +27,7 @@
 #include "board_changes.h"
 #include "board_ending.h"
 #include "board_turn.h"
+#include "board_zoom.h"
 #include "board_widgets.h"
 #include "link_labels.h"
 #include "piece_motion.h"
@@ -113,6 +114,11 @@ public:
     // Ctrl+N: leaves for the menu at once once the game is over, otherwise
     // after the player confirms (the box is returned, or nullptr).
     QWidget *askNewGame();
+    // The board's zoom in percent (BoardZoom::Steps); 100 is the natural
+    // size. Ctrl+plus, Ctrl+minus and Ctrl+0 change it and the preferences
+    // remember it for the next board.
+    int zoom() const { return zoom_.percent(); }
+    void setZoom(int percent);
     // Whether the end offers a new game with the same players.
     virtual bool offersReplay() const { return false; }
     // Whether a piece is gliding on screen.
@@ -167,10 +173,12 @@ private:
     void stepPieceFocus(bool forward);
 
     Records &records_;
+    BoardZoom zoom_;
     Board board_;
     PieceMotion motion_;
     BoardGlance drawn_; // the engine's state as last drawn
     QPixmap background_;
+    int backgroundZoom_ = 0;
     bool endsProgramOnClose_ = false;
     bool centred_ = false;
     int baseEmblem_ = 0;

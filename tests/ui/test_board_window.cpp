@@ -217,6 +217,103 @@ private slots:
                                 .arg(w.frameGeometry().center().y())));
     }
 
+    // The zoom: at each step every control stands at its natural place
+    // times the zoom and the picture is the natural one drawn larger; back
+    // at 100% the window is pixel for pixel what it was.
+    void zoomLevels_data()
+    {
+        QTest::addColumn<int>("percent");
+        for (const int percent : {125, 150, 200, 300})
+            QTest::addRow("%d%%", percent) << percent;
+    }
+    void zoomLevels()
+    {
+        QFETCH(int, percent);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        table.place({{1, 1, 7}, {2, 2, 20}, {3, 1, 52}});
+        table.roll(1, 3); // a die face, marks on the movable pieces, a history
+        const QImage natural = w.grab().toImage();
+        QCOMPARE(natural.size(), QSize(617, 457));
+
+        w.setZoom(percent);
+        const qreal f = percent / 100.0;
+        const auto scaled = [f](const QRect &r) {
+            return QRect(QPoint(qRound(r.x() * f), qRound(r.y() * f)),
+                         QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1));
+        };
+        QCOMPARE(w.size(), QSize(qRound(617 * f), qRound(457 * f)));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(w.rollButton(s)->geometry(), scaled(board_layout::rollButton(s)));
+            QCOMPARE(w.nameLabel(s)->geometry(), scaled(board_layout::nameLabel(s)));
+            QCOMPARE(w.dieFace(s)->geometry(), scaled(board_layout::diceArea(s)));
+            QCOMPARE(w.nameFrame(s)->geometry(), scaled(board_layout::nameFrame(s)));
+        }
+        QCOMPARE(w.sideEmblem()->geometry(), scaled(board_layout::emblem()));
+        QCOMPARE(w.piece(2, 2)->pos(), scaled(QRect(expectedSpot(2, 2, 20), QSize(25, 25))).topLeft());
+        QCOMPARE(w.piece(1, 1)->pos(), scaled(QRect(expectedSpot(1, 1, 7), QSize(25, 25))).topLeft());
+        QVERIFY(w.nameLabel(1)->font().pointSizeF() > 9 * f - 0.01);
+
+        // Drawn larger, not differently: brought back down, the zoomed
+        // picture is the natural one but for the smoothing of edges.
+        const QImage zoomed = w.grab().toImage();
+        QCOMPARE(zoomed.size(), w.size());
+        const QImage back = zoomed.scaled(natural.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(natural.format());
+        qint64 difference = 0;
+        for (int y = 0; y < natural.height(); ++y)
+            for (int x = 0; x < natural.width(); ++x) {
+                const QColor a = natural.pixelColor(x, y), b = back.pixelColor(x, y);
+                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
+                              + std::abs(a.blue() - b.blue());
+            }
+        const double mean = double(difference) / (3.0 * natural.width() * natural.height());
+        QVERIFY2(mean < 6, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
+
+        w.setZoom(100);
+        QCOMPARE(w.size(), QSize(617, 457));
+        QCOMPARE(w.grab().toImage(), natural);
+    }
+
+    // Ctrl+plus, Ctrl+minus and Ctrl+0 step the zoom, no further than the
+    // screen holds; the preferences remember it for the next board.
+    void zoomKeys()
+    {
+        Preferences prefs;
+        setPreferences(&prefs);
+        {
+            Table table(2);
+            HotSeatBoard &w = *table.window;
+            QVERIFY(activate(&w));
+            QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 125);
+            QCOMPARE(prefs.boardZoom(), 125);
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QTest::keyClick(&w, Qt::Key_Equal, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 125);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+            const QSize room = w.screen()->availableGeometry().size();
+            QVERIFY(w.frameGeometry().width() <= room.width() && w.frameGeometry().height() <= room.height());
+            QVERIFY(w.zoom() == 300 || BoardZoom::step(w.zoom(), 1) * 617 / 100 > room.width()
+                    || BoardZoom::step(w.zoom(), 1) * 457 / 100 > room.height());
+            QCOMPARE(prefs.boardZoom(), w.zoom());
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            const int kept = w.zoom();
+            Table next(2);
+            QCOMPARE(next.window->zoom(), kept);
+            QCOMPARE(next.window->size(), QSize(qRound(617 * kept / 100.0), qRound(457 * kept / 100.0)));
+            QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QCOMPARE(prefs.boardZoom(), 100);
+        }
+        setPreferences(nullptr);
+    }
+
     // Every seat's controls at their places, whoever plays.
     void controlPlaces_data()
     {
