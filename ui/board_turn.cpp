@@ -140,8 +140,8 @@ void TurnMarks::addRoll(int seat, int value)
         spoken << speech::number(v);
     }
     history_[seat]->setText(QStringLiteral(u"تاس\u200cها: ") + shown.join(QLatin1Char(' ')));
-    history_[seat]->setAccessibleName(QStringLiteral(u"تاس\u200cهاي اخير %1: %2")
-                                          .arg(speech::colourName(seat), spoken.join(QStringLiteral(u"، "))));
+    history_[seat]->setAccessibleName(
+        QStringLiteral(u"تاس\u200cهاي اخير %1: %2").arg(speech::colourName(seat), spoken.join(QStringLiteral(u"، "))));
     history_[seat]->show();
 }
 

@@ -310,8 +310,7 @@ void BoardWindow::addShortcuts()
             if (const QScreen *s = screen(); s && direction > 0) {
                 const QSize room = s->availableGeometry().size();
                 const QSize chrome = frameGeometry().size() - size();
-                const QSize want =
-                    QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
+                const QSize want = QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
                 if (want.width() > room.width() || want.height() > room.height())
                     percent = zoom();
             }

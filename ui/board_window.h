@@ -27,8 +27,8 @@
 #include "board_changes.h"
 #include "board_ending.h"
 #include "board_turn.h"
-#include "board_zoom.h"
 #include "board_widgets.h"
+#include "board_zoom.h"
 #include "link_labels.h"
 #include "piece_motion.h"
 

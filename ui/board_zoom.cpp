@@ -34,8 +34,8 @@ void BoardZoom::adoptChildren(const std::vector<const QWidget *> &moving)
     for (QWidget *child : window_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() || std::find(moving.begin(), moving.end(), child) != moving.end())
             continue;
-        const bool known = std::any_of(children_.begin(), children_.end(),
-                                       [child](const Natural &n) { return n.widget == child; });
+        const bool known =
+            std::any_of(children_.begin(), children_.end(), [child](const Natural &n) { return n.widget == child; });
         if (!known)
             children_.push_back({child, child->geometry(), child->font(), child->testAttribute(Qt::WA_SetFont)});
     }

@@ -10,8 +10,8 @@
 namespace tavrin {
 
 HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), scheduler_(scheduler),
-      dice_(dice), input_(board(), dice)
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), scheduler_(scheduler), dice_(dice),
+      input_(board(), dice)
 {
     connect(this, &BoardWindow::rollClicked, this, &HotSeatBoard::roll);
     connect(this, &BoardWindow::pieceClicked, this, &HotSeatBoard::pick);

@@ -175,7 +175,7 @@ private slots:
         QVERIFY(f.board->isVisible());
         QVERIFY(!f.app.menu());
         QCOMPARE(int(f.app.records().game.diceValue), 0); // the Enter rolled nothing
-        f.board->activateWindow(); // as the window manager does when the box goes
+        f.board->activateWindow();                        // as the window manager does when the box goes
         QVERIFY(QTest::qWaitForWindowActive(f.board));
 
         f.press(Qt::Key_N, Qt::ControlModifier);
@@ -213,7 +213,8 @@ private slots:
         QTRY_COMPARE(QApplication::activeWindow(), help.data());
         auto *text = help->findChild<QTextBrowser *>(QStringLiteral("howToPlayText"));
         QVERIFY(text);
-        QVERIFY(text->toPlainText().contains(QStringLiteral(u"مهره فقط با شش از لانه بیرون می‌آید")));
+        QVERIFY(text->toPlainText().contains(
+            QStringLiteral(u"مهره فقط با شش از لانه بیرون می‌آید")));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         flushDeletes();
         QVERIFY(help.isNull());

@@ -265,8 +265,8 @@ private slots:
         for (int y = 0; y < natural.height(); ++y)
             for (int x = 0; x < natural.width(); ++x) {
                 const QColor a = natural.pixelColor(x, y), b = back.pixelColor(x, y);
-                difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green())
-                              + std::abs(a.blue() - b.blue());
+                difference +=
+                    std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
             }
         const double mean = double(difference) / (3.0 * natural.width() * natural.height());
         QVERIFY2(mean < 6, qPrintable(QStringLiteral("mean difference %1").arg(mean)));

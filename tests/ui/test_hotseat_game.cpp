@@ -117,10 +117,12 @@ QString turnMarksDisagree(const HotSeatBoard &w, const std::array<QList<int>, 5>
         return QStringLiteral("the frame marks seat %1, the turn is seat %2's").arg(marks.turnSeat()).arg(turn);
     if (marks.turnLabel()->isVisibleTo(&w) != (turn != 0))
         return QStringLiteral("the turn line shows for seat %1").arg(turn);
-    static const QString colours[5] = {{}, QStringLiteral(u"قرمز"), QStringLiteral(u"سبز"), QStringLiteral(u"آبي"),
-                                       QStringLiteral(u"زرد")};
+    static const QString colours[5] = {
+        {}, QStringLiteral(u"قرمز"), QStringLiteral(u"سبز"), QStringLiteral(u"آبي"), QStringLiteral(u"زرد")};
     if (turn != 0 && !marks.turnLabel()->accessibleName().startsWith(QStringLiteral(u"نوبت ") + colours[turn]))
-        return QStringLiteral("the turn line says %1 on seat %2's turn").arg(marks.turnLabel()->accessibleName()).arg(turn);
+        return QStringLiteral("the turn line says %1 on seat %2's turn")
+            .arg(marks.turnLabel()->accessibleName())
+            .arg(turn);
     const bool picking = turn != 0 && !g.waitingForRoll && board.acceptsInput();
     for (int s = 1; s <= 4; ++s) {
         for (int j = 1; j <= 4; ++j) {
