@@ -91,7 +91,9 @@ void RankingPanel::show(const Records &records, const std::vector<int> &order, b
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QString line =
             QStringLiteral(u"%1. %2").arg(speech::number(int(i) + 1), speech::playerName(records, order[i]));
-        lines << line;
+        // A right-to-left mark first: the rank stands on the right, before
+        // the name, whatever the window's direction.
+        lines << QChar(0x200f) + line;
         spoken << line;
     }
     ranking_->setText(lines.join(QLatin1Char('\n')));

@@ -319,7 +319,8 @@ void BoardWindow::addShortcuts()
         });
     };
     zoomKey(Qt::CTRL | Qt::Key_Plus, 1);
-    zoomKey(Qt::CTRL | Qt::Key_Equal, 1); // the plus key without Shift
+    zoomKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, 1); // plus over = on most layouts
+    zoomKey(Qt::CTRL | Qt::Key_Equal, 1);            // the same key without Shift
     zoomKey(Qt::CTRL | Qt::Key_Minus, -1);
     zoomKey(Qt::CTRL | Qt::Key_0, 0);
     auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);

@@ -119,7 +119,8 @@ private slots:
         QVERIFY(!ranking.shown()); // the end message comes first, alone
         f.services.dismiss();
         QVERIFY(ranking.shown());
-        QCOMPARE(ranking.ranking()->text(), QStringLiteral(u"۱. مريم\n۲. سارا"));
+        QCOMPARE(ranking.ranking()->text(), QStringLiteral(u"\u200f۱. مريم\n\u200f۲. سارا"));
+        QCOMPARE(ranking.ranking()->accessibleName(), QStringLiteral(u"رتبه\u200cها: ۱. مريم، ۲. سارا"));
         QVERIFY(!f.board->soundToggle()->isVisible());
         QCOMPARE(QApplication::focusWidget(), ranking.replayButton());
         f.press(Qt::Key_Tab);
