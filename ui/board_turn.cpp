@@ -40,7 +40,7 @@ QRect TurnFrame::area(int seat)
     // room for the frame's line in the gap round them.
     const board_layout::Grid &g = board_layout::grid();
     const QRect yard = board_layout::cellRect(g.yard[seat][1]).united(board_layout::cellRect(g.yard[seat][4]));
-    return yard.united(board_layout::diceArea(seat)).united(board_layout::nameFrame(seat)).adjusted(-7, -7, 7, 7);
+    return yard.united(board_layout::diceArea(seat)).united(board_layout::nameFrame(seat)).adjusted(-10, -10, 10, 10);
 }
 
 void TurnFrame::frame(int seat, bool computer)
@@ -60,14 +60,15 @@ void TurnFrame::paintEvent(QPaintEvent *)
     p.setBrush(Qt::NoBrush);
     p.scale(qreal(width()) / board_layout::Width, qreal(height()) / board_layout::Height);
     const QRectF r = QRectF(area(seat_));
-    // A soft amber glow outside a dark line: the line reads on any screen
+    // A dark line in the narrow gap between the board's frame and the
+    // yard, with a soft amber glow inside it: the line reads on any screen
     // and in grey, the glow draws the eye. The computer's line is dashed.
-    p.setPen(QPen(glow, 5));
-    p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 9, 9);
+    p.setPen(QPen(glow, 3));
+    p.drawRoundedRect(r.adjusted(5, 5, -5, -5), 7, 7);
     QPen line(navy, 2.5, computer_ ? Qt::DashLine : Qt::SolidLine);
     line.setCapStyle(Qt::FlatCap);
     p.setPen(line);
-    p.drawRoundedRect(r.adjusted(4, 4, -4, -4), 8, 8);
+    p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 9, 9);
 }
 
 TurnMarks::TurnMarks(QWidget *window) : frame_(new TurnFrame(window)), turn_(new QLabel(window))
@@ -106,8 +107,8 @@ QRect TurnMarks::historyArea(int seat)
     // Beside the name frame, on the side away from the corner's edge, short
     // of the connection-state label of the network boards.
     const QRect name = board_layout::nameFrame(seat);
-    const int top = upperSeat(seat) ? name.bottom() + 8 : name.top() - 8 - 16;
-    return {name.left() + 8, top, name.width() - 16, 16};
+    const int top = upperSeat(seat) ? name.bottom() + 10 : name.top() - 10 - 14;
+    return {name.left() + 8, top, name.width() - 16, 14};
 }
 
 void TurnMarks::showTurn(int seat, const QString &name, bool computer)

@@ -296,35 +296,74 @@ QWidget *BoardWindow::askNewGame()
     return box;
 }
 
+// The window's commands by key. They are shortcuts, which also find them
+// under other keyboard layouts; a key that reaches the window without
+// firing one (no window is active, as without a window manager) is matched
+// by commandKey() on its way through keyPressEvent.
+namespace {
+struct CommandKey {
+    QKeyCombination key;
+    BoardWindow::Command command;
+};
+const CommandKey commandKeys[] = {
+    {Qt::CTRL | Qt::Key_N, BoardWindow::Command::NewGame},
+    {Qt::CTRL | Qt::Key_Q, BoardWindow::Command::Quit},
+    {Qt::CTRL | Qt::Key_Plus, BoardWindow::Command::ZoomIn},
+    {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, BoardWindow::Command::ZoomIn}, // plus over = on most layouts
+    {Qt::CTRL | Qt::Key_Equal, BoardWindow::Command::ZoomIn},            // the same key without Shift
+    {Qt::CTRL | Qt::Key_Minus, BoardWindow::Command::ZoomOut},
+    {Qt::CTRL | Qt::Key_0, BoardWindow::Command::ZoomReset},
+    {QKeyCombination(Qt::Key_F1), BoardWindow::Command::Help},
+};
+} // namespace
+
 void BoardWindow::addShortcuts()
 {
-    auto *newGame = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), this);
-    connect(newGame, &QShortcut::activated, this, [this] { askNewGame(); });
-    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
-    connect(quit, &QShortcut::activated, this, [] { windowServices().endProgram(); });
-    const auto zoomKey = [this](QKeyCombination key, int direction) {
-        auto *shortcut = new QShortcut(QKeySequence(key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, direction] {
-            int percent = direction == 0 ? 100 : BoardZoom::step(zoom(), direction);
-            // No larger than the screen holds.
-            if (const QScreen *s = screen(); s && direction > 0) {
-                const QSize room = s->availableGeometry().size();
-                const QSize chrome = frameGeometry().size() - size();
-                const QSize want = QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
-                if (want.width() > room.width() || want.height() > room.height())
-                    percent = zoom();
-            }
-            setZoom(percent);
-            preferences().setBoardZoom(percent);
-        });
-    };
-    zoomKey(Qt::CTRL | Qt::Key_Plus, 1);
-    zoomKey(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, 1); // plus over = on most layouts
-    zoomKey(Qt::CTRL | Qt::Key_Equal, 1);            // the same key without Shift
-    zoomKey(Qt::CTRL | Qt::Key_Minus, -1);
-    zoomKey(Qt::CTRL | Qt::Key_0, 0);
-    auto *help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(help, &QShortcut::activated, this, [this] { showHowToPlay(this); });
+    for (const CommandKey &k : commandKeys) {
+        auto *shortcut = new QShortcut(QKeySequence(k.key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, command = k.command] { run(command); });
+    }
+}
+
+bool BoardWindow::commandKey(const QKeyEvent *event)
+{
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    for (const CommandKey &k : commandKeys)
+        if (k.key.key() == event->key() && k.key.keyboardModifiers() == modifiers) {
+            run(k.command);
+            return true;
+        }
+    return false;
+}
+
+void BoardWindow::run(Command command)
+{
+    switch (command) {
+    case Command::NewGame:
+        askNewGame();
+        return;
+    case Command::Quit:
+        windowServices().endProgram();
+        return;
+    case Command::Help:
+        showHowToPlay(this);
+        return;
+    case Command::ZoomIn:
+    case Command::ZoomOut:
+    case Command::ZoomReset:
+        break;
+    }
+    int percent = command == Command::ZoomReset ? 100 : BoardZoom::step(zoom(), command == Command::ZoomIn ? 1 : -1);
+    // No larger than the screen holds.
+    if (const QScreen *s = screen(); s && command == Command::ZoomIn) {
+        const QSize room = s->availableGeometry().size();
+        const QSize chrome = frameGeometry().size() - size();
+        const QSize want = QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
+        if (want.width() > room.width() || want.height() > room.height())
+            percent = zoom();
+    }
+    setZoom(percent);
+    preferences().setBoardZoom(percent);
 }
 
 void BoardWindow::syncPictures()
@@ -539,6 +578,10 @@ void BoardWindow::stepPieceFocus(bool forward)
 
 void BoardWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (commandKey(event)) {
+        event->accept();
+        return;
+    }
     const int s = keyboardSeat();
     if (s == 0) {
         // Enter rolls while this board's roll button shows, wherever the

@@ -119,6 +119,9 @@ public:
     // remember it for the next board.
     int zoom() const { return zoom_.percent(); }
     void setZoom(int percent);
+    // The window's commands, by key or otherwise.
+    enum class Command { NewGame, Quit, Help, ZoomIn, ZoomOut, ZoomReset };
+    void run(Command command);
     // Whether the end offers a new game with the same players.
     virtual bool offersReplay() const { return false; }
     // Whether a piece is gliding on screen.
@@ -167,6 +170,7 @@ private:
     void markTurn();
     void showRanking();
     void addShortcuts();
+    bool commandKey(const QKeyEvent *event);
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);

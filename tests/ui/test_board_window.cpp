@@ -6,6 +6,7 @@
 #include "board_accessibility.h"
 #include "board_layout.h"
 #include "board_picture.h"
+#include "board_turn.h"
 #include "board_window.h"
 #include "dice.h"
 #include "hotseat_board.h"
@@ -217,6 +218,69 @@ private slots:
                                 .arg(w.frameGeometry().center().y())));
     }
 
+    // The new marks lie in free space: the turn frame's band goes round its
+    // corner (yard, dice area, name frame) and crosses nothing; the roll
+    // histories, the turn line and the end's ranking and buttons touch no
+    // control, spot, frame or picture of the layout.
+    void marksLieInFreeSpace()
+    {
+        const board_layout::Grid &g = board_layout::grid();
+        std::vector<QRect> spots{board_layout::cellRect(g.centre)};
+        for (int q = 1; q <= 48; ++q)
+            spots.push_back(board_layout::cellRect(g.track[q]));
+        for (int s = 1; s <= 4; ++s)
+            for (int k = 1; k <= 4; ++k)
+                spots.push_back(board_layout::cellRect(g.home[s][k]));
+        const auto controlsOf = [&g](int s) {
+            std::vector<QRect> r{board_layout::diceArea(s), board_layout::nameFrame(s), board_layout::rollButton(s),
+                                 board_layout::nameLabel(s)};
+            for (int j = 1; j <= 4; ++j)
+                r.push_back(board_layout::cellRect(g.yard[s][j]));
+            return r;
+        };
+        const QRect boardInside(14, 14, 430, 430); // within the board's drawn frame
+        const QRect emblemFrame = board_layout::emblem().adjusted(-5, -5, 5, 5);
+        const QRect colourRow(489, 92, 88, 16);
+        const QRect caption(469, 370, 127, 50);
+        std::vector<QRect> panelFixed{emblemFrame, colourRow, caption};
+
+        for (int s = 1; s <= 4; ++s) {
+            const QRect frame = TurnFrame::area(s);
+            QVERIFY(boardInside.contains(frame));
+            for (const QRect &own : controlsOf(s))
+                QVERIFY2(frame.adjusted(7, 7, -7, -7).contains(own), qPrintable(QStringLiteral("seat %1").arg(s)));
+            for (const QRect &spot : spots)
+                QVERIFY(!frame.intersects(spot));
+            for (int other = 1; other <= 4; ++other)
+                QVERIFY(!frame.intersects(board_layout::stateLabel(other)));
+            const QRect history = TurnMarks::historyArea(s);
+            QVERIFY(boardInside.contains(history));
+            for (const QRect &spot : spots)
+                QVERIFY(!history.intersects(spot));
+            for (int other = 1; other <= 4; ++other)
+                QVERIFY(!history.intersects(board_layout::stateLabel(other)));
+            for (int other = 1; other <= 4; ++other) {
+                QVERIFY(!history.intersects(TurnFrame::area(other).adjusted(1, 1, -1, -1)));
+                for (const QRect &control : controlsOf(other)) {
+                    QVERIFY(!history.intersects(control));
+                    if (other != s)
+                        QVERIFY(!frame.intersects(control));
+                }
+            }
+        }
+        const std::vector<QRect> panelMarks{TurnMarks::turnLabelArea(), RankingPanel::replayArea(),
+                                            RankingPanel::menuArea(), RankingPanel::rankingArea()};
+        for (const QRect &mark : panelMarks) {
+            QVERIFY(QRect(459, 13, 147, 431).contains(mark)); // inside the side panel's frame
+            for (const QRect &fixed : panelFixed)
+                QVERIFY(!mark.intersects(fixed));
+        }
+        // The turn line shares the toggles' panel only during play, the
+        // ranking only after it.
+        QVERIFY(!TurnMarks::turnLabelArea().intersects(board_layout::soundToggle()));
+        QVERIFY(!RankingPanel::replayArea().intersects(RankingPanel::menuArea()));
+    }
+
     // The zoom: at each step every control stands at its natural place
     // times the zoom and the picture is the natural one drawn larger; back
     // at 100% the window is pixel for pixel what it was.
@@ -307,6 +371,10 @@ private slots:
             Table next(2);
             QCOMPARE(next.window->zoom(), kept);
             QCOMPARE(next.window->size(), QSize(qRound(617 * kept / 100.0), qRound(457 * kept / 100.0)));
+            // Keys sent to a board that is not the active window still zoom it.
+            QVERIFY(activate(&w));
+            QTest::keyClick(next.window->rollButton(1), Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(next.window->zoom(), 100);
             QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
             QCOMPARE(w.zoom(), 100);
             QCOMPARE(prefs.boardZoom(), 100);
