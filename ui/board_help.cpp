@@ -45,7 +45,8 @@ QWidget *showHowToPlay(QWidget *parent)
     text->setMarkdown(howToPlayText());
     text->setAccessibleName(QStringLiteral(u"راهنماي بازي"));
     text->setOpenExternalLinks(false);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    auto *buttons = new QDialogButtonBox(dialog);
+    buttons->addButton(QStringLiteral(u"بستن"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(text);

@@ -216,6 +216,9 @@ private slots:
         QVERIFY(text);
         QVERIFY(text->toPlainText().contains(
             QStringLiteral(u"مهره فقط با شش از لانه بیرون می‌آید")));
+        const auto buttons = help->findChildren<QPushButton *>();
+        QCOMPARE(buttons.size(), 1);
+        QCOMPARE(buttons.first()->text(), QStringLiteral(u"بستن"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         flushDeletes();
         QVERIFY(help.isNull());
