@@ -26,8 +26,17 @@ void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t see
     if (seat < 1 || seat > SeatCount)
         return;
     computerSeats_[seat] = ComputerSeat{strength, seed};
-    rollButton(seat)->setEnabled(false);
-    rollButton(seat)->setToolTip(QStringLiteral("رايانه"));
+    QPushButton *button = rollButton(seat);
+    button->setEnabled(false);
+    button->setToolTip(QStringLiteral("رايانه"));
+    // It takes no input, but it is the computer's button, not a dead one:
+    // it keeps the lettering of a live button, and the turn marks say who
+    // plays.
+    QPalette palette = button->palette();
+    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::WindowText})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    button->setPalette(palette);
+    button->setAccessibleDescription(QStringLiteral(u"رايانه براي اين جايگاه تاس مي\u200cاندازد"));
 }
 
 void HotSeatBoard::startGame()

@@ -395,6 +395,10 @@ private slots:
             QCOMPARE(w.rollButton(s)->isEnabled(), s == 1);
         }
         QCOMPARE(w.rollButton(2)->toolTip(), QStringLiteral("رايانه"));
+        // Disabled, yet lettered like a live button.
+        const QPalette &computerButton = w.rollButton(2)->palette();
+        QCOMPARE(computerButton.color(QPalette::Disabled, QPalette::ButtonText),
+                 computerButton.color(QPalette::Active, QPalette::ButtonText));
 
         int personMoves = 0, tries = 0;
         for (int step = 0; game.services.messages.empty(); ++step) {
