@@ -49,6 +49,12 @@ void AnnouncementLine::putOut(const QString &text)
         hide();
     setAccessibleName(text);
     setAccessibleDescription(text);
+    // Qt 6.4 does not report these changes itself; and the same news twice
+    // is news twice, though the name stays the same.
+    for (const QAccessible::Event change : {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+        QAccessibleEvent event(this, change);
+        QAccessible::updateAccessibility(&event);
+    }
     if (shown)
         show();
     emit spoken(text);

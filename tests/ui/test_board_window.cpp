@@ -1043,6 +1043,14 @@ private slots:
         line.announce(QStringLiteral("four"));
         QCOMPARE(heard.last(), QStringLiteral("four"));
 
+        // The same news twice is heard twice.
+        clock.advance(60'000);
+        heard.clear();
+        line.announce(QStringLiteral("same"));
+        line.announce(QStringLiteral("same"));
+        clock.advance(60'000);
+        QCOMPARE(heard, (QStringList{QStringLiteral("same"), QStringLiteral("same")}));
+
         // A flood: every word arrives, in order.
         heard.clear();
         QStringList words;
