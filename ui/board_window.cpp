@@ -3,7 +3,7 @@
 
 #include "announcement_line.h"
 #include "board_accessibility.h"
-#include "board_help.h"
+#include "board_commands.h"
 #include "board_layout.h"
 #include "board_picture.h"
 #include "game_setup.h"
@@ -18,13 +18,11 @@
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 
 #include <algorithm>
 
@@ -145,7 +143,7 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
 
     connect(ranking_.replayButton(), &QPushButton::clicked, this, &BoardWindow::replayRequested);
     connect(ranking_.menuButton(), &QPushButton::clicked, this, &BoardWindow::leaveToMenu);
-    addShortcuts();
+    commands_ = new BoardCommands(*this);
 
     // Everything above stands at its natural place now; the pieces and the
     // marker are placed by the window as the game goes.
@@ -273,97 +271,6 @@ void BoardWindow::leaveToMenu()
     setEndsProgramOnClose(false);
     close();
     boardExits().backToMenu();
-}
-
-QWidget *BoardWindow::askNewGame()
-{
-    if (board_.over()) {
-        leaveToMenu();
-        return nullptr;
-    }
-    auto *box = new QMessageBox(QMessageBox::Question, records_.appTitle,
-                                QStringLiteral(u"بازي رها شود و براي بازي تازه به منو برگرديم؟"),
-                                QMessageBox::Yes | QMessageBox::No, this);
-    box->setObjectName(QStringLiteral("confirmNewGame"));
-    box->setDefaultButton(QMessageBox::No);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box] {
-        if (box->clickedButton() == box->button(QMessageBox::Yes))
-            leaveToMenu();
-    });
-    box->open();
-    box->activateWindow(); // the keys that asked go on to answer
-    return box;
-}
-
-// The window's commands by key. They are shortcuts, which also find them
-// under other keyboard layouts; a key that reaches the window without
-// firing one (no window is active, as without a window manager) is matched
-// by commandKey() on its way through keyPressEvent.
-namespace {
-struct CommandKey {
-    QKeyCombination key;
-    BoardWindow::Command command;
-};
-const CommandKey commandKeys[] = {
-    {Qt::CTRL | Qt::Key_N, BoardWindow::Command::NewGame},
-    {Qt::CTRL | Qt::Key_Q, BoardWindow::Command::Quit},
-    {Qt::CTRL | Qt::Key_Plus, BoardWindow::Command::ZoomIn},
-    {Qt::CTRL | Qt::SHIFT | Qt::Key_Plus, BoardWindow::Command::ZoomIn}, // plus over = on most layouts
-    {Qt::CTRL | Qt::Key_Equal, BoardWindow::Command::ZoomIn},            // the same key without Shift
-    {Qt::CTRL | Qt::Key_Minus, BoardWindow::Command::ZoomOut},
-    {Qt::CTRL | Qt::Key_0, BoardWindow::Command::ZoomReset},
-    {QKeyCombination(Qt::Key_F1), BoardWindow::Command::Help},
-};
-} // namespace
-
-void BoardWindow::addShortcuts()
-{
-    for (const CommandKey &k : commandKeys) {
-        auto *shortcut = new QShortcut(QKeySequence(k.key), this);
-        connect(shortcut, &QShortcut::activated, this, [this, command = k.command] { run(command); });
-    }
-}
-
-bool BoardWindow::commandKey(const QKeyEvent *event)
-{
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-    for (const CommandKey &k : commandKeys)
-        if (k.key.key() == event->key() && k.key.keyboardModifiers() == modifiers) {
-            run(k.command);
-            return true;
-        }
-    return false;
-}
-
-void BoardWindow::run(Command command)
-{
-    switch (command) {
-    case Command::NewGame:
-        askNewGame();
-        return;
-    case Command::Quit:
-        windowServices().endProgram();
-        return;
-    case Command::Help:
-        showHowToPlay(this);
-        return;
-    case Command::ZoomIn:
-    case Command::ZoomOut:
-    case Command::ZoomReset:
-        break;
-    }
-    int percent = command == Command::ZoomReset ? 100 : BoardZoom::step(zoom(), command == Command::ZoomIn ? 1 : -1);
-    // No larger than the screen holds.
-    if (const QScreen *s = screen(); s && command == Command::ZoomIn) {
-        const QSize room = s->availableGeometry().size();
-        const QSize chrome = frameGeometry().size() - size();
-        const QSize want = QSize(board_layout::Width, board_layout::Height) * (percent / 100.0) + chrome;
-        if (want.width() > room.width() || want.height() > room.height())
-            percent = zoom();
-    }
-    setZoom(percent);
-    preferences().setBoardZoom(percent);
 }
 
 void BoardWindow::syncPictures()
@@ -578,7 +485,7 @@ void BoardWindow::stepPieceFocus(bool forward)
 
 void BoardWindow::keyPressEvent(QKeyEvent *event)
 {
-    if (commandKey(event)) {
+    if (commands_->handle(event)) {
         event->accept();
         return;
     }

@@ -16,8 +16,9 @@
 // among the seat's movable pieces, each showing its target as a pointer
 // over it would; Enter or Space moves the focused piece; a digit 1 to 4
 // moves the piece of that number. The keys go out as the same signals as
-// the mouse. Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the board; Ctrl+N leaves for the menu to start a new game (asking first
-// while the game is on), Ctrl+Q ends the program, F1 shows how to play.
+// the mouse. Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the board; Ctrl+N
+// leaves for the menu to start a new game (asking first while the game is
+// on), Ctrl+Q ends the program, F1 shows how to play (board_commands.h).
 //
 // Once the end message is dismissed the side panel shows the finishing
 // order and the ways on (board_ending.h).
@@ -44,6 +45,7 @@ class QPushButton;
 namespace tavrin {
 
 class AnnouncementLine;
+class BoardCommands;
 
 class BoardWindow : public QWidget, private BoardObserver {
     Q_OBJECT
@@ -111,17 +113,13 @@ public:
     const RankingPanel &rankingPanel() const { return ranking_; }
     // Closes the board without ending the program and brings the menu.
     void leaveToMenu();
-    // Ctrl+N: leaves for the menu at once once the game is over, otherwise
-    // after the player confirms (the box is returned, or nullptr).
-    QWidget *askNewGame();
     // The board's zoom in percent (BoardZoom::Steps); 100 is the natural
     // size. Ctrl+plus, Ctrl+minus and Ctrl+0 change it and the preferences
     // remember it for the next board.
     int zoom() const { return zoom_.percent(); }
     void setZoom(int percent);
-    // The window's commands, by key or otherwise.
-    enum class Command { NewGame, Quit, Help, ZoomIn, ZoomOut, ZoomReset };
-    void run(Command command);
+    // The window's commands by key (board_commands.h).
+    BoardCommands &commands() const { return *commands_; }
     // Whether the end offers a new game with the same players.
     virtual bool offersReplay() const { return false; }
     // Whether a piece is gliding on screen.
@@ -169,8 +167,6 @@ private:
     void follow(const BoardChanges &changes);
     void markTurn();
     void showRanking();
-    void addShortcuts();
-    bool commandKey(const QKeyEvent *event);
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);
@@ -201,6 +197,7 @@ private:
     PanelToggle *soundToggle_ = nullptr;
     PanelToggle *motionToggle_ = nullptr;
     AnnouncementLine *announcements_ = nullptr;
+    BoardCommands *commands_ = nullptr;
     TurnMarks marks_;
     RankingPanel ranking_;
     std::vector<int> finished_; // seats in the order this window saw them finish
