@@ -23,10 +23,12 @@ Application::Application(Scheduler &scheduler, Dice &dice, QObject *parent)
     : QObject(parent), scheduler_(scheduler), dice_(dice)
 {
     records_.appTitle = composeAppTitle();
+    setBoardExits(this);
 }
 
 Application::~Application()
 {
+    setBoardExits(nullptr);
     // Windows go before the records and services they use.
     delete menu_.data();
     delete guestBoard_.data();
@@ -70,7 +72,7 @@ GuestBoard &Application::guestBoard()
         if (menu_)
             menu_->joinPanel()->startJoin();
     });
-    connect(board, &GuestBoard::leftGame, this, &Application::backToMenu);
+    connect(board, &GuestBoard::leftGame, this, &Application::guestLeftGame);
     guestBoard_ = board;
     return *board;
 }
@@ -84,6 +86,11 @@ void Application::dropGuestBoard()
 }
 
 void Application::backToMenu()
+{
+    openMenu();
+}
+
+void Application::guestLeftGame()
 {
     // The join panel's Cancel closes the guest board and leaves the menu on
     // its picture with the panel reset.

@@ -5,6 +5,7 @@
 // bringing a new menu when a lost connection sends the player back.
 #pragma once
 
+#include "board_ending.h"
 #include "guest_board.h"
 #include "main_menu.h"
 #include "records.h"
@@ -17,7 +18,7 @@ namespace tavrin {
 
 class Splash;
 
-class Application final : public QObject, public MenuServices {
+class Application final : public QObject, public MenuServices, public BoardExits {
     Q_OBJECT
 public:
     // Works on its own records with `scheduler` and `dice`; composes the title.
@@ -45,8 +46,11 @@ public:
     GuestBoard *currentGuestBoard() override { return guestBoard_; }
     void dropGuestBoard() override;
 
+    // BoardExits: a board left for the menu.
+    void backToMenu() override;
+
 private:
-    void backToMenu();
+    void guestLeftGame();
 
     Records records_;
     Scheduler &scheduler_;

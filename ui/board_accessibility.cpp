@@ -2,6 +2,7 @@
 // board's widgets.
 #include "board_accessibility.h"
 
+#include "announcement_line.h"
 #include "board_widgets.h"
 
 #include <QAccessible>
@@ -138,28 +139,6 @@ QString announcement(const BoardChanges &c, const Board &board)
 }
 
 } // namespace speech
-
-AnnouncementLine::AnnouncementLine(QWidget *parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("announcements"));
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    resize(1, 1);
-}
-
-void AnnouncementLine::announce(const QString &text)
-{
-    if (text.isEmpty())
-        return;
-    text_ = text;
-    // Hidden while its name changes and shown again: screen readers speak a
-    // notification as it shows, and read its new name.
-    const bool shown = isVisibleTo(parentWidget());
-    if (shown)
-        hide();
-    setAccessibleName(text);
-    if (shown)
-        show();
-}
 
 namespace {
 

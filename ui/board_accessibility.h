@@ -4,17 +4,14 @@
 // accessible kinds of the board's own widgets (a piece is a button that can
 // be pressed, a die face or badge a graphic, the status line a notification).
 //
-// Qt 6.4 has no announcement event, so the status line works as a live
-// region: an accessible object of the notification kind whose name changes
-// (QAccessible::NameChanged) and which is shown anew (ObjectShow) with each
-// announcement; screen readers speak a notification when it shows.
+// The status line itself, which queues the announcements, is
+// announcement_line.h.
 // All texts are Persian, like the rest of the interface.
 #pragma once
 
 #include "board_changes.h"
 
 #include <QString>
-#include <QWidget>
 
 namespace tavrin {
 
@@ -43,21 +40,6 @@ QString linkLabelDescription(int seat);
 QString announcement(const BoardChanges &changes, const Board &board);
 
 } // namespace speech
-
-// The board's status line for screen readers: an invisible one-pixel
-// widget that lets the pointer through and whose accessible name is the
-// latest announcement.
-class AnnouncementLine final : public QWidget {
-    Q_OBJECT
-public:
-    explicit AnnouncementLine(QWidget *parent = nullptr);
-    // Makes `text` the latest announcement and tells screen readers.
-    void announce(const QString &text);
-    QString text() const { return text_; }
-
-private:
-    QString text_;
-};
 
 // Teaches Qt's accessibility the kinds of the board's widgets (once).
 void installBoardAccessibility();

@@ -5,6 +5,9 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
 
 namespace tavrin {
 
@@ -61,9 +64,41 @@ PieceWidget::PieceWidget(int seat, int piece, QWidget *parent) : PictureWidget(p
     setPicture(piecePicture(seat));
 }
 
+void PieceWidget::setMovable(bool movable)
+{
+    if (movable == movable_)
+        return;
+    movable_ = movable;
+    if (movable)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    update();
+}
+
 void PieceWidget::paintEvent(QPaintEvent *event)
 {
     PictureWidget::paintEvent(event);
+    if (movable_) {
+        // Four dark brackets with a light edge in the corners the round
+        // piece leaves empty: they read on every colour and never cover
+        // the piece's face.
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal w = width(), h = height(), arm = std::min(w, h) * 0.3;
+        QPainterPath brackets;
+        for (const QPointF &corner : {QPointF(1, 1), QPointF(w - 1, 1), QPointF(w - 1, h - 1), QPointF(1, h - 1)}) {
+            const qreal dx = corner.x() < w / 2 ? arm : -arm, dy = corner.y() < h / 2 ? arm : -arm;
+            brackets.moveTo(corner + QPointF(dx, 0));
+            brackets.lineTo(corner);
+            brackets.lineTo(corner + QPointF(0, dy));
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawPath(brackets);
+        painter.setPen(QPen(QColor(0x10, 0x10, 0x18), 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        painter.drawPath(brackets);
+    }
     // The window's focus, even while another window is active.
     if (window()->focusWidget() != this)
         return;

@@ -43,6 +43,10 @@ public:
     int piece() const { return piece_; }
     // Reports a click, as the mouse would (a screen reader's press).
     void press() { emit clicked(seat_, piece_); }
+    // Marks the piece as one the player may move now: brackets in its
+    // corners, clear of the piece's round picture, and a pointing hand.
+    void setMovable(bool movable);
+    bool movable() const { return movable_; }
 
 signals:
     void clicked(int seat, int piece);
@@ -60,6 +64,7 @@ private:
     int seat_;
     int piece_;
     bool pressed_ = false;
+    bool movable_ = false;
 };
 
 // A dotted rectangle outline that lets the pointer through to what lies under it.

@@ -1,7 +1,9 @@
 // The board window shared by the three kinds of board.
 #include "board_window.h"
 
+#include "announcement_line.h"
 #include "board_accessibility.h"
+#include "board_commands.h"
 #include "board_layout.h"
 #include "board_picture.h"
 #include "game_setup.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -30,7 +33,7 @@ namespace tavrin {
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      records_(records), board_(records, scheduler, role), motion_(scheduler)
+      records_(records), zoom_(this), board_(records, scheduler, role), motion_(scheduler), marks_(this), ranking_(this)
 {
     installBoardAccessibility();
     soundService().prepare();
@@ -59,7 +62,7 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
 
         // Behind everything, the status line screen readers hear.
         if (s == 1)
-            announcements_ = new AnnouncementLine(this);
+            announcements_ = new AnnouncementLine(scheduler, this);
 
         QLabel *name = new QLabel(placeholderNames[s], this);
         name->setObjectName(QStringLiteral("lblPlayer%1").arg(s));
@@ -138,9 +141,46 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     marker_->setObjectName(QStringLiteral("shpPlace0"));
     marker_->resize(board_layout::SpotSize, board_layout::SpotSize);
 
+    connect(ranking_.replayButton(), &QPushButton::clicked, this, &BoardWindow::replayRequested);
+    connect(ranking_.menuButton(), &QPushButton::clicked, this, &BoardWindow::leaveToMenu);
+    commands_ = new BoardCommands(*this);
+
+    // Everything above stands at its natural place now; the pieces and the
+    // marker are placed by the window as the game goes.
+    std::vector<const QWidget *> moving{marker_, announcements_};
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int j = 1; j <= PieceCount; ++j)
+            moving.push_back(pieces_[s][j]);
+    zoom_.adoptChildren(moving);
+
     board_.setObserver(this);
     drawn_ = BoardGlance::of(board_);
     syncPictures();
+    setZoom(preferences().boardZoom());
+}
+
+void BoardWindow::setZoom(int percent)
+{
+    percent = BoardZoom::valid(percent);
+    if (percent == zoom_.percent() && size() == zoom_.map(QSize(board_layout::Width, board_layout::Height)))
+        return;
+    const QPoint centre = frameGeometry().center();
+    motion_.finishAll();
+    zoom_.setPercent(percent);
+    setFixedSize(zoom_.map(QSize(board_layout::Width, board_layout::Height)));
+    const QSize spot = zoom_.map(QSize(board_layout::SpotSize, board_layout::SpotSize));
+    for (int s = 1; s <= SeatCount; ++s)
+        for (int j = 1; j <= PieceCount; ++j)
+            pieces_[s][j]->resize(spot);
+    marker_->resize(spot);
+    placePieces(BoardChanges{});
+    marker_->move(zoom_.map(board_layout::spotRect(board_.pictures().markerPlace).topLeft()));
+    if (isVisible()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(centre);
+        move(frame.topLeft());
+    }
+    update();
 }
 
 BoardWindow::~BoardWindow()
@@ -169,8 +209,8 @@ QLabel *BoardWindow::addStateLabel(int seat)
     if (!states_[seat]) {
         QLabel *label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblState%1").arg(seat));
-        label->setGeometry(board_layout::stateLabel(seat));
         label->setFont(interfaceFont(9));
+        zoom_.place(label, board_layout::stateLabel(seat));
         label->setAlignment(Qt::AlignCenter);
         states_[seat] = label;
         showLinkLabel(seat, idleLinkLabel(), false);
@@ -207,9 +247,30 @@ void BoardWindow::rollButtonFocused(int seat)
 
 void BoardWindow::gameOver()
 {
+    markTurn();
     if (!preferences().muted())
         soundService().play(Sound::End);
-    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information);
+    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information, {},
+                                [window = QPointer<BoardWindow>(this)] {
+                                    if (window)
+                                        window->showRanking();
+                                });
+}
+
+void BoardWindow::showRanking()
+{
+    // The toggles have done their work; their place takes the ranking.
+    soundToggle_->hide();
+    motionToggle_->hide();
+    ranking_.show(records_, finishingOrder(records_, finished_), offersReplay());
+    announcements_->announce(ranking_.ranking()->accessibleName());
+}
+
+void BoardWindow::leaveToMenu()
+{
+    setEndsProgramOnClose(false);
+    close();
+    boardExits().backToMenu();
 }
 
 void BoardWindow::syncPictures()
@@ -240,7 +301,7 @@ void BoardWindow::syncPictures()
         rollButtons_[s]->setVisible(seat.button);
     }
     placePieces(changes);
-    marker_->move(board_layout::spotRect(p.markerPlace).topLeft());
+    marker_->move(zoom_.map(board_layout::spotRect(p.markerPlace).topLeft()));
     marker_->setVisible(p.marker);
     centre_->setPicture(piecePicture(p.centreSeat));
     emblem_->setPicture(emblemPicture(p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_));
@@ -248,7 +309,25 @@ void BoardWindow::syncPictures()
     if (focusedPiece() && keyboardSeat() == 0)
         moveKeyboardFocus(this);
     describeControls();
+    markTurn();
     follow(changes);
+}
+
+// The turn frame and the "نوبت" line follow the seat on turn until the end;
+// the pieces it may move now wear their marks.
+void BoardWindow::markTurn()
+{
+    const int s = board_.over() ? 0 : records_.game.currentPlayer;
+    const bool valid = s >= 1 && s <= SeatCount;
+    marks_.showTurn(valid ? s : 0, valid ? speech::playerName(records_, s) : QString(), valid && playedByComputer(s));
+    // The engine reports the roll's die before it lets the seat pick, so the
+    // pick is read from the pictures: the die shown and the button gone.
+    const bool picking = valid && !board_.over() && board_.acceptsInput() && board_.role().showsButtonFor(s)
+                         && !playedByComputer(s) && board_.pictures().seats[s].die != 0
+                         && !board_.pictures().seats[s].button;
+    for (int seat = 1; seat <= SeatCount; ++seat)
+        for (int j = 1; j <= PieceCount; ++j)
+            pieces_[seat][j]->setMovable(picking && seat == s && board_.tables().movable[seat][j]);
 }
 
 void BoardWindow::placePieces(const BoardChanges &changes)
@@ -266,7 +345,7 @@ void BoardWindow::placePieces(const BoardChanges &changes)
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j) {
             PieceWidget *piece = pieces_[s][j];
-            const QPoint spot = board_layout::spotRect(t.placeOfPiece(s, j)).topLeft();
+            const QPoint spot = zoom_.map(board_layout::spotRect(t.placeOfPiece(s, j)).topLeft());
             if (glides(s, j) || motion_.destination(piece) == spot)
                 continue; // sets off now, or is on its way there
             motion_.stop(piece);
@@ -279,9 +358,9 @@ void BoardWindow::placePieces(const BoardChanges &changes)
     // on the square until it lands, then travels back to its yard. Both
     // pass over the other pieces, and under the marker.
     const PieceShift &m = changes.move;
-    std::vector<QPoint> points{board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft()};
+    std::vector<QPoint> points{zoom_.map(board_layout::spotRect(placeOf(m.seat, m.piece, m.from)).topLeft())};
     for (const Place &place : pathOfMove(m.seat, m.from, m.to))
-        points.push_back(board_layout::spotRect(place).topLeft());
+        points.push_back(zoom_.map(board_layout::spotRect(place).topLeft()));
     PieceWidget *mover = pieces_[m.seat][m.piece];
     mover->raise();
     const int landing = motion_.glide(mover, std::move(points), GlideStepMs);
@@ -289,8 +368,8 @@ void BoardWindow::placePieces(const BoardChanges &changes)
         PieceWidget *piece = pieces_[hit.seat][hit.piece];
         piece->raise();
         motion_.glide(piece,
-                      {board_layout::spotRect(placeOf(hit.seat, hit.piece, hit.from)).topLeft(),
-                       board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft()},
+                      {zoom_.map(board_layout::spotRect(placeOf(hit.seat, hit.piece, hit.from)).topLeft()),
+                       zoom_.map(board_layout::spotRect(placeOf(hit.seat, hit.piece, 0)).topLeft())},
                       CaptureGlideMs, landing);
     }
     mover->raise();
@@ -333,7 +412,18 @@ void BoardWindow::follow(const BoardChanges &changes)
         else if (changes.move.seat != 0)
             soundService().play(Sound::Move);
     }
+    if (changes.finishedSeat != 0)
+        finished_.push_back(changes.finishedSeat);
+    if (changes.rollSeat != 0)
+        marks_.addRoll(changes.rollSeat, changes.rollValue);
     announcements_->announce(speech::announcement(changes, board_));
+    // A new turn is news of its own, after what ended the last one.
+    const int turn = marks_.turnSeat();
+    if (turn != announcedTurn_) {
+        announcedTurn_ = turn;
+        if (turn != 0)
+            announcements_->announce(marks_.turnLabel()->accessibleName() + QLatin1Char('.'));
+    }
 }
 
 int BoardWindow::keyboardSeat() const
@@ -395,6 +485,10 @@ void BoardWindow::stepPieceFocus(bool forward)
 
 void BoardWindow::keyPressEvent(QKeyEvent *event)
 {
+    if (commands_->handle(event)) {
+        event->accept();
+        return;
+    }
     const int s = keyboardSeat();
     if (s == 0) {
         // Enter rolls while this board's roll button shows, wherever the
@@ -477,8 +571,13 @@ bool BoardWindow::eventFilter(QObject *watched, QEvent *event)
 void BoardWindow::paintEvent(QPaintEvent *)
 {
     const qreal dpr = devicePixelRatioF();
-    if (background_.isNull() || background_.devicePixelRatio() != dpr)
-        background_ = boardPicture(board_.role().kind, dpr);
+    if (background_.isNull() || background_.devicePixelRatio() != dpr || backgroundZoom_ != zoom_.percent()) {
+        // Drawn at the zoom's scale, then shown at the screen's ratio: the
+        // picture covers the zoomed window pixel for pixel.
+        background_ = boardPicture(board_.role().kind, dpr * zoom_.factor());
+        background_.setDevicePixelRatio(dpr);
+        backgroundZoom_ = zoom_.percent();
+    }
     QPainter painter(this);
     painter.drawPixmap(0, 0, background_);
 }

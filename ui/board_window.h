@@ -16,12 +16,20 @@
 // among the seat's movable pieces, each showing its target as a pointer
 // over it would; Enter or Space moves the focused piece; a digit 1 to 4
 // moves the piece of that number. The keys go out as the same signals as
-// the mouse.
+// the mouse. Ctrl+plus, Ctrl+minus and Ctrl+0 zoom the board; Ctrl+N
+// leaves for the menu to start a new game (asking first while the game is
+// on), Ctrl+Q ends the program, F1 shows how to play (board_commands.h).
+//
+// Once the end message is dismissed the side panel shows the finishing
+// order and the ways on (board_ending.h).
 #pragma once
 
 #include "board.h"
 #include "board_changes.h"
+#include "board_ending.h"
+#include "board_turn.h"
 #include "board_widgets.h"
+#include "board_zoom.h"
 #include "link_labels.h"
 #include "piece_motion.h"
 
@@ -37,6 +45,7 @@ class QPushButton;
 namespace tavrin {
 
 class AnnouncementLine;
+class BoardCommands;
 
 class BoardWindow : public QWidget, private BoardObserver {
     Q_OBJECT
@@ -96,6 +105,23 @@ public:
     PanelToggle *soundToggle() const { return soundToggle_; }
     PanelToggle *motionToggle() const { return motionToggle_; }
     AnnouncementLine *announcements() const { return announcements_; }
+    // The turn frame, the "نوبت" line and the roll histories.
+    const TurnMarks &turnMarks() const { return marks_; }
+    // Whether the computer plays `seat` on this board.
+    virtual bool playedByComputer(int /*seat*/) const { return false; }
+    // The finishing order and its buttons, shown after the end message.
+    const RankingPanel &rankingPanel() const { return ranking_; }
+    // Closes the board without ending the program and brings the menu.
+    void leaveToMenu();
+    // The board's zoom in percent (BoardZoom::Steps); 100 is the natural
+    // size. Ctrl+plus, Ctrl+minus and Ctrl+0 change it and the preferences
+    // remember it for the next board.
+    int zoom() const { return zoom_.percent(); }
+    void setZoom(int percent);
+    // The window's commands by key (board_commands.h).
+    BoardCommands &commands() const { return *commands_; }
+    // Whether the end offers a new game with the same players.
+    virtual bool offersReplay() const { return false; }
     // Whether a piece is gliding on screen.
     bool gliding() const { return motion_.gliding(); }
 
@@ -112,6 +138,8 @@ signals:
     // The pointer moved over piece `piece` of `seat`, or the keyboard's
     // focus came to it.
     void pieceHovered(int seat, int piece);
+    // The end's new-game button was pressed.
+    void replayRequested();
 
 protected:
     // What a closing board does besides resetting the game records when it
@@ -137,16 +165,20 @@ private:
     void placePieces(const BoardChanges &changes);
     void describeControls();
     void follow(const BoardChanges &changes);
+    void markTurn();
+    void showRanking();
     PieceWidget *focusedPiece() const;
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);
     void stepPieceFocus(bool forward);
 
     Records &records_;
+    BoardZoom zoom_;
     Board board_;
     PieceMotion motion_;
     BoardGlance drawn_; // the engine's state as last drawn
     QPixmap background_;
+    int backgroundZoom_ = 0;
     bool endsProgramOnClose_ = false;
     bool centred_ = false;
     int baseEmblem_ = 0;
@@ -165,6 +197,11 @@ private:
     PanelToggle *soundToggle_ = nullptr;
     PanelToggle *motionToggle_ = nullptr;
     AnnouncementLine *announcements_ = nullptr;
+    BoardCommands *commands_ = nullptr;
+    TurnMarks marks_;
+    RankingPanel ranking_;
+    std::vector<int> finished_; // seats in the order this window saw them finish
+    int announcedTurn_ = 0;
 };
 
 } // namespace tavrin

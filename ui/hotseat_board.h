@@ -29,11 +29,17 @@ public:
     void playByComputer(int seat, Strength strength, std::uint64_t seed);
     // Whether the computer plays `seat`.
     bool isComputer(int seat) const { return seat >= 1 && seat <= SeatCount && computerSeats_[seat].has_value(); }
+    bool playedByComputer(int seat) const override { return isComputer(seat); }
     // The computer player of `seat` once it has taken its seat, else nullptr.
     const ComputerPlayer *computer(int seat) const { return isComputer(seat) ? computers_[seat].get() : nullptr; }
 
     // Gives seat 1 its roll button; from now on closing the board ends the program.
     void startGame();
+
+    // A new game with the same players and computers on a new board, shown
+    // and started; this board closes. Returns the new board.
+    HotSeatBoard *playAgain();
+    bool offersReplay() const override { return true; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -49,6 +55,7 @@ private:
     void point(int seat, int piece);
 
     Scheduler &scheduler_;
+    Dice &dice_;
     HotSeatInput input_;
     std::array<std::optional<ComputerSeat>, 5> computerSeats_{};
     std::array<std::unique_ptr<ComputerPlayer>, 5> computers_{};

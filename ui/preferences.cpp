@@ -11,8 +11,9 @@ namespace {
 const QString SettingsOwner = QStringLiteral("tavrin");
 const QString AnimationKey = QStringLiteral("board/animation");
 const QString MutedKey = QStringLiteral("board/muted");
+const QString ZoomKey = QStringLiteral("board/zoom");
 
-void store(const QString &key, bool value)
+void store(const QString &key, const QVariant &value)
 {
     QSettings(SettingsOwner, SettingsOwner).setValue(key, value);
 }
@@ -29,6 +30,7 @@ void SettingsPreferences::read() const
     const QSettings file(SettingsOwner, SettingsOwner);
     animation_ = file.value(AnimationKey, true).toBool();
     muted_ = file.value(MutedKey, false).toBool();
+    zoom_ = file.value(ZoomKey, 100).toInt();
 }
 
 bool SettingsPreferences::animation() const
@@ -55,6 +57,19 @@ void SettingsPreferences::setMuted(bool on)
     read();
     muted_ = on;
     store(MutedKey, on);
+}
+
+int SettingsPreferences::boardZoom() const
+{
+    read();
+    return zoom_;
+}
+
+void SettingsPreferences::setBoardZoom(int percent)
+{
+    read();
+    zoom_ = percent;
+    store(ZoomKey, percent);
 }
 
 Preferences &preferences()

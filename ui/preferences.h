@@ -1,5 +1,5 @@
 // The player's preferences for the board windows: whether pieces glide
-// from spot to spot and whether the board is muted. The program keeps them
+// from spot to spot, whether the board is muted, and its zoom. The program keeps them
 // between runs in its settings file; everything else (tests, the contact
 // sheet) gets plain in-memory preferences that start still and that nothing
 // writes to disk.
@@ -16,15 +16,19 @@ public:
     // The board plays no sound.
     virtual bool muted() const { return muted_; }
     virtual void setMuted(bool on) { muted_ = on; }
+    // The board's size in percent of its natural size (100).
+    virtual int boardZoom() const { return zoom_; }
+    virtual void setBoardZoom(int percent) { zoom_ = percent; }
 
 private:
     bool animation_ = false;
     bool muted_ = false;
+    int zoom_ = 100;
 };
 
 // Preferences read from and written to the program's settings file
 // (QSettings, organisation and application "tavrin"): keys board/animation
-// (default on) and board/muted (default off). The file is read when a
+// (default on), board/muted (default off) and board/zoom (default 100). The file is read when a
 // preference is first asked for, by the first board, not at start-up; each
 // change is written at once.
 class SettingsPreferences final : public Preferences {
@@ -33,6 +37,8 @@ public:
     void setAnimation(bool on) override;
     bool muted() const override;
     void setMuted(bool on) override;
+    int boardZoom() const override;
+    void setBoardZoom(int percent) override;
 
 private:
     void read() const;
@@ -40,6 +46,7 @@ private:
     mutable bool read_ = false;
     mutable bool animation_ = true;
     mutable bool muted_ = false;
+    mutable int zoom_ = 100;
 };
 
 // The preferences the board windows use (in-memory ones unless replaced).

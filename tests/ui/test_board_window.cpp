@@ -2,9 +2,11 @@
 // the roll buttons and their focus, the target marker, badges, the end
 // message, what closing it does, the keyboard's pick, what screen readers
 // hear, the sounds it asks for, and the die standing out in its area.
+#include "announcement_line.h"
 #include "board_accessibility.h"
 #include "board_layout.h"
 #include "board_picture.h"
+#include "board_turn.h"
 #include "board_window.h"
 #include "dice.h"
 #include "hotseat_board.h"
@@ -214,6 +216,170 @@ private slots:
                  qPrintable(QStringLiteral("window centre (%1, %2)")
                                 .arg(w.frameGeometry().center().x())
                                 .arg(w.frameGeometry().center().y())));
+    }
+
+    // The new marks lie in free space: the turn frame's band goes round its
+    // corner (yard, dice area, name frame) and crosses nothing; the roll
+    // histories, the turn line and the end's ranking and buttons touch no
+    // control, spot, frame or picture of the layout.
+    void marksLieInFreeSpace()
+    {
+        const board_layout::Grid &g = board_layout::grid();
+        std::vector<QRect> spots{board_layout::cellRect(g.centre)};
+        for (int q = 1; q <= 48; ++q)
+            spots.push_back(board_layout::cellRect(g.track[q]));
+        for (int s = 1; s <= 4; ++s)
+            for (int k = 1; k <= 4; ++k)
+                spots.push_back(board_layout::cellRect(g.home[s][k]));
+        const auto controlsOf = [&g](int s) {
+            std::vector<QRect> r{board_layout::diceArea(s), board_layout::nameFrame(s), board_layout::rollButton(s),
+                                 board_layout::nameLabel(s)};
+            for (int j = 1; j <= 4; ++j)
+                r.push_back(board_layout::cellRect(g.yard[s][j]));
+            return r;
+        };
+        const QRect boardInside(14, 14, 430, 430); // within the board's drawn frame
+        const QRect emblemFrame = board_layout::emblem().adjusted(-5, -5, 5, 5);
+        const QRect colourRow(489, 92, 88, 16);
+        const QRect caption(469, 370, 127, 50);
+        std::vector<QRect> panelFixed{emblemFrame, colourRow, caption};
+
+        for (int s = 1; s <= 4; ++s) {
+            const QRect frame = TurnFrame::area(s);
+            QVERIFY(boardInside.contains(frame));
+            for (const QRect &own : controlsOf(s))
+                QVERIFY2(frame.adjusted(7, 7, -7, -7).contains(own), qPrintable(QStringLiteral("seat %1").arg(s)));
+            for (const QRect &spot : spots)
+                QVERIFY(!frame.intersects(spot));
+            for (int other = 1; other <= 4; ++other)
+                QVERIFY(!frame.intersects(board_layout::stateLabel(other)));
+            const QRect history = TurnMarks::historyArea(s);
+            QVERIFY(boardInside.contains(history));
+            for (const QRect &spot : spots)
+                QVERIFY(!history.intersects(spot));
+            for (int other = 1; other <= 4; ++other)
+                QVERIFY(!history.intersects(board_layout::stateLabel(other)));
+            for (int other = 1; other <= 4; ++other) {
+                QVERIFY(!history.intersects(TurnFrame::area(other).adjusted(1, 1, -1, -1)));
+                for (const QRect &control : controlsOf(other)) {
+                    QVERIFY(!history.intersects(control));
+                    if (other != s)
+                        QVERIFY(!frame.intersects(control));
+                }
+            }
+        }
+        const std::vector<QRect> panelMarks{TurnMarks::turnLabelArea(), RankingPanel::replayArea(),
+                                            RankingPanel::menuArea(), RankingPanel::rankingArea()};
+        for (const QRect &mark : panelMarks) {
+            QVERIFY(QRect(459, 13, 147, 431).contains(mark)); // inside the side panel's frame
+            for (const QRect &fixed : panelFixed)
+                QVERIFY(!mark.intersects(fixed));
+        }
+        // The turn line shares the toggles' panel only during play, the
+        // ranking only after it.
+        QVERIFY(!TurnMarks::turnLabelArea().intersects(board_layout::soundToggle()));
+        QVERIFY(!RankingPanel::replayArea().intersects(RankingPanel::menuArea()));
+    }
+
+    // The zoom: at each step every control stands at its natural place
+    // times the zoom and the picture is the natural one drawn larger; back
+    // at 100% the window is pixel for pixel what it was.
+    void zoomLevels_data()
+    {
+        QTest::addColumn<int>("percent");
+        for (const int percent : {125, 150, 200, 300})
+            QTest::addRow("%d%%", percent) << percent;
+    }
+    void zoomLevels()
+    {
+        QFETCH(int, percent);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        table.place({{1, 1, 7}, {2, 2, 20}, {3, 1, 52}});
+        table.roll(1, 3); // a die face, marks on the movable pieces, a history
+        const QImage natural = w.grab().toImage();
+        QCOMPARE(natural.size(), QSize(617, 457));
+
+        w.setZoom(percent);
+        const qreal f = percent / 100.0;
+        const auto scaled = [f](const QRect &r) {
+            return QRect(QPoint(qRound(r.x() * f), qRound(r.y() * f)),
+                         QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1));
+        };
+        QCOMPARE(w.size(), QSize(qRound(617 * f), qRound(457 * f)));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(w.rollButton(s)->geometry(), scaled(board_layout::rollButton(s)));
+            QCOMPARE(w.nameLabel(s)->geometry(), scaled(board_layout::nameLabel(s)));
+            QCOMPARE(w.dieFace(s)->geometry(), scaled(board_layout::diceArea(s)));
+            QCOMPARE(w.nameFrame(s)->geometry(), scaled(board_layout::nameFrame(s)));
+        }
+        QCOMPARE(w.sideEmblem()->geometry(), scaled(board_layout::emblem()));
+        QCOMPARE(w.piece(2, 2)->pos(), scaled(QRect(expectedSpot(2, 2, 20), QSize(25, 25))).topLeft());
+        QCOMPARE(w.piece(1, 1)->pos(), scaled(QRect(expectedSpot(1, 1, 7), QSize(25, 25))).topLeft());
+        QVERIFY(w.nameLabel(1)->font().pointSizeF() > 9 * f - 0.01);
+
+        // Drawn larger, not differently: brought back down, the zoomed
+        // picture is the natural one but for the smoothing of edges.
+        const QImage zoomed = w.grab().toImage();
+        QCOMPARE(zoomed.size(), w.size());
+        const QImage back = zoomed.scaled(natural.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(natural.format());
+        qint64 difference = 0;
+        for (int y = 0; y < natural.height(); ++y)
+            for (int x = 0; x < natural.width(); ++x) {
+                const QColor a = natural.pixelColor(x, y), b = back.pixelColor(x, y);
+                difference +=
+                    std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+            }
+        const double mean = double(difference) / (3.0 * natural.width() * natural.height());
+        QVERIFY2(mean < 6, qPrintable(QStringLiteral("mean difference %1").arg(mean)));
+
+        w.setZoom(100);
+        QCOMPARE(w.size(), QSize(617, 457));
+        QCOMPARE(w.grab().toImage(), natural);
+    }
+
+    // Ctrl+plus, Ctrl+minus and Ctrl+0 step the zoom, no further than the
+    // screen holds; the preferences remember it for the next board.
+    void zoomKeys()
+    {
+        Preferences prefs;
+        setPreferences(&prefs);
+        {
+            Table table(2);
+            HotSeatBoard &w = *table.window;
+            QVERIFY(activate(&w));
+            QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 125);
+            QCOMPARE(prefs.boardZoom(), 125);
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QTest::keyClick(&w, Qt::Key_Equal, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 125);
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(&w, Qt::Key_Plus, Qt::ControlModifier);
+            const QSize room = w.screen()->availableGeometry().size();
+            QVERIFY(w.frameGeometry().width() <= room.width() && w.frameGeometry().height() <= room.height());
+            QVERIFY(w.zoom() == 300 || BoardZoom::step(w.zoom(), 1) * 617 / 100 > room.width()
+                    || BoardZoom::step(w.zoom(), 1) * 457 / 100 > room.height());
+            QCOMPARE(prefs.boardZoom(), w.zoom());
+            QTest::keyClick(&w, Qt::Key_Minus, Qt::ControlModifier);
+            const int kept = w.zoom();
+            Table next(2);
+            QCOMPARE(next.window->zoom(), kept);
+            QCOMPARE(next.window->size(), QSize(qRound(617 * kept / 100.0), qRound(457 * kept / 100.0)));
+            // Keys sent to a board that is not the active window still zoom it.
+            QVERIFY(activate(&w));
+            QTest::keyClick(next.window->rollButton(1), Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(next.window->zoom(), 100);
+            QTest::keyClick(&w, Qt::Key_0, Qt::ControlModifier);
+            QCOMPARE(w.zoom(), 100);
+            QCOMPARE(prefs.boardZoom(), 100);
+        }
+        setPreferences(nullptr);
     }
 
     // Every seat's controls at their places, whoever plays.
@@ -796,37 +962,105 @@ private slots:
                  QStringLiteral(u"وضعيت ارتباط بازيكن سبز"));
     }
 
-    // The status line tells screen readers of each roll, move, capture and
-    // finish, as a notification whose name is the latest news.
+    // The status line tells screen readers of each roll, move, capture,
+    // finish and new turn, as a notification whose name is the news being read; news that
+    // comes while one is read waits its turn, so every one is heard, once,
+    // in order.
     void announcements()
     {
         Table table(2);
         HotSeatBoard &w = *table.window;
         AnnouncementLine *line = w.announcements();
         QCOMPARE(accessibleRole(line), QAccessible::Notification);
-        const auto heard = [line] { return accessibleText(line, QAccessible::Name); };
+        QStringList heard;
+        connect(line, &AnnouncementLine::spoken, line, [&heard, line](const QString &text) {
+            heard << text;
+            QCOMPARE(accessibleText(line, QAccessible::Name), text);
+        });
 
         table.roll(1, 3);
-        QCOMPARE(heard(), QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."));
         table.place({{1, 1, 20}, {1, 2, 30}, {3, 1, 24}});
         table.roll(3, 6);
-        QCOMPARE(heard(), QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."));
         table.move(3, 2);
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."));
         table.roll(3, 5);
         table.move(3, 2); // 25 + 5 = 30: seat 1's second piece goes home
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."));
-
         table.place({{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}});
         table.roll(1, 1);
         table.move(1, 4);
-        QCOMPARE(heard(), QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
-                                         u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."));
         table.place({{3, 1, 24}, {3, 2, 50}, {3, 3, 51}, {3, 4, 52}});
         table.roll(3, 1);
         table.move(3, 1);
-        QCOMPARE(heard(), QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
-                                         u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."));
+        table.clock.advance(60'000);
+        const QStringList expected{
+            QStringLiteral(u"p1 تاس انداخت: ۳. هيچ مهره\u200cاي حركت نمي\u200cكند."),
+            QStringLiteral(u"نوبت آبي: p3."),
+            QStringLiteral(u"p3 تاس انداخت: ۶. مهره\u200cهاي قابل حركت: ۲، ۳، ۴."),
+            QStringLiteral(u"p3: مهره ۲ آبي وارد مسير شد."),
+            QStringLiteral(u"p3 تاس انداخت: ۵. مهره\u200cهاي قابل حركت: ۲."),
+            QStringLiteral(u"p3: مهره ۲ آبي به خانه ۳۰ رفت و مهره ۲ قرمز را به لانه برگرداند."),
+            QStringLiteral(u"نوبت قرمز: p1."),
+            QStringLiteral(u"p1 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۴."),
+            QStringLiteral(u"p1: مهره ۴ قرمز به جاي ۱ ستون خانه رسيد. "
+                           u"p1 همه\u200cي مهره\u200cها را به خانه رساند و فاتح شد."),
+            QStringLiteral(u"نوبت آبي: p3."),
+            QStringLiteral(u"p3 تاس انداخت: ۱. مهره\u200cهاي قابل حركت: ۱."),
+            QStringLiteral(u"p3: مهره ۱ آبي به جاي ۱ ستون خانه رسيد. "
+                           u"p3 همه\u200cي مهره\u200cها را به خانه رساند و برنده شد."),
+        };
+        QCOMPARE(heard, expected);
+        QCOMPARE(line->waiting(), std::size_t(0));
+    }
+
+    // The queue of the status line: the first news goes out at once, each
+    // next one only once the one before has had its reading time, none is
+    // lost or said twice, and a flood is joined rather than dropped.
+    void announcementQueue()
+    {
+        VirtualScheduler clock;
+        AnnouncementLine line(clock);
+        QStringList heard;
+        QList<qint64> at;
+        connect(&line, &AnnouncementLine::spoken, &line, [&](const QString &text) {
+            heard << text;
+            at << clock.now();
+        });
+        line.announce(QStringLiteral("one"));
+        line.announce(QString());
+        line.announce(QStringLiteral("two, a longer piece of news"));
+        line.announce(QStringLiteral("three"));
+        QCOMPARE(heard, QStringList{QStringLiteral("one")});
+        QCOMPARE(line.text(), QStringLiteral("one"));
+        clock.advance(AnnouncementLine::readingTimeMs(QStringLiteral("one")) - 1);
+        QCOMPARE(heard.size(), 1);
+        clock.advance(1);
+        QCOMPARE(heard.size(), 2);
+        clock.advance(60'000);
+        QCOMPARE(heard, (QStringList{QStringLiteral("one"), QStringLiteral("two, a longer piece of news"),
+                                     QStringLiteral("three")}));
+        QCOMPARE(at[2] - at[1], AnnouncementLine::readingTimeMs(QStringLiteral("two, a longer piece of news")));
+        QVERIFY(AnnouncementLine::readingTimeMs(heard[1]) > AnnouncementLine::readingTimeMs(heard[0]));
+        // Idle again: the next news goes out at once.
+        line.announce(QStringLiteral("four"));
+        QCOMPARE(heard.last(), QStringLiteral("four"));
+
+        // The same news twice is heard twice.
+        clock.advance(60'000);
+        heard.clear();
+        line.announce(QStringLiteral("same"));
+        line.announce(QStringLiteral("same"));
+        clock.advance(60'000);
+        QCOMPARE(heard, (QStringList{QStringLiteral("same"), QStringLiteral("same")}));
+
+        // A flood: every word arrives, in order.
+        heard.clear();
+        QStringList words;
+        for (int i = 0; i < int(AnnouncementLine::MaxWaiting) + 6; ++i)
+            words << QStringLiteral("w%1").arg(i);
+        for (const QString &word : words)
+            line.announce(word);
+        QVERIFY(line.waiting() <= AnnouncementLine::MaxWaiting);
+        clock.advance(600'000);
+        QCOMPARE(heard.join(QLatin1Char(' ')), words.join(QLatin1Char(' ')));
     }
 
     // The sounds the board asks for: a roll, a move, a capture, a finish

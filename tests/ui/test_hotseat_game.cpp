@@ -104,6 +104,46 @@ struct HotSeat {
     const PieceWidget *focusedPiece() const { return qobject_cast<const PieceWidget *>(QApplication::focusWidget()); }
 };
 
+// Where the turn marks, the movable marks and the roll histories disagree
+// with the engine's state and the rolls `rolled` of each seat so far; empty
+// when they all agree.
+QString turnMarksDisagree(const HotSeatBoard &w, const std::array<QList<int>, 5> &rolled)
+{
+    const Board &board = w.board();
+    const GameRecord &g = board.records().game;
+    const TurnMarks &marks = w.turnMarks();
+    const int turn = board.over() ? 0 : g.currentPlayer;
+    if (marks.turnSeat() != turn)
+        return QStringLiteral("the frame marks seat %1, the turn is seat %2's").arg(marks.turnSeat()).arg(turn);
+    if (marks.turnLabel()->isVisibleTo(&w) != (turn != 0))
+        return QStringLiteral("the turn line shows for seat %1").arg(turn);
+    static const QString colours[5] = {
+        {}, QStringLiteral(u"قرمز"), QStringLiteral(u"سبز"), QStringLiteral(u"آبي"), QStringLiteral(u"زرد")};
+    if (turn != 0 && !marks.turnLabel()->accessibleName().startsWith(QStringLiteral(u"نوبت ") + colours[turn]))
+        return QStringLiteral("the turn line says %1 on seat %2's turn")
+            .arg(marks.turnLabel()->accessibleName())
+            .arg(turn);
+    const bool picking = turn != 0 && !g.waitingForRoll && board.acceptsInput();
+    for (int s = 1; s <= 4; ++s) {
+        for (int j = 1; j <= 4; ++j) {
+            const PieceWidget *piece = w.piece(s, j);
+            const bool want = picking && s == turn && board.tables().movable[s][j];
+            if (piece->movable() != want)
+                return QStringLiteral("piece %1 of seat %2 is %3marked").arg(j).arg(s).arg(want ? "not " : "");
+            if ((piece->cursor().shape() == Qt::PointingHandCursor) != want)
+                return QStringLiteral("piece %1 of seat %2 has the wrong pointer").arg(j).arg(s);
+        }
+        std::deque<int> want;
+        for (int i = int(rolled[s].size()) - 1; i >= 0 && int(want.size()) < TurnMarks::HistoryLength; --i)
+            want.push_back(rolled[s][i]);
+        if (marks.rolls(s) != want)
+            return QStringLiteral("seat %1's history is wrong").arg(s);
+        if (marks.history(s)->isVisibleTo(&w) == want.empty())
+            return QStringLiteral("seat %1's history line shows wrongly").arg(s);
+    }
+    return {};
+}
+
 // Steps from the seat's start square to position `pos` (0 for the yard is
 // not asked for; home slot k counts 47 + k).
 int progress(int seat, int pos)
@@ -134,12 +174,15 @@ private slots:
         std::array<bool, 5> missedOnce{};
         QList<int> finishOrder;
         int captures = 0, rolls = 0;
+        std::array<QList<int>, 5> rolled;
 
         while (game.services.messages.empty()) {
             QVERIFY2(rolls < 2000, "the game does not end");
             QVERIFY(game.clock.runUntilIdle());
             if (!game.services.messages.empty())
                 break;
+            const QString onTurn = turnMarksDisagree(w, rolled);
+            QVERIFY2(onTurn.isEmpty(), qPrintable(onTurn));
             const int s = game.records.game.currentPlayer;
             QCOMPARE(game.buttonsShown(), QList<int>{s});
             QCOMPARE(w.focusWidget(), w.rollButton(s));
@@ -188,6 +231,9 @@ private slots:
                 game.clickRoll(s, value);
             }
             ++rolls;
+            rolled[s] << value;
+            const QString after = turnMarksDisagree(w, rolled);
+            QVERIFY2(after.isEmpty(), qPrintable(after));
             QCOMPARE(int(game.records.game.diceValue), value);
             QCOMPARE(w.dieFace(s)->picture(), QStringLiteral(":/dice/die%1.svg").arg(value));
             QVERIFY(w.dieFace(s)->isVisible());
@@ -266,6 +312,8 @@ private slots:
         qInfo("%d rolls, %d captures, finishing order %d %d %d %d", rolls, captures, finishOrder.value(0),
               finishOrder.value(1), finishOrder.value(2), finishOrder.value(3));
         QCOMPARE(finishOrder.size(), 4);
+        const QString atTheEnd = turnMarksDisagree(w, rolled);
+        QVERIFY2(atTheEnd.isEmpty(), qPrintable(atTheEnd));
         QVERIFY2(captures > 0, "the game should have had a capture");
         QCOMPARE(int(game.records.game.winner), finishOrder.first());
         QCOMPARE(int(game.records.game.finishedCount), 4);
@@ -334,7 +382,8 @@ private slots:
     // move) against three computers, to the end. While a computer's seat
     // is on turn the person tries its disabled roll button and its pieces
     // and their own: none of it counts, and the marker shows the
-    // computer's move until the computer makes it.
+    // computer's move until the computer makes it. The turn marks tell a
+    // computer's turn from a person's.
     void personAgainstThreeComputers()
     {
         HotSeat game(4, false, {2, 3, 4});
@@ -346,12 +395,24 @@ private slots:
             QCOMPARE(w.rollButton(s)->isEnabled(), s == 1);
         }
         QCOMPARE(w.rollButton(2)->toolTip(), QStringLiteral("رايانه"));
+        // Disabled, yet lettered like a live button.
+        const QPalette &computerButton = w.rollButton(2)->palette();
+        QCOMPARE(computerButton.color(QPalette::Disabled, QPalette::ButtonText),
+                 computerButton.color(QPalette::Active, QPalette::ButtonText));
 
         int personMoves = 0, tries = 0;
         for (int step = 0; game.services.messages.empty(); ++step) {
             QVERIFY2(step < 200000, "the game does not end");
             const int s = game.records.game.currentPlayer;
             const bool idle = board.acceptsInput();
+            // The turn frame is dashed, and the turn line says so, exactly
+            // while a computer is on turn; its pieces never wear the marks
+            // that invite a click.
+            QCOMPARE(w.turnMarks().turnSeat(), s);
+            QCOMPARE(w.turnMarks().turnFrame()->computer(), s != 1);
+            QCOMPARE(w.turnMarks().turnLabel()->text().contains(QStringLiteral(u"رايانه")), s != 1);
+            for (int j = 1; j <= 4 && s != 1; ++j)
+                QVERIFY(!w.piece(s, j)->movable());
             if (s == 1 && idle && board.pictures().seats[1].button) {
                 QVERIFY(w.rollButton(1)->isEnabled());
                 QTest::mouseClick(w.rollButton(1), Qt::LeftButton);
