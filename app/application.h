@@ -45,6 +45,10 @@ public:
     GuestBoard *currentGuestBoard() override { return guestBoard_; }
     void dropGuestBoard() override;
 
+signals:
+    // The splash has ended and the first menu is open.
+    void startedMenu(MainMenu *menu);
+
 private:
     void backToMenu();
 

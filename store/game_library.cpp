@@ -25,11 +25,16 @@ QString GameLibrary::defaultFolder()
     return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("games"));
 }
 
+bool GameLibrary::makeFolder() const
+{
+    return enabled() && QDir().mkpath(folder_)
+           && QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 QString GameLibrary::newPath(const GameFile &game) const
 {
-    if (!enabled() || !QDir().mkpath(folder_))
+    if (!makeFolder())
         return {};
-    QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString stem =
         game.started.toUTC().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u'-' + gameKindName(game.kind);
     QDir dir(folder_);

@@ -26,6 +26,8 @@ public:
     const QString &folder() const { return folder_; }
     bool enabled() const { return !folder_.isEmpty(); }
 
+    // Makes the folder if need be and makes it the user's alone (0700).
+    bool makeFolder() const;
     // Makes the folder (0700) and returns a fresh path for a game that
     // started at `game.started`; empty when the folder cannot be made.
     QString newPath(const GameFile &game) const;

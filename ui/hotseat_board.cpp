@@ -2,12 +2,17 @@
 // play, the computer players act for theirs, and a roll is drawn here.
 #include "hotseat_board.h"
 
+#include "game_setup.h"
+#include "saved_games.h"
+#include "saved_seat_input.h"
+
 #include <QPushButton>
+#include <QRandomGenerator>
 
 namespace tavrin {
 
 HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
-    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), scheduler_(scheduler),
+    : BoardWindow(records, scheduler, BoardRole{BoardKind::HotSeat, 0}, parent), scheduler_(scheduler), dice_(dice),
       input_(board(), dice)
 {
     connect(this, &BoardWindow::rollClicked, this, &HotSeatBoard::roll);
@@ -15,7 +20,12 @@ HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, Q
     connect(this, &BoardWindow::pieceHovered, this, &HotSeatBoard::point);
 }
 
-HotSeatBoard::~HotSeatBoard() = default;
+HotSeatBoard::~HotSeatBoard()
+{
+    // The computers act through the saved input; they go before it.
+    for (auto &computer : computers_)
+        computer.reset();
+}
 
 void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t seed)
 {
@@ -29,7 +39,54 @@ void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t see
 void HotSeatBoard::startGame()
 {
     setEndsProgramOnClose(true);
+    if (GameLibrary *library = savedGames(); library && library->enabled()) {
+        library->pruneFinished();
+        GameFile game = newGameFile(GameKind::HotSeat, board().records(), QDateTime::currentDateTimeUtc());
+        for (SeatEntry &seat : game.seats)
+            if (isComputer(seat.seat)) {
+                seat.player = SeatPlayer::Computer;
+                seat.strength = computerSeats_[seat.seat]->strength;
+            }
+        if (const QString path = library->newPath(game); !path.isEmpty())
+            keepGame(path, std::move(game));
+    }
     board().startGame();
+}
+
+void HotSeatBoard::resume(const GameLibrary::Entry &saved)
+{
+    const GameFile &game = saved.game;
+    QStringList names;
+    for (const SeatEntry &seat : game.seats)
+        names << seat.name;
+    setUpHotSeatGame(records(), names);
+    for (const SeatEntry &seat : game.seats)
+        if (seat.player == SeatPlayer::Computer)
+            playByComputer(seat.seat, seat.strength, QRandomGenerator::global()->generate64());
+    showSeats();
+    setEndsProgramOnClose(true);
+    board().replayGame(startRecords(game), game.actions);
+    if (GameLibrary *library = savedGames())
+        library->makeFolder(); // a folder left open by hand is closed again
+    keepGame(saved.path, game);
+}
+
+QString HotSeatBoard::savedPath() const
+{
+    return saver_ ? saver_->path() : QString();
+}
+
+void HotSeatBoard::keepGame(const QString &path, GameFile game)
+{
+    saver_ = std::make_unique<GameSaver>(path, std::move(game));
+    savedInput_ = std::make_unique<SavedHotSeatInput>(board(), dice_, *saver_);
+}
+
+SeatInput &HotSeatBoard::input()
+{
+    if (savedInput_)
+        return *savedInput_;
+    return input_;
 }
 
 void HotSeatBoard::showEvent(QShowEvent *event)
@@ -37,7 +94,7 @@ void HotSeatBoard::showEvent(QShowEvent *event)
     BoardWindow::showEvent(event);
     for (int s = 1; s <= SeatCount; ++s)
         if (computerSeats_[s] && !computers_[s])
-            computers_[s] = std::make_unique<ComputerPlayer>(input_, scheduler_, s, computerSeats_[s]->strength,
+            computers_[s] = std::make_unique<ComputerPlayer>(input(), scheduler_, s, computerSeats_[s]->strength,
                                                              computerSeats_[s]->seed);
 }
 
@@ -52,19 +109,19 @@ bool HotSeatBoard::personMayAct(int seat) const
 void HotSeatBoard::roll(int seat)
 {
     if (personMayAct(seat))
-        input_.roll(seat);
+        input().roll(seat);
 }
 
 void HotSeatBoard::pick(int seat, int piece)
 {
     if (personMayAct(seat))
-        input_.pick(seat, piece);
+        input().pick(seat, piece);
 }
 
 void HotSeatBoard::point(int seat, int piece)
 {
     if (personMayAct(seat))
-        input_.point(seat, piece);
+        input().point(seat, piece);
 }
 
 } // namespace tavrin

@@ -4,6 +4,7 @@
 
 #include "board_window.h"
 #include "computer_player.h"
+#include "game_library.h"
 
 #include <array>
 #include <memory>
@@ -12,6 +13,8 @@
 namespace tavrin {
 
 class Dice;
+class GameSaver;
+class SavedHotSeatInput;
 
 class HotSeatBoard : public BoardWindow {
     Q_OBJECT
@@ -32,8 +35,16 @@ public:
     // The computer player of `seat` once it has taken its seat, else nullptr.
     const ComputerPlayer *computer(int seat) const { return isComputer(seat) ? computers_[seat].get() : nullptr; }
 
-    // Gives seat 1 its roll button; from now on closing the board ends the program.
+    // Gives seat 1 its roll button; from now on closing the board ends the
+    // program. With a folder of saved games, the game is saved there from
+    // its first action on.
     void startGame();
+    // Instead of a set-up and startGame: the game in `saved`, its seats,
+    // names and computer players, continued where its file stops and saved
+    // on in the same file. Closing the board ends the program.
+    void resume(const GameLibrary::Entry &saved);
+    // The file this game is saved in, if any.
+    QString savedPath() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -44,14 +55,21 @@ private:
         std::uint64_t seed;
     };
     bool personMayAct(int seat) const;
+    SeatInput &input();
+    void keepGame(const QString &path, GameFile game);
     void roll(int seat);
     void pick(int seat, int piece);
     void point(int seat, int piece);
 
     Scheduler &scheduler_;
+    Dice &dice_;
     HotSeatInput input_;
     std::array<std::optional<ComputerSeat>, 5> computerSeats_{};
     std::array<std::unique_ptr<ComputerPlayer>, 5> computers_{};
+    // Declared after the computers, which act through the saved input:
+    // the saver goes first (dropping a roll not yet shown), then the input.
+    std::unique_ptr<SavedHotSeatInput> savedInput_;
+    std::unique_ptr<GameSaver> saver_;
 };
 
 } // namespace tavrin
