@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <algorithm>
 
 namespace tavrin {
 
@@ -256,6 +257,36 @@ GameFileRead readGameFileAt(const QString &path)
 
 QByteArray writeGameFile(const GameFile &game)
 {
+    return GameFileEncoder().encode(game);
+}
+
+QByteArray GameFileEncoder::encode(const GameFile &game)
+{
+    // Actions only ever join the end; anything else starts afresh.
+    const std::size_t kept = encoded_.size();
+    if (kept > game.actions.size() || !std::equal(encoded_.begin(), encoded_.end(), game.actions.begin())) {
+        encoded_.clear();
+        body_.clear();
+    }
+    for (std::size_t i = encoded_.size(); i < game.actions.size(); ++i) {
+        const Action &a = game.actions[i];
+        QJsonObject o;
+        if (a.kind == Action::Roll)
+            o = {{QStringLiteral("kind"), QStringLiteral("roll")},
+                 {QStringLiteral("seat"), a.seat},
+                 {QStringLiteral("value"), a.value}};
+        else if (a.kind == Action::Click)
+            o = {{QStringLiteral("kind"), QStringLiteral("pick")},
+                 {QStringLiteral("seat"), a.seat},
+                 {QStringLiteral("piece"), a.piece}};
+        else
+            continue; // hovers are not part of a game's record
+        if (!body_.isEmpty())
+            body_ += ',';
+        body_ += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        encoded_.push_back(a);
+    }
+
     QJsonArray seats;
     for (const SeatEntry &e : game.seats) {
         QJsonObject s{{QStringLiteral("seat"), e.seat},
@@ -267,24 +298,12 @@ QByteArray writeGameFile(const GameFile &game)
             s.insert(QStringLiteral("rejoin"), QString::fromLatin1(e.rejoinHash.toHex()));
         seats.append(s);
     }
-    QJsonArray actions;
-    for (const Action &a : game.actions) {
-        if (a.kind == Action::Roll)
-            actions.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("roll")},
-                                       {QStringLiteral("seat"), a.seat},
-                                       {QStringLiteral("value"), a.value}});
-        else if (a.kind == Action::Click)
-            actions.append(QJsonObject{{QStringLiteral("kind"), QStringLiteral("pick")},
-                                       {QStringLiteral("seat"), a.seat},
-                                       {QStringLiteral("piece"), a.piece}});
-    }
     QJsonObject o{{QStringLiteral("format"), FormatName},
                   {QStringLiteral("version"), GameFileVersion},
                   {QStringLiteral("program"), game.program},
                   {QStringLiteral("kind"), gameKindName(game.kind)},
                   {QStringLiteral("started"), game.started.toUTC().toString(Qt::ISODate)},
-                  {QStringLiteral("seats"), seats},
-                  {QStringLiteral("actions"), actions}};
+                  {QStringLiteral("seats"), seats}};
     if (game.kind != GameKind::HotSeat) {
         o.insert(QStringLiteral("port"), game.port);
         o.insert(QStringLiteral("ownSeat"), game.ownSeat);
@@ -295,7 +314,15 @@ QByteArray writeGameFile(const GameFile &game)
             result.append(s);
         o.insert(QStringLiteral("result"), result);
     }
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    // The object's other fields, then the actions as the last field: the
+    // object's closing brace gives way to them.
+    QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    bytes.chop(1);
+    bytes.reserve(bytes.size() + body_.size() + 16);
+    bytes += ",\"actions\":[";
+    bytes += body_;
+    bytes += "]}";
+    return bytes;
 }
 
 Records startRecords(const GameFile &game)

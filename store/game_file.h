@@ -80,6 +80,18 @@ GameFileRead readGameFileAt(const QString &path);
 // The file's bytes: UTF-8 JSON, one object.
 QByteArray writeGameFile(const GameFile &game);
 
+// Writes the file again and again as the game grows: each action is
+// encoded once, so a write costs the copy of the bytes, not the encoding
+// of the whole game. Gives the same bytes as writeGameFile.
+class GameFileEncoder {
+public:
+    QByteArray encode(const GameFile &game);
+
+private:
+    std::vector<Action> encoded_; // the actions whose bytes are in body_
+    QByteArray body_;             // their objects, comma-separated
+};
+
 // The records as play began: the seats' names and the player count, for
 // Board::replayGame or a fresh board that plays the actions.
 Records startRecords(const GameFile &game);

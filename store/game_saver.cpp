@@ -68,7 +68,7 @@ void GameSaver::writeLatest()
     }
     if (!game)
         return;
-    const QByteArray bytes = writeGameFile(*game);
+    const QByteArray bytes = encoder_.encode(*game);
     QSaveFile file(path_);
     bool ok = file.open(QIODevice::WriteOnly) && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
               && file.write(bytes) == bytes.size();

@@ -60,7 +60,8 @@ private:
     QString path_;
     GameFile game_;
     QThread thread_;
-    QObject worker_; // lives on thread_; writes are queued calls on it
+    QObject worker_;          // lives on thread_; writes are queued calls on it
+    GameFileEncoder encoder_; // the writer thread's alone
 
     // Between the threads.
     std::mutex mutex_;
