@@ -3,6 +3,7 @@
 
 #include "hotseat_board.h"
 #include "main_menu.h"
+#include "replay_viewer.h"
 #include "resume_offer.h"
 #include "window_services.h"
 
@@ -44,9 +45,8 @@ bool SavedGameStart::openFromArguments(const QStringList &arguments)
         resume({path, std::move(game)});
         return true;
     }
-    windowServices().messageBox(nullptr, QStringLiteral(u"این بازی پایان یافته است."),
-                                WindowServices::Icon::Information);
-    return false;
+    openViewer(game);
+    return true;
 }
 
 void SavedGameStart::offerOver(MainMenu *menu)
@@ -56,7 +56,11 @@ void SavedGameStart::offerOver(MainMenu *menu)
     auto entry = library_.newestUnfinished(GameKind::HotSeat);
     if (!entry)
         return;
-    auto *offer = new ResumeOffer(entry->game, menu);
+    // A window of no owner (the program's end deletes each window once),
+    // modal over the whole program so that the answer comes first.
+    auto *offer = new ResumeOffer(entry->game);
+    offer->setFont(menu->font());
+    offer->setWindowModality(Qt::ApplicationModal);
     offer->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainMenu> over(menu);
     connect(offer, &ResumeOffer::continueChosen, this, [this, over, entry = *entry] {
@@ -67,7 +71,15 @@ void SavedGameStart::offerOver(MainMenu *menu)
     connect(offer, &ResumeOffer::discardChosen, this, [this, path = entry->path] { library_.discard(path); });
     offer_ = offer;
     offer->placeBeside(menu);
-    offer->open();
+    offer->show();
+}
+
+ReplayViewer *SavedGameStart::openViewer(const GameFile &game)
+{
+    auto *viewer = new ReplayViewer(game, services_.scheduler());
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return viewer;
 }
 
 HotSeatBoard *SavedGameStart::resume(const GameLibrary::Entry &entry)

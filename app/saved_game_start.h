@@ -13,6 +13,7 @@ namespace tavrin {
 
 class HotSeatBoard;
 class MainMenu;
+class ReplayViewer;
 class MenuServices;
 
 class SavedGameStart final : public QObject {
@@ -21,7 +22,9 @@ public:
     SavedGameStart(MenuServices &services, const GameLibrary &library, QObject *parent = nullptr);
 
     // Handles the command line: `--resume` opens the newest unfinished
-    // hot-seat game at once, a file name opens that file. Returns whether a
+    // hot-seat game at once, a file name opens that file (an unfinished
+    // hot-seat game resumes, any other game opens in the replay viewer).
+    // Returns whether a
     // window was opened (the splash is then left out). A file that cannot
     // be read is named in a message and the program starts as usual.
     bool openFromArguments(const QStringList &arguments);
@@ -31,6 +34,8 @@ public:
     // The offer on screen, if any.
     ResumeOffer *offer() const { return offer_; }
 
+    // `game` in the replay viewer, shown.
+    ReplayViewer *openViewer(const GameFile &game);
     // The game in `entry` on a hot-seat board, shown.
     HotSeatBoard *resume(const GameLibrary::Entry &entry);
 

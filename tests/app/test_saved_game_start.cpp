@@ -7,12 +7,15 @@
 #include "game_library.h"
 #include "hotseat_board.h"
 #include "played_game.h"
+#include "replay_viewer.h"
 #include "saved_game_start.h"
 #include "saved_games.h"
 
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+
+#include <map>
 
 using namespace tavrin;
 using namespace tavrin::testing;
@@ -61,7 +64,13 @@ struct StartFixture {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *board = qobject_cast<HotSeatBoard *>(w))
                 board->setEndsProgramOnClose(false);
-        qDeleteAll(QApplication::topLevelWidgets());
+        // The offer is a window of its own that the menu owns: it may go
+        // with the menu before its turn comes.
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            windows << w;
+        for (const QPointer<QWidget> &w : windows)
+            delete w.data();
         setSavedGames(nullptr);
         setWindowServices(nullptr);
     }
@@ -212,6 +221,8 @@ void TestSavedGameStart::commandLine_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("--resume") << "--resume" << true << "";
     QTest::newRow("an unfinished game's file") << "{unfinished}" << true << "";
+    QTest::newRow("a finished game's file") << "{finished}" << true << "";
+    QTest::newRow("a hosted game's file") << "{hosted}" << true << "";
     QTest::newRow("a bad file") << "{bad}" << false << "action {index} cannot be played by the rules";
     QTest::newRow("a missing file") << "{missing}" << false << "cannot be read";
     QTest::newRow("nothing") << "" << false << "";
@@ -240,6 +251,15 @@ void TestSavedGameStart::commandLine()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(brokenBytes);
     file.close();
+    const QString finished = f.put(twoSeatGame(100000), QStringLiteral("finished"));
+    GameFile hostedGame = twoSeatGame(12);
+    hostedGame.kind = GameKind::Host;
+    const QString hosted = f.put(hostedGame, QStringLiteral("hosted"));
+    // The file named opens in the viewer unless it is an unfinished hot-seat game.
+    const std::map<QString, QString> inViewer{{QStringLiteral("{finished}"), finished},
+                                              {QStringLiteral("{hosted}"), hosted}};
+    const auto viewed = inViewer.find(argument);
+    argument.replace(QLatin1String("{finished}"), finished).replace(QLatin1String("{hosted}"), hosted);
     argument.replace(QLatin1String("{unfinished}"), unfinished)
         .replace(QLatin1String("{bad}"), bad)
         .replace(QLatin1String("{missing}"), f.dir.filePath(QStringLiteral("none.tavrin")));
@@ -248,9 +268,21 @@ void TestSavedGameStart::commandLine()
         arguments << argument;
     QCOMPARE(f.start.openFromArguments(arguments), opensBoard);
     HotSeatBoard *board = shownHotSeatBoard();
-    QCOMPARE(board != nullptr, opensBoard);
+    ReplayViewer *viewer = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *v = qobject_cast<ReplayViewer *>(w); v && v->isVisible())
+            viewer = v;
+    const bool toViewer = viewed != inViewer.end();
+    QCOMPARE(board != nullptr, opensBoard && !toViewer);
+    QCOMPARE(viewer != nullptr, toViewer);
     if (board)
         checkBoardHolds(board, newer);
+    if (viewer) {
+        const GameFile shown = std::get<GameFile>(readGameFileAt(viewed->second));
+        QCOMPARE(viewer->cursor().game().actions, shown.actions);
+        QCOMPARE(viewer->cursor().position(), 0);
+        QVERIFY(QFile::exists(viewed->second)); // the viewer only reads
+    }
     if (message.isEmpty()) {
         QVERIFY(f.services.messages.empty());
     } else {

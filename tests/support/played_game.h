@@ -1,6 +1,9 @@
 // A hot-seat game played to its end (or for `limit` actions) on a virtual
-// clock with seeded dice, every seat moving its lowest movable piece: a
-// quick source of true action logs of any length.
+// clock with seeded dice: a quick source of true action logs. Each seat
+// moves its lowest movable piece (`Lowest`), or a piece drawn at random
+// but into its home column only when nothing else may move (`Dawdle`: the
+// pieces stay out longer and are captured more often, so games run to two
+// thousand actions and more).
 #pragma once
 
 #include "board.h"
@@ -12,8 +15,11 @@
 #include <limits>
 #include <vector>
 
+enum class PlayStyle { Lowest, Dawdle };
+
 inline std::vector<tavrin::Action> playGame(int count, std::uint64_t seed,
-                                            std::size_t limit = std::numeric_limits<std::size_t>::max())
+                                            std::size_t limit = std::numeric_limits<std::size_t>::max(),
+                                            PlayStyle style = PlayStyle::Lowest)
 {
     using namespace tavrin;
     Records records;
@@ -29,11 +35,20 @@ inline std::vector<tavrin::Action> playGame(int count, std::uint64_t seed,
         if (g.waitingForRoll) {
             board.roll(s, dice.draw());
         } else {
-            for (int j = 1; j <= PieceCount; ++j)
-                if (board.tables().movable[s][j]) {
-                    board.movePiece(s, j);
+            int pick = 0, home = 0;
+            for (int j = 1; j <= PieceCount; ++j) {
+                if (!board.tables().movable[s][j])
+                    continue;
+                if (style == PlayStyle::Lowest) {
+                    pick = j;
                     break;
                 }
+                if (board.tables().targetOf(s, j, g.diceValue).kind == Place::Home)
+                    home = j;
+                else if (pick == 0 || dice.draw() < 3)
+                    pick = j;
+            }
+            board.movePiece(s, pick != 0 ? pick : home);
         }
         clock.runUntilIdle();
     }
