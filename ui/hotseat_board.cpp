@@ -18,10 +18,14 @@ HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, Q
     connect(this, &BoardWindow::rollClicked, this, &HotSeatBoard::roll);
     connect(this, &BoardWindow::pieceClicked, this, &HotSeatBoard::pick);
     connect(this, &BoardWindow::pieceHovered, this, &HotSeatBoard::point);
+    endListener_.board = this;
+    board().addListener(&endListener_);
 }
 
 HotSeatBoard::~HotSeatBoard()
 {
+    board().removeListener(&endListener_);
+    delete picture_.data();
     // The computers act through the saved input; they go before it.
     for (auto &computer : computers_)
         computer.reset();
@@ -80,6 +84,26 @@ void HotSeatBoard::keepGame(const QString &path, GameFile game)
 {
     saver_ = std::make_unique<GameSaver>(path, std::move(game));
     savedInput_ = std::make_unique<SavedHotSeatInput>(board(), dice_, *saver_);
+}
+
+void HotSeatBoard::showPicture()
+{
+    if (picture_)
+        return;
+    GameFile game;
+    if (saver_) {
+        game = saver_->game();
+    } else {
+        game = newGameFile(GameKind::HotSeat, records(), QDateTime::currentDateTimeUtc());
+        game.actions = board().history();
+    }
+    picture_ = new GamePicture(game);
+    picture_->setAttribute(Qt::WA_DeleteOnClose);
+    picture_->setLayoutDirection(Qt::RightToLeft);
+    picture_->setWindowTitle(QStringLiteral(u"نمودار بازی"));
+    picture_->setWindowIcon(windowIcon());
+    picture_->resize(picture_->sizeHint());
+    picture_->show();
 }
 
 SeatInput &HotSeatBoard::input()

@@ -5,10 +5,13 @@
 #include "board_window.h"
 #include "computer_player.h"
 #include "game_library.h"
+#include "game_picture.h"
 
 #include <array>
 #include <memory>
 #include <optional>
+
+#include <QPointer>
 
 namespace tavrin {
 
@@ -45,6 +48,8 @@ public:
     void resume(const GameLibrary::Entry &saved);
     // The file this game is saved in, if any.
     QString savedPath() const;
+    // The picture of the game, opened when the game ends.
+    GamePicture *picture() const { return picture_; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -56,6 +61,7 @@ private:
     };
     bool personMayAct(int seat) const;
     SeatInput &input();
+    void showPicture();
     void keepGame(const QString &path, GameFile game);
     void roll(int seat);
     void pick(int seat, int piece);
@@ -69,6 +75,12 @@ private:
     // Declared after the computers, which act through the saved input:
     // the saver goes first (dropping a roll not yet shown), then the input.
     std::unique_ptr<SavedHotSeatInput> savedInput_;
+    // Opens the picture of the game once the end message has come.
+    struct EndListener : ::tavrin::BoardObserver {
+        HotSeatBoard *board = nullptr;
+        void gameOver() override { board->showPicture(); }
+    } endListener_;
+    QPointer<GamePicture> picture_;
     std::unique_ptr<GameSaver> saver_;
 };
 

@@ -1,6 +1,7 @@
 // The replay viewer.
 #include "replay_viewer.h"
 
+#include "game_picture.h"
 #include "game_setup.h"
 #include "window_look.h"
 #include "window_services.h"
@@ -77,6 +78,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     auto *end = button(QStringLiteral(u"پایان"), QStringLiteral(u"پایان بازی"), "replayEnd");
     speed_ = button(QStringLiteral(u"۴×"), QStringLiteral(u"سرعت چهار برابر"), "replaySpeed");
     speed_->setCheckable(true);
+    auto *chart = button(QStringLiteral(u"نمودار"), QStringLiteral(u"نمودار بازی"), "replayPicture");
 
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("replaySlider"));
@@ -96,6 +98,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     auto *scrub = new QHBoxLayout;
     scrub->addWidget(slider_, 1);
     scrub->addWidget(place_);
+    scrub->addWidget(chart);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 8);
     layout->addWidget(view_, 0, Qt::AlignHCenter);
@@ -110,6 +113,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     connect(turnForward, &QPushButton::clicked, this, [this] { stepTurn(1); });
     connect(play_, &QPushButton::clicked, this, [this] { setPlaying(!playing()); });
     connect(speed_, &QPushButton::toggled, this, &ReplayViewer::setFast);
+    connect(chart, &QPushButton::clicked, this, &ReplayViewer::openPicture);
     connect(slider_, &QSlider::valueChanged, this, &ReplayViewer::showPosition);
 
     setWindowTitle(QStringLiteral(u"بازبینی بازی — %1").arg(names.join(QStringLiteral(u"، "))));
@@ -134,6 +138,7 @@ bool ReplayViewer::eventFilter(QObject *watched, QEvent *event)
         case Qt::Key_PageDown:
         case Qt::Key_Space:
         case Qt::Key_F:
+        case Qt::Key_P:
             keyPressEvent(key);
             return true;
         default:
@@ -146,6 +151,23 @@ bool ReplayViewer::eventFilter(QObject *watched, QEvent *event)
 ReplayViewer::~ReplayViewer()
 {
     scheduler_.cancel(playTask_);
+    delete picture_.data();
+}
+
+GamePicture *ReplayViewer::openPicture()
+{
+    if (!picture_) {
+        picture_ = new GamePicture(cursor_.game());
+        picture_->setAttribute(Qt::WA_DeleteOnClose);
+        picture_->setLayoutDirection(Qt::RightToLeft);
+        picture_->setWindowTitle(QStringLiteral(u"نمودار بازی"));
+        picture_->setWindowIcon(programIcon());
+        picture_->resize(picture_->sizeHint());
+    }
+    picture_->showUpTo(cursor_.position());
+    picture_->show();
+    picture_->raise();
+    return picture_;
 }
 
 const Board &ReplayViewer::board() const
@@ -181,6 +203,8 @@ void ReplayViewer::shown()
     place_->setText(
         QStringLiteral(u"حرکت %1 از %2").arg(persianNumber(cursor_.position()), persianNumber(cursor_.length())));
     place_->setAccessibleName(place_->text());
+    if (picture_)
+        picture_->showUpTo(cursor_.position());
     if (playing() && cursor_.position() >= cursor_.length())
         setPlaying(false);
 }
@@ -246,6 +270,9 @@ void ReplayViewer::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_F:
         setFast(!fast_);
+        break;
+    case Qt::Key_P:
+        openPicture();
         break;
     default:
         QWidget::keyPressEvent(event);

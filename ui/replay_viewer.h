@@ -3,12 +3,15 @@
 // and forth, to the start or the end, a slider to scrub, and play and pause
 // at 1x or 4x. Every control has a Persian name; the keys are Home and End,
 // the arrows (an action, in the direction the slider runs), Page Up and Page
-// Down (a turn), Space (play or pause) and F (the speed).
+// Down (a turn), Space (play or pause), F (the speed) and P (the picture of
+// the game).
 #pragma once
 
 #include "board_window.h"
+#include "game_picture.h"
 #include "replay_cursor.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -41,6 +44,11 @@ public:
     void setFast(bool fast);
     bool fast() const { return fast_; }
 
+    // The picture of the game up to the position shown, in a window of its
+    // own that follows the position; opened by the picture button.
+    GamePicture *openPicture();
+    GamePicture *picture() const { return picture_; }
+
     QSlider *slider() const { return slider_; }
     QPushButton *playButton() const { return play_; }
 
@@ -60,6 +68,7 @@ private:
     QLabel *place_;
     QPushButton *play_;
     QPushButton *speed_;
+    QPointer<GamePicture> picture_;
     Scheduler::TaskId playTask_ = 0;
     bool fast_ = false;
 };

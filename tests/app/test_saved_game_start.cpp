@@ -120,6 +120,7 @@ private slots:
     void offerLeavesTheMenuAsItIs();
     void laterAndDiscard();
     void noOfferWithoutAnUnfinishedGame();
+    void resumedGameEndsWithItsPictureAndResult();
     void commandLine_data();
     void commandLine();
 };
@@ -212,6 +213,36 @@ void TestSavedGameStart::noOfferWithoutAnUnfinishedGame()
     QVERIFY(f.app.menu());
     QVERIFY(!f.start.offer());
     QVERIFY(QFile::exists(bad) && QFile::exists(finished));
+}
+
+void TestSavedGameStart::resumedGameEndsWithItsPictureAndResult()
+{
+    // One pick before the end: resumed, the last pick is played (by the
+    // person, or by the computer at its seat), the file gets its result
+    // and the picture of the game opens.
+    StartFixture f;
+    GameFile whole = twoSeatGame(100000);
+    QVERIFY(whole.finished());
+    GameFile game = whole;
+    game.actions.pop_back();
+    game.result.clear();
+    const Action last = whole.actions.back();
+    QCOMPARE(last.kind, Action::Click);
+    const QString path = f.put(game, QStringLiteral("a"));
+    HotSeatBoard *board = f.start.resume({path, game});
+    if (!board->isComputer(last.seat))
+        emit board->pieceClicked(last.seat, last.piece);
+    f.scheduler.advance(10000);
+    QVERIFY(board->board().over());
+    QVERIFY(board->picture() && board->picture()->isVisible());
+    QCOMPARE(board->picture()->stats().progress.back(), GameStats::of(whole).progress.back());
+    // The computer may pick another piece than the file's last pick; the
+    // result is the board's.
+    board->setEndsProgramOnClose(false);
+    delete board; // flushes the file
+    const GameFile saved = std::get<GameFile>(readGameFileAt(path));
+    QVERIFY(saved.finished());
+    QCOMPARE(saved.result, checkPlay(saved).finishingOrder);
 }
 
 void TestSavedGameStart::commandLine_data()

@@ -69,6 +69,7 @@ private slots:
     void keysAndMouse();
     void playsAtBothSpeedsAndStopsAtTheEnd();
     void everyControlIsNamed();
+    void pictureFollowsThePosition();
 };
 
 void TestReplayViewer::positionsAreTheEngines()
@@ -241,13 +242,33 @@ void TestReplayViewer::everyControlIsNamed()
             ++controls;
         }
     }
-    QCOMPARE(controls, 9); // eight buttons and the slider
+    QCOMPARE(controls, 10); // nine buttons and the slider
     auto *place = f.viewer.findChild<QLabel *>(QStringLiteral("replayPlace"));
     f.viewer.showPosition(3);
     QVERIFY(place->accessibleName().contains(QStringLiteral(u"۳")));
     // Nothing on the board takes the focus.
     for (QWidget *w : f.viewer.boardView()->findChildren<QWidget *>())
         QCOMPARE(w->focusPolicy(), Qt::NoFocus);
+}
+
+void TestReplayViewer::pictureFollowsThePosition()
+{
+    ViewerFixture f(gameOf(4, 3));
+    const int n = f.viewer.cursor().length();
+    f.viewer.showPosition(n / 2);
+    QTest::keyClick(f.viewer.slider(), Qt::Key_P);
+    GamePicture *picture = f.viewer.picture();
+    QVERIFY(picture && picture->isVisible());
+    const auto sameAs = [&](int actions) {
+        const GameStats expected = GameStats::of(f.game, actions);
+        QCOMPARE(picture->stats().progress, expected.progress);
+        QCOMPARE(picture->stats().rolls, expected.rolls);
+    };
+    sameAs(n / 2);
+    f.viewer.showPosition(n);
+    sameAs(n);
+    QVERIFY(picture->accessibleDescription().contains(QStringLiteral("p1")));
+    QVERIFY(!picture->grab().isNull());
 }
 
 QTEST_MAIN(TestReplayViewer)
