@@ -59,7 +59,6 @@ void SavedGameStart::offerOver(MainMenu *menu)
     // A window of no owner (the program's end deletes each window once),
     // modal over the whole program so that the answer comes first.
     auto *offer = new ResumeOffer(entry->game);
-    offer->setFont(menu->font());
     offer->setWindowModality(Qt::ApplicationModal);
     offer->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainMenu> over(menu);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace tavrin {
 
 const QString GameLibrary::Suffix = QStringLiteral(".tavrin");
@@ -16,6 +18,31 @@ QFileInfoList gameFiles(const QString &folder)
 {
     // Newest first.
     return QDir(folder).entryInfoList({QStringLiteral("*") + GameLibrary::Suffix}, QDir::Files, QDir::Time);
+}
+
+// A quick look at a file's first bytes, enough to pass over most files
+// without reading and replaying them: the writer puts every field but the
+// actions first, so a file of ours shows its kind, and its result once it
+// has one, at its start. Whatever the look cannot tell is read in full.
+struct Glance {
+    bool finished = false;        // a result is there
+    std::optional<GameKind> kind; // the kind, when it shows
+};
+
+Glance glance(const QString &path)
+{
+    Glance g;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return g;
+    const QByteArray head = file.read(2048);
+    const qsizetype actions = head.indexOf("\"actions\"");
+    const QByteArray fields = actions < 0 ? head : head.left(actions);
+    g.finished = fields.contains("\"result\":[") && !fields.contains("\"result\":[]");
+    for (GameKind kind : {GameKind::HotSeat, GameKind::Host, GameKind::Guest})
+        if (fields.contains("\"kind\":\"" + gameKindName(kind).toLatin1() + '"'))
+            g.kind = kind;
+    return g;
 }
 
 } // namespace
@@ -49,6 +76,9 @@ std::optional<GameLibrary::Entry> GameLibrary::newestUnfinished(GameKind kind) c
     if (!enabled())
         return std::nullopt;
     for (const QFileInfo &info : gameFiles(folder_)) {
+        const Glance g = glance(info.filePath());
+        if (g.finished || (g.kind && *g.kind != kind))
+            continue;
         GameFileRead read = readGameFileAt(info.filePath());
         if (auto *game = std::get_if<GameFile>(&read); game && game->kind == kind && !game->finished())
             return Entry{info.filePath(), std::move(*game)};
@@ -60,13 +90,14 @@ void GameLibrary::pruneFinished() const
 {
     if (!enabled())
         return;
+    // Counted by their first bytes; only a file about to go is read in
+    // full, so that nothing but a sound finished game is ever removed.
     int kept = 0;
     for (const QFileInfo &info : gameFiles(folder_)) {
-        GameFileRead read = readGameFileAt(info.filePath());
-        const auto *game = std::get_if<GameFile>(&read);
-        if (!game || !game->finished())
+        if (!glance(info.filePath()).finished || ++kept <= KeptFinished)
             continue;
-        if (++kept > KeptFinished)
+        GameFileRead read = readGameFileAt(info.filePath());
+        if (const auto *game = std::get_if<GameFile>(&read); game && game->finished())
             QFile::remove(info.filePath());
     }
 }

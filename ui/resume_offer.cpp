@@ -2,6 +2,7 @@
 #include "resume_offer.h"
 
 #include "window_look.h"
+#include "window_services.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +34,14 @@ QString ResumeOffer::describe(const GameFile &game)
 
 ResumeOffer::ResumeOffer(const GameFile &game, QWidget *parent) : QDialog(parent)
 {
-    if (parent)
-        setFont(parent->font()); // the interface font, not the system's
+    setFont(interfaceFont(10));
     setObjectName(QStringLiteral("resumeOffer"));
     setLayoutDirection(Qt::RightToLeft);
     setWindowTitle(Caption);
     setWindowIcon(programIcon());
     setAccessibleName(Caption);
+    auto *heading = new QLabel(Caption, this);
+    heading->setFont(interfaceFont(13, true));
     auto *text = new QLabel(describe(game), this);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("resumeText"));
@@ -57,6 +59,7 @@ ResumeOffer::ResumeOffer(const GameFile &game, QWidget *parent) : QDialog(parent
     buttons->addStretch();
     buttons->addWidget(discard_);
     auto *layout = new QVBoxLayout(this);
+    layout->addWidget(heading);
     layout->addWidget(text);
     layout->addLayout(buttons);
     setTabOrder(continue_, later_);
