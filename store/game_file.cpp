@@ -72,13 +72,13 @@ GameFileError fail(QString message, int action = -1)
     return GameFileError{std::move(message), action};
 }
 
-std::variant<SeatEntry, GameFileError> readSeat(const QJsonValue &value, int index)
+std::variant<GameSeat, GameFileError> readSeat(const QJsonValue &value, int index)
 {
     const QString where = QStringLiteral("seat entry %1: ").arg(index);
     if (!value.isObject())
         return fail(where + QStringLiteral("not an object"));
     const QJsonObject o = value.toObject();
-    SeatEntry e;
+    GameSeat e;
     const auto seat = wholeIn(o.value(u"seat"), 1, SeatCount);
     if (!seat)
         return fail(where + QStringLiteral("\"seat\" is not a seat number 1 to 4"));
@@ -137,9 +137,9 @@ std::variant<Action, GameFileError> readAction(const QJsonValue &value, int inde
 
 } // namespace
 
-const SeatEntry *GameFile::seat(int number) const
+const GameSeat *GameFile::seat(int number) const
 {
-    for (const SeatEntry &e : seats)
+    for (const GameSeat &e : seats)
         if (e.seat == number)
             return &e;
     return nullptr;
@@ -206,7 +206,7 @@ GameFileRead readGameFile(const QByteArray &bytes)
         auto seat = readSeat(seats.at(i), i);
         if (auto *e = std::get_if<GameFileError>(&seat))
             return *e;
-        game.seats.push_back(std::get<SeatEntry>(seat));
+        game.seats.push_back(std::get<GameSeat>(seat));
     }
     for (int i = 0; i < count; ++i)
         if (game.seats[i].seat != seatOfPlayer(count, i + 1))
@@ -288,7 +288,7 @@ QByteArray GameFileEncoder::encode(const GameFile &game)
     }
 
     QJsonArray seats;
-    for (const SeatEntry &e : game.seats) {
+    for (const GameSeat &e : game.seats) {
         QJsonObject s{{QStringLiteral("seat"), e.seat},
                       {QStringLiteral("name"), e.name},
                       {QStringLiteral("player"), nameOf(PlayerNames, int(e.player))}};
@@ -329,7 +329,7 @@ Records startRecords(const GameFile &game)
 {
     Records records;
     QStringList names;
-    for (const SeatEntry &e : game.seats)
+    for (const GameSeat &e : game.seats)
         names << e.name;
     setUpHotSeatGame(records, names);
     return records;

@@ -35,27 +35,27 @@ enum class SeatPlayer {
     BaseGuest, // a guest that speaks only the base protocol
 };
 
-struct SeatEntry {
+struct GameSeat {
     int seat = 0; // 1..4
     QString name; // at most 10 characters, as the board shows it
     SeatPlayer player = SeatPlayer::Person;
     Strength strength = Strength::Normal; // Computer only
     QByteArray rejoinHash;                // a guest's rejoin secret as its SHA-256 (32 bytes), or empty
-    bool operator==(const SeatEntry &) const = default;
+    bool operator==(const GameSeat &) const = default;
 };
 
 struct GameFile {
     int version = GameFileVersion; // as read; written always as the present one
     QString program;               // the version of the program that wrote it
     GameKind kind = GameKind::HotSeat;
-    QDateTime started;            // UTC
-    int port = 0;                 // network games: the port played on
-    int ownSeat = 0;              // network games: the seat this copy played
-    std::vector<SeatEntry> seats; // in seat order, the seats in play only
-    std::vector<Action> actions;  // rolls and picks, in the order played
-    std::vector<int> result;      // finishing order, once the game is over
+    QDateTime started;           // UTC
+    int port = 0;                // network games: the port played on
+    int ownSeat = 0;             // network games: the seat this copy played
+    std::vector<GameSeat> seats; // in seat order, the seats in play only
+    std::vector<Action> actions; // rolls and picks, in the order played
+    std::vector<int> result;     // finishing order, once the game is over
 
-    const SeatEntry *seat(int number) const;
+    const GameSeat *seat(int number) const;
     bool finished() const { return !result.empty(); }
     bool operator==(const GameFile &) const = default;
 };

@@ -18,7 +18,7 @@ int squaresTravelled(int seat, int position)
 GameStats GameStats::of(const GameFile &game, int actions)
 {
     GameStats stats;
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         stats.seats.push_back(seat.seat);
     Records records = startRecords(game);
     VirtualScheduler clock;

@@ -73,7 +73,7 @@ GameFile newGameFile(GameKind kind, const Records &records, const QDateTime &sta
     for (int s = 1; s <= SeatCount; ++s)
         if (records.seats[s].inGame)
             game.seats.push_back(
-                SeatEntry{s, records.seats[s].name.trimmed(), SeatPlayer::Person, Strength::Normal, {}});
+                GameSeat{s, records.seats[s].name.trimmed(), SeatPlayer::Person, Strength::Normal, {}});
     return game;
 }
 

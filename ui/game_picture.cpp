@@ -42,7 +42,7 @@ QString GamePicture::summary() const
 {
     QStringList parts;
     const int turns = int(stats_.progress.size()) - 1;
-    for (const SeatEntry &seat : game_.seats) {
+    for (const GameSeat &seat : game_.seats) {
         int captures = 0;
         for (const auto &c : stats_.captures)
             captures += c.seat == seat.seat ? 1 : 0;
@@ -107,7 +107,7 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
     // The names, in their colours, under the plot.
     qreal x = plot.right();
     const QFontMetricsF metrics(p.font());
-    for (const SeatEntry &seat : game_.seats) {
+    for (const GameSeat &seat : game_.seats) {
         const QString label = QStringLiteral(u"■ ") + seat.name;
         const qreal w = metrics.horizontalAdvance(label) + 14;
         p.setPen(SeatColours[seat.seat]);

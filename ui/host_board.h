@@ -4,8 +4,11 @@
 #pragma once
 
 #include "board_window.h"
+#include "game_recorder.h"
+
 #include "host_computers.h"
 #include "host_session.h"
+#include <memory>
 
 #include <functional>
 
@@ -47,6 +50,8 @@ private:
 
     HostSession session_;
     HostComputers computers_;
+    // Saves the game into the folder of saved games, when there is one.
+    std::unique_ptr<GameRecorder> recorder_;
 };
 
 } // namespace tavrin

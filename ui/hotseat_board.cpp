@@ -46,7 +46,7 @@ void HotSeatBoard::startGame()
     if (GameLibrary *library = savedGames(); library && library->enabled()) {
         library->pruneFinished();
         GameFile game = newGameFile(GameKind::HotSeat, board().records(), QDateTime::currentDateTimeUtc());
-        for (SeatEntry &seat : game.seats)
+        for (GameSeat &seat : game.seats)
             if (isComputer(seat.seat)) {
                 seat.player = SeatPlayer::Computer;
                 seat.strength = computerSeats_[seat.seat]->strength;
@@ -61,10 +61,10 @@ void HotSeatBoard::resume(const GameLibrary::Entry &saved)
 {
     const GameFile &game = saved.game;
     QStringList names;
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         names << seat.name;
     setUpHotSeatGame(records(), names);
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         if (seat.player == SeatPlayer::Computer)
             playByComputer(seat.seat, seat.strength, QRandomGenerator::global()->generate64());
     showSeats();

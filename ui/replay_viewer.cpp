@@ -46,7 +46,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     setLayoutDirection(Qt::RightToLeft);
     records_.appTitle = composeAppTitle();
     QStringList names;
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         names << seat.name;
     setUpHotSeatGame(records_, names);
 

@@ -20,7 +20,7 @@ const QString Caption = QStringLiteral(u"بازی نیمه‌تمام");
 QString ResumeOffer::describe(const GameFile &game)
 {
     QStringList names;
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         names << seat.name;
     const QLocale persian(QLocale::Persian, QLocale::Iran);
     int rolls = 0;

@@ -104,7 +104,7 @@ void checkBoardHolds(const HotSeatBoard *board, const GameFile &game)
     QCOMPARE(board->board().records().game, records.game);
     QCOMPARE(board->board().tables(), played.tables());
     QCOMPARE(board->board().pictures(), played.pictures());
-    for (const SeatEntry &seat : game.seats)
+    for (const GameSeat &seat : game.seats)
         QCOMPARE(board->isComputer(seat.seat), seat.player == SeatPlayer::Computer);
 }
 

@@ -5,6 +5,7 @@
 // played.
 #include "computer_player.h"
 #include "game_library.h"
+#include "game_recorder.h"
 #include "local_game.h"
 #include "played_game.h"
 #include "saved_seat_input.h"
@@ -124,6 +125,8 @@ private slots:
     void filesArePrivate();
     void aFailingDiskIsReportedAndPlayGoesOn();
     void libraryKeepsTheNewestFinishedAndNeverTouchesABadFile();
+    void networkCopiesSaveTheGameTheyPlay_data();
+    void networkCopiesSaveTheGameTheyPlay();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -356,6 +359,56 @@ void TestGameSaving::libraryKeepsTheNewestFinishedAndNeverTouchesABadFile()
     QVERIFY(QFile::exists(bad) && QFile::exists(finishedFiles[0]));
     QVERIFY(library.discard(newer));
     QCOMPARE(library.newestUnfinished(GameKind::HotSeat)->path, older);
+}
+
+void TestGameSaving::networkCopiesSaveTheGameTheyPlay_data()
+{
+    QTest::addColumn<GameKind>("kind");
+    QTest::addColumn<int>("ownSeat");
+    QTest::newRow("host") << GameKind::Host << 1;
+    QTest::newRow("guest") << GameKind::Guest << 3;
+}
+
+void TestGameSaving::networkCopiesSaveTheGameTheyPlay()
+{
+    // A copy of a network game follows the actions as they reach its
+    // board; its file is made at the first action and ends with the result.
+    QFETCH(GameKind, kind);
+    QFETCH(int, ownSeat);
+    const std::vector<Action> game = playGame(3, 12);
+    GameLibrary library(path(QStringLiteral("games")));
+    Records records;
+    VirtualScheduler clock;
+    Board board(records, clock, BoardRole{kind == GameKind::Host ? BoardKind::Host : BoardKind::Guest, ownSeat});
+    fillLocalGame(records, 3, QStringLiteral("p%1"));
+    records.host.port = 31863;
+    records.join.port = 31863;
+    auto recorder = std::make_unique<GameRecorder>(board, library, kind);
+    board.showSeats();
+    board.startGame();
+    QVERIFY(!recorder->saver()); // nothing played yet, no file
+    for (std::size_t i = 0; i < game.size(); ++i) {
+        board.apply(game[i]);
+        clock.runUntilIdle();
+        if (i == game.size() / 2) {
+            // Killed here, the copy leaves the game so far.
+            recorder->saver()->flush();
+            QCOMPARE(onDisk(recorder->saver()->path()).actions, board.history());
+        }
+    }
+    QVERIFY(board.over());
+    const QString file = recorder->saver()->path();
+    recorder.reset();
+    const GameFile saved = onDisk(file);
+    QCOMPARE(saved.kind, kind);
+    QCOMPARE(saved.ownSeat, ownSeat);
+    QCOMPARE(saved.port, 31863);
+    QCOMPARE(saved.actions, game);
+    QCOMPARE(saved.result, checkPlay(saved).finishingOrder);
+    QCOMPARE(saved.result.size(), std::size_t(3));
+    for (const GameSeat &seat : saved.seats)
+        QCOMPARE(seat.player, seat.seat == ownSeat ? SeatPlayer::Person : SeatPlayer::Guest);
+    QCOMPARE(modeOf(file), Private);
 }
 
 QTEST_GUILESS_MAIN(TestGameSaving)
