@@ -5,6 +5,7 @@
 #include "game_setup.h"
 #include "saved_games.h"
 #include "saved_seat_input.h"
+#include "window_services.h"
 
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -84,6 +85,12 @@ void HotSeatBoard::keepGame(const QString &path, GameFile game)
 {
     saver_ = std::make_unique<GameSaver>(path, std::move(game));
     savedInput_ = std::make_unique<SavedHotSeatInput>(board(), dice_, *saver_);
+    // The game goes on in memory; the player learns once that it is not
+    // being kept.
+    connect(saver_.get(), &GameSaver::writeFailed, this, [this](const QString &reason) {
+        windowServices().messageBox(this, QStringLiteral(u"این بازی ذخیره نمی‌شود: %1").arg(reason),
+                                    WindowServices::Icon::Warning);
+    });
 }
 
 void HotSeatBoard::showPicture()

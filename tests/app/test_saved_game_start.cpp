@@ -121,6 +121,7 @@ private slots:
     void laterAndDiscard();
     void noOfferWithoutAnUnfinishedGame();
     void resumedGameEndsWithItsPictureAndResult();
+    void aFailingDiskIsToldOnce();
     void commandLine_data();
     void commandLine();
 };
@@ -243,6 +244,28 @@ void TestSavedGameStart::resumedGameEndsWithItsPictureAndResult()
     const GameFile saved = std::get<GameFile>(readGameFileAt(path));
     QVERIFY(saved.finished());
     QCOMPARE(saved.result, checkPlay(saved).finishingOrder);
+}
+
+void TestSavedGameStart::aFailingDiskIsToldOnce()
+{
+    // The game's folder went away under it: the player is told, once, and
+    // plays on.
+    StartFixture f;
+    const GameFile game = twoSeatGame(10);
+    HotSeatBoard *board = f.start.resume({f.dir.filePath(QStringLiteral("gone/a.tavrin")), game});
+    QTRY_COMPARE(f.services.messages.size(), std::size_t(1));
+    QVERIFY(f.services.messages.front().text.contains(QStringLiteral(u"ذخیره نمی‌شود")));
+    const std::size_t before = board->board().history().size();
+    const int s = board->board().records().game.currentPlayer;
+    for (int i = 0; i < 3 && board->board().history().size() == before; ++i) {
+        if (board->isComputer(s))
+            f.scheduler.advance(1000);
+        else
+            emit board->rollClicked(s);
+        QTest::qWait(20);
+    }
+    QVERIFY(board->board().history().size() > before);
+    QCOMPARE(f.services.messages.size(), std::size_t(1));
 }
 
 void TestSavedGameStart::commandLine_data()
