@@ -8,6 +8,8 @@
 #include "main_menu.h"
 #include "pictures.h"
 #include "preferences.h"
+#include "saved_game_start.h"
+#include "saved_games.h"
 #include "scheduler.h"
 #include "sound_service.h"
 #include "splash.h"
@@ -37,7 +39,7 @@ Application::~Application()
 Splash *Application::start()
 {
     auto *splash = new Splash(records_.appTitle, scheduler_);
-    connect(splash, &Splash::finished, this, [this] { openMenu(); });
+    connect(splash, &Splash::finished, this, [this] { emit startedMenu(openMenu()); });
     splash->load();
     return splash;
 }
@@ -124,15 +126,22 @@ int runProgram(int argc, char **argv)
     PluginSoundService sounds;
     setPreferences(&settings);
     setSoundService(&sounds);
+    // Every game is saved as it is played, in the per-user data folder.
+    GameLibrary games(GameLibrary::defaultFolder());
+    setSavedGames(&games);
     int code = 0;
     {
         Application application(scheduler, dice);
         application.setRejoinFolder(RejoinStore::defaultFolder());
-        application.start();
+        SavedGameStart saved(application, games);
+        QObject::connect(&application, &Application::startedMenu, &saved, &SavedGameStart::offerOver);
+        if (!saved.openFromArguments(QCoreApplication::arguments()))
+            application.start();
         code = app.exec();
         // Windows still open when the program ends go before the services they use.
         qDeleteAll(QApplication::topLevelWidgets());
     }
+    setSavedGames(nullptr);
     setSoundService(nullptr);
     setPreferences(nullptr);
     return code;

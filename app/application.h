@@ -48,6 +48,9 @@ public:
 
     // BoardExits: a board left for the menu.
     void backToMenu() override;
+signals:
+    // The splash has ended and the first menu is open.
+    void startedMenu(MainMenu *menu);
 
 private:
     void guestLeftGame();

@@ -96,6 +96,20 @@ metainfo=$share/metainfo/$app_id.metainfo.xml
   || fail "no desktop entry at usr/share/applications/$app_id.desktop"
 [ -f "$metainfo" ] && pass "metainfo usr/share/metainfo/$app_id.metainfo.xml" \
   || fail "no metainfo at usr/share/metainfo/$app_id.metainfo.xml"
+# The game file's type: installed for shared-mime-info, and the desktop
+# entry opens it.
+mime=$share/mime/packages/$app_id.xml
+if [ -f "$mime" ] && grep -q 'type="application/x-tavrin-game"' "$mime"; then
+  pass "game file type in usr/share/mime/packages/$app_id.xml"
+else
+  fail "no game file type at usr/share/mime/packages/$app_id.xml"
+fi
+if [ -f "$desktop" ] && grep -q '^MimeType=.*application/x-tavrin-game;' "$desktop" \
+   && grep -q '^Exec=tavrin %f$' "$desktop"; then
+  pass "desktop entry opens game files"
+else
+  fail "desktop entry does not open game files (MimeType, Exec %f)"
+fi
 
 svg=$share/icons/hicolor/scalable/apps/$app_id.svg
 if [ -f "$svg" ] && file -b "$svg" | grep -q 'SVG'; then

@@ -2,6 +2,7 @@
 #include "guest_board.h"
 
 #include "game_setup.h"
+#include "saved_games.h"
 #include "window_services.h"
 
 #include <QPointer>
@@ -20,6 +21,8 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
     showLinks();
+    if (GameLibrary *library = savedGames(); library && library->enabled())
+        recorder_ = std::make_unique<GameRecorder>(board(), *library, GameKind::Guest);
 
     connect(&session_, &GuestSession::seatLinksChanged, this, &GuestBoard::showLinks);
     connect(&session_, &GuestSession::seatAssigned, this, [this](int seat) {

@@ -3,7 +3,10 @@
 #pragma once
 
 #include "board_window.h"
+#include "game_recorder.h"
+
 #include "guest_session.h"
+#include <memory>
 
 #include <functional>
 
@@ -58,6 +61,8 @@ private:
     void leaveWithMessage(const QString &text, const QString &title);
 
     GuestSession session_;
+    // Saves the game into the folder of saved games, when there is one.
+    std::unique_ptr<GameRecorder> recorder_;
 };
 
 } // namespace tavrin

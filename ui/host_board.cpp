@@ -2,6 +2,7 @@
 #include "host_board.h"
 
 #include "game_setup.h"
+#include "saved_games.h"
 #include "window_services.h"
 
 #include <QLabel>
@@ -16,6 +17,8 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
     showLinks();
+    if (GameLibrary *library = savedGames(); library && library->enabled())
+        recorder_ = std::make_unique<GameRecorder>(board(), *library, GameKind::Host);
 
     connect(this, &BoardWindow::rollClicked, &session_, [this](int seat) {
         if (seat == 1)

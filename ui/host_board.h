@@ -4,7 +4,10 @@
 #pragma once
 
 #include "board_window.h"
+#include "game_recorder.h"
 #include "hosted_game.h"
+
+#include <memory>
 
 #include <functional>
 
@@ -46,6 +49,8 @@ private:
 
     HostedGame game_; // the session layer: it runs without this window
     HostSession &session_ = game_.session();
+    // Saves the game into the folder of saved games, when there is one.
+    std::unique_ptr<GameRecorder> recorder_;
 };
 
 } // namespace tavrin

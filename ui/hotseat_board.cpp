@@ -3,8 +3,12 @@
 #include "hotseat_board.h"
 
 #include "game_setup.h"
+#include "saved_games.h"
+#include "saved_seat_input.h"
+#include "window_services.h"
 
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace tavrin {
@@ -17,9 +21,18 @@ HotSeatBoard::HotSeatBoard(Records &records, Scheduler &scheduler, Dice &dice, Q
     connect(this, &BoardWindow::pieceClicked, this, &HotSeatBoard::pick);
     connect(this, &BoardWindow::pieceHovered, this, &HotSeatBoard::point);
     connect(this, &BoardWindow::replayRequested, this, &HotSeatBoard::playAgain);
+    endListener_.board = this;
+    board().addListener(&endListener_);
 }
 
-HotSeatBoard::~HotSeatBoard() = default;
+HotSeatBoard::~HotSeatBoard()
+{
+    board().removeListener(&endListener_);
+    delete picture_.data();
+    // The computers act through the saved input; they go before it.
+    for (auto &computer : computers_)
+        computer.reset();
+}
 
 void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t seed)
 {
@@ -42,6 +55,17 @@ void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t see
 void HotSeatBoard::startGame()
 {
     setEndsProgramOnClose(true);
+    if (GameLibrary *library = savedGames(); library && library->enabled()) {
+        library->pruneFinished();
+        GameFile game = newGameFile(GameKind::HotSeat, board().records(), QDateTime::currentDateTimeUtc());
+        for (GameSeat &seat : game.seats)
+            if (isComputer(seat.seat)) {
+                seat.player = SeatPlayer::Computer;
+                seat.strength = computerSeats_[seat.seat]->strength;
+            }
+        if (const QString path = library->newPath(game); !path.isEmpty())
+            keepGame(path, std::move(game));
+    }
     board().startGame();
 }
 
@@ -69,12 +93,74 @@ HotSeatBoard *HotSeatBoard::playAgain()
     return next;
 }
 
+void HotSeatBoard::resume(const GameLibrary::Entry &saved)
+{
+    const GameFile &game = saved.game;
+    QStringList names;
+    for (const GameSeat &seat : game.seats)
+        names << seat.name;
+    setUpHotSeatGame(records(), names);
+    for (const GameSeat &seat : game.seats)
+        if (seat.player == SeatPlayer::Computer)
+            playByComputer(seat.seat, seat.strength, QRandomGenerator::global()->generate64());
+    showSeats();
+    setEndsProgramOnClose(true);
+    board().replayGame(startRecords(game), game.actions);
+    if (GameLibrary *library = savedGames())
+        library->makeFolder(); // a folder left open by hand is closed again
+    keepGame(saved.path, game);
+}
+
+QString HotSeatBoard::savedPath() const
+{
+    return saver_ ? saver_->path() : QString();
+}
+
+void HotSeatBoard::keepGame(const QString &path, GameFile game)
+{
+    saver_ = std::make_unique<GameSaver>(path, std::move(game));
+    savedInput_ = std::make_unique<SavedHotSeatInput>(board(), dice_, *saver_);
+    // The game goes on in memory; the player learns once that it is not
+    // being kept.
+    connect(saver_.get(), &GameSaver::writeFailed, this, [this](const QString &reason) {
+        windowServices().messageBox(this, QStringLiteral(u"این بازی ذخیره نمی‌شود: %1").arg(reason),
+                                    WindowServices::Icon::Warning);
+    });
+}
+
+void HotSeatBoard::showPicture()
+{
+    if (picture_)
+        return;
+    GameFile game;
+    if (saver_) {
+        game = saver_->game();
+    } else {
+        game = newGameFile(GameKind::HotSeat, records(), QDateTime::currentDateTimeUtc());
+        game.actions = board().history();
+    }
+    picture_ = new GamePicture(game);
+    picture_->setAttribute(Qt::WA_DeleteOnClose);
+    picture_->setLayoutDirection(Qt::RightToLeft);
+    picture_->setWindowTitle(QStringLiteral(u"نمودار بازی"));
+    picture_->setWindowIcon(windowIcon());
+    picture_->resize(picture_->sizeHint());
+    picture_->show();
+}
+
+SeatInput &HotSeatBoard::input()
+{
+    if (savedInput_)
+        return *savedInput_;
+    return input_;
+}
+
 void HotSeatBoard::showEvent(QShowEvent *event)
 {
     BoardWindow::showEvent(event);
     for (int s = 1; s <= SeatCount; ++s)
         if (computerSeats_[s] && !computers_[s])
-            computers_[s] = std::make_unique<ComputerPlayer>(input_, scheduler_, s, computerSeats_[s]->strength,
+            computers_[s] = std::make_unique<ComputerPlayer>(input(), scheduler_, s, computerSeats_[s]->strength,
                                                              computerSeats_[s]->seed);
 }
 
@@ -89,19 +175,19 @@ bool HotSeatBoard::personMayAct(int seat) const
 void HotSeatBoard::roll(int seat)
 {
     if (personMayAct(seat))
-        input_.roll(seat);
+        input().roll(seat);
 }
 
 void HotSeatBoard::pick(int seat, int piece)
 {
     if (personMayAct(seat))
-        input_.pick(seat, piece);
+        input().pick(seat, piece);
 }
 
 void HotSeatBoard::point(int seat, int piece)
 {
     if (personMayAct(seat))
-        input_.point(seat, piece);
+        input().point(seat, piece);
 }
 
 } // namespace tavrin

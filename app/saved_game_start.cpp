@@ -1,0 +1,93 @@
+// Saved games at the program's start.
+#include "saved_game_start.h"
+
+#include "hotseat_board.h"
+#include "main_menu.h"
+#include "replay_viewer.h"
+#include "resume_offer.h"
+#include "window_services.h"
+
+#include <QCommandLineParser>
+
+namespace tavrin {
+
+SavedGameStart::SavedGameStart(MenuServices &services, const GameLibrary &library, QObject *parent)
+    : QObject(parent), services_(services), library_(library)
+{
+}
+
+bool SavedGameStart::openFromArguments(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption resumeOption(QStringLiteral("resume"));
+    parser.addOption(resumeOption);
+    parser.addPositionalArgument(QStringLiteral("file"), {});
+    if (!parser.parse(arguments))
+        return false;
+    if (parser.isSet(resumeOption)) {
+        if (auto entry = library_.newestUnfinished(GameKind::HotSeat)) {
+            resume(*entry);
+            return true;
+        }
+        return false;
+    }
+    if (parser.positionalArguments().isEmpty())
+        return false;
+    const QString path = parser.positionalArguments().constFirst();
+    GameFileRead read = readGameFileAt(path);
+    if (const auto *error = std::get_if<GameFileError>(&read)) {
+        windowServices().messageBox(nullptr, QStringLiteral(u"پروندهٔ «%1» باز نشد: %2").arg(path, error->message),
+                                    WindowServices::Icon::Warning);
+        return false;
+    }
+    GameFile &game = std::get<GameFile>(read);
+    if (game.kind == GameKind::HotSeat && !game.finished()) {
+        resume({path, std::move(game)});
+        return true;
+    }
+    openViewer(game);
+    return true;
+}
+
+void SavedGameStart::offerOver(MainMenu *menu)
+{
+    if (!menu || offer_)
+        return;
+    auto entry = library_.newestUnfinished(GameKind::HotSeat);
+    if (!entry)
+        return;
+    // A window of no owner (the program's end deletes each window once),
+    // modal over the whole program so that the answer comes first.
+    auto *offer = new ResumeOffer(entry->game);
+    offer->setWindowModality(Qt::ApplicationModal);
+    offer->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<MainMenu> over(menu);
+    connect(offer, &ResumeOffer::continueChosen, this, [this, over, entry = *entry] {
+        HotSeatBoard *board = resume(entry);
+        if (over)
+            over->handOver(board);
+    });
+    connect(offer, &ResumeOffer::discardChosen, this, [this, path = entry->path] { library_.discard(path); });
+    offer_ = offer;
+    offer->placeBeside(menu);
+    offer->show();
+}
+
+ReplayViewer *SavedGameStart::openViewer(const GameFile &game)
+{
+    auto *viewer = new ReplayViewer(game, services_.scheduler());
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    viewer->show();
+    return viewer;
+}
+
+HotSeatBoard *SavedGameStart::resume(const GameLibrary::Entry &entry)
+{
+    auto *board = new HotSeatBoard(services_.records(), services_.scheduler(), services_.dice());
+    board->setAttribute(Qt::WA_DeleteOnClose);
+    board->resume(entry);
+    board->show();
+    return board;
+}
+
+} // namespace tavrin

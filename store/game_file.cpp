@@ -1,0 +1,373 @@
+// The game file's reader and writer, on Qt's JSON classes. The reader checks
+// the shape first (format, version, seats, each action's fields) and then
+// plays the actions on a fresh board, so a file it accepts is a game the
+// rules allow, action for action.
+#include "game_file.h"
+
+#include "board.h"
+#include "game_setup.h"
+#include "scheduler.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <algorithm>
+
+namespace tavrin {
+
+namespace {
+
+const QString FormatName = QStringLiteral("tavrin-game");
+
+struct Names {
+    const char *text;
+    int value;
+};
+
+constexpr Names KindNames[] = {
+    {"hot-seat", int(GameKind::HotSeat)}, {"host", int(GameKind::Host)}, {"guest", int(GameKind::Guest)}};
+constexpr Names PlayerNames[] = {{"person", int(SeatPlayer::Person)},
+                                 {"computer", int(SeatPlayer::Computer)},
+                                 {"guest", int(SeatPlayer::Guest)},
+                                 {"base-guest", int(SeatPlayer::BaseGuest)}};
+constexpr Names StrengthNames[] = {
+    {"easy", int(Strength::Easy)}, {"normal", int(Strength::Normal)}, {"hard", int(Strength::Hard)}};
+
+template <std::size_t N>
+QString nameOf(const Names (&table)[N], int value)
+{
+    for (const Names &n : table)
+        if (n.value == value)
+            return QString::fromLatin1(n.text);
+    return {};
+}
+
+template <std::size_t N>
+std::optional<int> valueOf(const Names (&table)[N], const QJsonValue &name)
+{
+    if (!name.isString())
+        return std::nullopt;
+    const QString text = name.toString();
+    for (const Names &n : table)
+        if (text == QLatin1String(n.text))
+            return n.value;
+    return std::nullopt;
+}
+
+// A JSON number that is a whole number in [low, high].
+std::optional<int> wholeIn(const QJsonValue &v, int low, int high)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (!(d >= low && d <= high) || d != double(int(d)))
+        return std::nullopt;
+    return int(d);
+}
+
+GameFileError fail(QString message, int action = -1)
+{
+    return GameFileError{std::move(message), action};
+}
+
+std::variant<GameSeat, GameFileError> readSeat(const QJsonValue &value, int index)
+{
+    const QString where = QStringLiteral("seat entry %1: ").arg(index);
+    if (!value.isObject())
+        return fail(where + QStringLiteral("not an object"));
+    const QJsonObject o = value.toObject();
+    GameSeat e;
+    const auto seat = wholeIn(o.value(u"seat"), 1, SeatCount);
+    if (!seat)
+        return fail(where + QStringLiteral("\"seat\" is not a seat number 1 to 4"));
+    e.seat = *seat;
+    const QJsonValue name = o.value(u"name");
+    if (!name.isString() || name.toString().size() > FixedText<10>::Length)
+        return fail(where + QStringLiteral("\"name\" is missing or longer than 10 characters"));
+    e.name = name.toString();
+    const auto player = valueOf(PlayerNames, o.value(u"player"));
+    if (!player)
+        return fail(where + QStringLiteral("\"player\" is not person, computer, guest or base-guest"));
+    e.player = SeatPlayer(*player);
+    if (e.player == SeatPlayer::Computer) {
+        const auto strength = valueOf(StrengthNames, o.value(u"strength"));
+        if (!strength)
+            return fail(where + QStringLiteral("a computer seat needs \"strength\": easy, normal or hard"));
+        e.strength = Strength(*strength);
+    }
+    if (o.contains(u"rejoin")) {
+        e.rejoinHash = QByteArray::fromHex(o.value(u"rejoin").toString().toLatin1());
+        if (e.rejoinHash.size() != 32)
+            return fail(where + QStringLiteral("\"rejoin\" is not a SHA-256 in hexadecimal"));
+    }
+    return e;
+}
+
+std::variant<Action, GameFileError> readAction(const QJsonValue &value, int index)
+{
+    const auto where = [index] { return QStringLiteral("action %1: ").arg(index); };
+    if (!value.isObject())
+        return fail(where() + QStringLiteral("not an object"), index);
+    const QJsonObject o = value.toObject();
+    Action a;
+    const auto seat = wholeIn(o.value(u"seat"), 1, SeatCount);
+    if (!seat)
+        return fail(where() + QStringLiteral("\"seat\" is not a seat number 1 to 4"), index);
+    a.seat = *seat;
+    const QString kind = o.value(u"kind").toString();
+    if (kind == QLatin1String("roll")) {
+        const auto v = wholeIn(o.value(u"value"), 1, 6);
+        if (!v)
+            return fail(where() + QStringLiteral("a roll's \"value\" is not 1 to 6"), index);
+        a.kind = Action::Roll;
+        a.value = *v;
+    } else if (kind == QLatin1String("pick")) {
+        const auto p = wholeIn(o.value(u"piece"), 1, PieceCount);
+        if (!p)
+            return fail(where() + QStringLiteral("a pick's \"piece\" is not 1 to 4"), index);
+        a.kind = Action::Click;
+        a.piece = *p;
+    } else {
+        return fail(where() + QStringLiteral("\"kind\" is neither roll nor pick"), index);
+    }
+    return a;
+}
+
+} // namespace
+
+const GameSeat *GameFile::seat(int number) const
+{
+    for (const GameSeat &e : seats)
+        if (e.seat == number)
+            return &e;
+    return nullptr;
+}
+
+QString gameKindName(GameKind kind)
+{
+    return nameOf(KindNames, int(kind));
+}
+
+GameFileRead readGameFile(const QByteArray &bytes)
+{
+    if (bytes.size() > GameFileMaxBytes)
+        return fail(QStringLiteral("the file is larger than any game (%1 bytes)").arg(bytes.size()));
+    if (bytes.trimmed().isEmpty())
+        return fail(QStringLiteral("the file is empty"));
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        // A game file cut short is the common case (a full disk, a copy
+        // interrupted); say so rather than quoting the parser.
+        if (error.error == QJsonParseError::UnterminatedObject || error.error == QJsonParseError::UnterminatedArray
+            || error.error == QJsonParseError::UnterminatedString || error.error == QJsonParseError::IllegalValue
+            || error.offset >= bytes.trimmed().size())
+            if (bytes.trimmed().startsWith('{') && !bytes.trimmed().endsWith('}'))
+                return fail(QStringLiteral("the file is cut short (it ends at byte %1)").arg(bytes.size()));
+        return fail(QStringLiteral("the file is damaged: %1 at byte %2").arg(error.errorString()).arg(error.offset));
+    }
+    if (!doc.isObject())
+        return fail(QStringLiteral("this is not a Tavrin game file"));
+    const QJsonObject o = doc.object();
+    if (o.value(u"format").toString() != FormatName)
+        return fail(QStringLiteral("this is not a Tavrin game file"));
+    const auto version = wholeIn(o.value(u"version"), 1, 1 << 30);
+    if (!version)
+        return fail(QStringLiteral("the game file has no valid \"version\""));
+    if (*version > GameFileVersion)
+        return fail(QStringLiteral("the game file is of version %1, made by a newer Tavrin; this one reads up to "
+                                   "version %2")
+                        .arg(*version)
+                        .arg(GameFileVersion));
+
+    GameFile game;
+    game.version = *version;
+    game.program = o.value(u"program").toString();
+    const auto kind = valueOf(KindNames, o.value(u"kind"));
+    if (!kind)
+        return fail(QStringLiteral("\"kind\" is not hot-seat, host or guest"));
+    game.kind = GameKind(*kind);
+    game.started = QDateTime::fromString(o.value(u"started").toString(), Qt::ISODate);
+    if (!game.started.isValid())
+        return fail(QStringLiteral("\"started\" is not a date and time"));
+    game.started = game.started.toUTC();
+    if (game.kind != GameKind::HotSeat) {
+        game.port = wholeIn(o.value(u"port"), 0, 65535).value_or(0);
+        game.ownSeat = wholeIn(o.value(u"ownSeat"), 1, SeatCount).value_or(0);
+    }
+
+    const QJsonArray seats = o.value(u"seats").toArray();
+    const int count = int(seats.size());
+    if (count < 2 || count > SeatCount)
+        return fail(QStringLiteral("\"seats\" must list 2 to 4 seats"));
+    for (int i = 0; i < count; ++i) {
+        auto seat = readSeat(seats.at(i), i);
+        if (auto *e = std::get_if<GameFileError>(&seat))
+            return *e;
+        game.seats.push_back(std::get<GameSeat>(seat));
+    }
+    for (int i = 0; i < count; ++i)
+        if (game.seats[i].seat != seatOfPlayer(count, i + 1))
+            return fail(QStringLiteral("a game of %1 is played on seats %2, in that order")
+                            .arg(count)
+                            .arg(count == 2   ? QStringLiteral("1 and 3")
+                                 : count == 3 ? QStringLiteral("1, 2 and 3")
+                                              : QStringLiteral("1, 2, 3 and 4")));
+
+    const QJsonValue actionsValue = o.value(u"actions");
+    if (!actionsValue.isArray())
+        return fail(QStringLiteral("\"actions\" is missing"));
+    const QJsonArray actions = actionsValue.toArray();
+    if (actions.size() > GameFileMaxActions)
+        return fail(QStringLiteral("the game has more actions than any game (%1)").arg(actions.size()));
+    game.actions.reserve(actions.size());
+    for (int i = 0; i < int(actions.size()); ++i) {
+        auto action = readAction(actions.at(i), i);
+        if (auto *e = std::get_if<GameFileError>(&action))
+            return *e;
+        game.actions.push_back(std::get<Action>(action));
+    }
+
+    const PlayCheck play = checkPlay(game);
+    if (play.refused >= 0)
+        return fail(QStringLiteral("action %1 cannot be played by the rules").arg(play.refused), play.refused);
+    if (o.contains(u"result")) {
+        const QJsonArray result = o.value(u"result").toArray();
+        for (const QJsonValue &v : result)
+            game.result.push_back(wholeIn(v, 1, SeatCount).value_or(0));
+        if (!play.over || game.result != play.finishingOrder)
+            return fail(QStringLiteral("the result does not agree with the actions"));
+    } else if (play.over) {
+        // A copy that stopped between the last action and the result's write.
+        game.result = play.finishingOrder;
+    }
+    return game;
+}
+
+GameFileRead readGameFileAt(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the file cannot be read: %1").arg(file.errorString()));
+    const QByteArray bytes = file.read(GameFileMaxBytes + 1);
+    return readGameFile(bytes);
+}
+
+QByteArray writeGameFile(const GameFile &game)
+{
+    return GameFileEncoder().encode(game);
+}
+
+QByteArray GameFileEncoder::encode(const GameFile &game)
+{
+    // Actions only ever join the end; anything else starts afresh.
+    const std::size_t kept = encoded_.size();
+    if (kept > game.actions.size() || !std::equal(encoded_.begin(), encoded_.end(), game.actions.begin())) {
+        encoded_.clear();
+        body_.clear();
+    }
+    for (std::size_t i = encoded_.size(); i < game.actions.size(); ++i) {
+        const Action &a = game.actions[i];
+        QJsonObject o;
+        if (a.kind == Action::Roll)
+            o = {{QStringLiteral("kind"), QStringLiteral("roll")},
+                 {QStringLiteral("seat"), a.seat},
+                 {QStringLiteral("value"), a.value}};
+        else if (a.kind == Action::Click)
+            o = {{QStringLiteral("kind"), QStringLiteral("pick")},
+                 {QStringLiteral("seat"), a.seat},
+                 {QStringLiteral("piece"), a.piece}};
+        else
+            continue; // hovers are not part of a game's record
+        if (!body_.isEmpty())
+            body_ += ',';
+        body_ += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        encoded_.push_back(a);
+    }
+
+    QJsonArray seats;
+    for (const GameSeat &e : game.seats) {
+        QJsonObject s{{QStringLiteral("seat"), e.seat},
+                      {QStringLiteral("name"), e.name},
+                      {QStringLiteral("player"), nameOf(PlayerNames, int(e.player))}};
+        if (e.player == SeatPlayer::Computer)
+            s.insert(QStringLiteral("strength"), nameOf(StrengthNames, int(e.strength)));
+        if (!e.rejoinHash.isEmpty())
+            s.insert(QStringLiteral("rejoin"), QString::fromLatin1(e.rejoinHash.toHex()));
+        seats.append(s);
+    }
+    QJsonObject o{{QStringLiteral("format"), FormatName},
+                  {QStringLiteral("version"), GameFileVersion},
+                  {QStringLiteral("program"), game.program},
+                  {QStringLiteral("kind"), gameKindName(game.kind)},
+                  {QStringLiteral("started"), game.started.toUTC().toString(Qt::ISODate)},
+                  {QStringLiteral("seats"), seats}};
+    if (game.kind != GameKind::HotSeat) {
+        o.insert(QStringLiteral("port"), game.port);
+        o.insert(QStringLiteral("ownSeat"), game.ownSeat);
+    }
+    if (!game.result.empty()) {
+        QJsonArray result;
+        for (int s : game.result)
+            result.append(s);
+        o.insert(QStringLiteral("result"), result);
+    }
+    // The object's other fields, then the actions as the last field: the
+    // object's closing brace gives way to them.
+    QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
+    bytes.chop(1);
+    bytes.reserve(bytes.size() + body_.size() + 16);
+    bytes += ",\"actions\":[";
+    bytes += body_;
+    bytes += "]}";
+    return bytes;
+}
+
+Records startRecords(const GameFile &game)
+{
+    Records records;
+    QStringList names;
+    for (const GameSeat &e : game.seats)
+        names << e.name;
+    setUpHotSeatGame(records, names);
+    return records;
+}
+
+PlayCheck checkPlay(const GameFile &game)
+{
+    PlayCheck check;
+    Records records = startRecords(game);
+    VirtualScheduler clock;
+    Board board(records, clock);
+    board.showSeats();
+    board.startGame();
+    for (int i = 0; i < int(game.actions.size()); ++i) {
+        const Action &a = game.actions[i];
+        const GameRecord &g = records.game;
+        const std::size_t before = board.history().size();
+        // A roll counts only from the seat whose roll is due; a pick only
+        // when the board takes it (the board refuses the rest itself).
+        if (board.over() || (a.kind == Action::Roll && (!g.waitingForRoll || g.currentPlayer != a.seat))) {
+            check.refused = i;
+            return check;
+        }
+        std::array<bool, 5> was{};
+        for (int s = 1; s <= SeatCount; ++s)
+            was[s] = records.seats[s].finished;
+        board.apply(a);
+        if (board.history().size() == before) {
+            check.refused = i;
+            return check;
+        }
+        for (int s = 1; s <= SeatCount; ++s)
+            if (records.seats[s].finished && !was[s])
+                check.finishingOrder.push_back(s);
+        clock.runUntilIdle();
+    }
+    check.over = board.over();
+    return check;
+}
+
+} // namespace tavrin

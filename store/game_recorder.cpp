@@ -1,0 +1,49 @@
+// Saving a network board's game.
+#include "game_recorder.h"
+
+#include "saved_seat_input.h"
+
+namespace tavrin {
+
+GameRecorder::GameRecorder(const Board &board, const GameLibrary &library, GameKind kind)
+    : board_(board), library_(library), kind_(kind)
+{
+    board_.addListener(this);
+}
+
+GameRecorder::~GameRecorder()
+{
+    board_.removeListener(this);
+}
+
+void GameRecorder::follow()
+{
+    const std::vector<Action> &history = board_.history();
+    if (history.empty())
+        return;
+    const Records &records = board_.records();
+    if (!saver_) {
+        GameFile game = newGameFile(kind_, records, QDateTime::currentDateTimeUtc());
+        game.ownSeat = board_.role().ownSeat;
+        game.port = kind_ == GameKind::Host ? records.host.port : records.join.port;
+        // This copy's seat is played here; the others by the other copies.
+        for (GameSeat &seat : game.seats)
+            seat.player = seat.seat == game.ownSeat ? SeatPlayer::Person : SeatPlayer::Guest;
+        const QString path = library_.newPath(game);
+        if (path.isEmpty())
+            return;
+        saver_ = std::make_unique<GameSaver>(path, std::move(game));
+    }
+    // A game rebuilt from the host's record (a rejoin) only grows.
+    for (std::size_t i = saver_->game().actions.size(); i < history.size(); ++i)
+        saver_->append(history[i]);
+    for (int s = 1; s <= SeatCount; ++s)
+        if (records.seats[s].inGame && records.seats[s].finished && !finished_[s]) {
+            finished_[s] = true;
+            order_.push_back(s);
+        }
+    if (board_.over() && !saver_->game().finished())
+        saver_->finish(order_);
+}
+
+} // namespace tavrin

@@ -1,0 +1,39 @@
+// Saves the game of a network board (host or guest) as the board takes its
+// actions. Rolls there come from the wire or from the host's own dice
+// through the session, so they are written just after the board takes
+// them; the file is made when the first action arrives, once the seats'
+// names are known.
+#pragma once
+
+#include "board.h"
+#include "game_library.h"
+#include "game_saver.h"
+
+#include <memory>
+
+namespace tavrin {
+
+class GameRecorder final : private BoardObserver {
+public:
+    // Follows `board` (a host's or a guest's) and saves its game into
+    // `library`; the board must outlive the recorder.
+    GameRecorder(const Board &board, const GameLibrary &library, GameKind kind);
+    ~GameRecorder() override;
+
+    // The saver once the game has begun, else nullptr.
+    GameSaver *saver() const { return saver_.get(); }
+
+private:
+    void picturesChanged() override { follow(); }
+    void gameOver() override { follow(); }
+    void follow();
+
+    const Board &board_;
+    const GameLibrary &library_;
+    GameKind kind_;
+    std::unique_ptr<GameSaver> saver_;
+    std::vector<int> order_;
+    std::array<bool, 5> finished_{};
+};
+
+} // namespace tavrin
