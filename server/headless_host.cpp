@@ -70,8 +70,8 @@ void HeadlessHost::stop(const QString &why)
     nextTask_ = 0;
     const bool playing = game_ && records_.game.linkPhase == LinkPhase::Started && board_ && !board_->over();
     tearDownGame();
-    log_(QStringLiteral("stopped by %1%2").arg(why, playing ? QStringLiteral(" during game %1").arg(gameNumber_)
-                                                             : QString()));
+    log_(QStringLiteral("stopped by %1%2")
+             .arg(why, playing ? QStringLiteral(" during game %1").arg(gameNumber_) : QString()));
 }
 
 void HeadlessHost::setUpGame()
@@ -89,15 +89,14 @@ void HeadlessHost::setUpGame()
     computers.setStrength(strength_);
     computers.seatComputers(computers_);
     hostInput_ = std::make_unique<HostPlayerInput>(session, *board_);
-    hostPlayer_ = std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_,
-                                                   std::uint64_t(gameNumber_) * 7919u);
+    hostPlayer_ =
+        std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_, std::uint64_t(gameNumber_) * 7919u);
 
     present_ = {};
     connect(&session, &HostSession::seatLinksChanged, this, &HeadlessHost::noteSeats);
     connect(&session, &HostSession::nameChanged, this, &HeadlessHost::noteSeats);
-    connect(&session, &HostSession::gameStarted, this, [this] {
-        log_(QStringLiteral("started game %1 with %2 players").arg(gameNumber_).arg(players_));
-    });
+    connect(&session, &HostSession::gameStarted, this,
+            [this] { log_(QStringLiteral("started game %1 with %2 players").arg(gameNumber_).arg(players_)); });
     connect(&session, &HostSession::seatAway, this, [this](int seat) {
         log_(QStringLiteral("dropped seat %1 (%2) during game %3, the computer plays it")
                  .arg(seat)

@@ -89,30 +89,29 @@ std::optional<ServerOptions> parseServerOptions(const QStringList &arguments, QS
 
 QString serverUsage(const QString &program)
 {
-    return QStringLiteral(
-               "Usage: %1 --port PORT --players N [--computers K] [--strength LEVEL] [--name NAME]\n"
-               "\n"
-               "Hosts network games of Tavrin without a window, one after another until stopped\n"
-               "(SIGTERM or SIGINT). Seat 1, the host's seat, is played by the computer, as are\n"
-               "the K highest guest seats; the other seats wait for guests. A guest that leaves\n"
-               "during play has its seat played by the computer until it comes back.\n"
-               "One line per event (listening, seated, started, finished, dropped) goes to\n"
-               "standard output.\n"
-               "\n"
-               "Options:\n"
-               "  --port PORT        TCP port to listen on, 1 to 65535 (required)\n"
-               "  --players N        players in each game, the host's seat included: 2, 3 or 4\n"
-               "                     (required)\n"
-               "  --computers K      guest seats the computer plays besides seat 1, 0 to N-1\n"
-               "                     (default 0)\n"
-               "  --strength LEVEL   how well the computer plays: easy, normal or hard\n"
-               "                     (default normal)\n"
-               "  --name NAME        the name of seat 1 as the guests see it, 1 to %2\n"
-               "                     characters (default the computer's name)\n"
-               "  --help             print this text and leave\n"
-               "\n"
-               "Exit status: 0 when stopped by a signal, 1 when the port cannot be opened,\n"
-               "2 on a bad command line.\n")
+    return QStringLiteral("Usage: %1 --port PORT --players N [--computers K] [--strength LEVEL] [--name NAME]\n"
+                          "\n"
+                          "Hosts network games of Tavrin without a window, one after another until stopped\n"
+                          "(SIGTERM or SIGINT). Seat 1, the host's seat, is played by the computer, as are\n"
+                          "the K highest guest seats; the other seats wait for guests. A guest that leaves\n"
+                          "during play has its seat played by the computer until it comes back.\n"
+                          "One line per event (listening, seated, started, finished, dropped) goes to\n"
+                          "standard output.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --port PORT        TCP port to listen on, 1 to 65535 (required)\n"
+                          "  --players N        players in each game, the host's seat included: 2, 3 or 4\n"
+                          "                     (required)\n"
+                          "  --computers K      guest seats the computer plays besides seat 1, 0 to N-1\n"
+                          "                     (default 0)\n"
+                          "  --strength LEVEL   how well the computer plays: easy, normal or hard\n"
+                          "                     (default normal)\n"
+                          "  --name NAME        the name of seat 1 as the guests see it, 1 to %2\n"
+                          "                     characters (default the computer's name)\n"
+                          "  --help             print this text and leave\n"
+                          "\n"
+                          "Exit status: 0 when stopped by a signal, 1 when the port cannot be opened,\n"
+                          "2 on a bad command line.\n")
         .arg(program)
         .arg(MaxServerNameLength);
 }

@@ -51,7 +51,7 @@ StopSignals::~StopSignals()
 
 QString StopSignals::nameOf(int signal)
 {
-    return signal == SIGTERM ? QStringLiteral("SIGTERM")
+    return signal == SIGTERM  ? QStringLiteral("SIGTERM")
            : signal == SIGINT ? QStringLiteral("SIGINT")
                               : QStringLiteral("signal %1").arg(signal);
 }
