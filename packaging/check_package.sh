@@ -76,6 +76,27 @@ else
   fail "no executable program at usr/bin/tavrin"
 fi
 
+server=$root/usr/bin/tavrin-server
+if [ -x "$server" ] && file -b "$server" | grep -q '^ELF .* executable'; then
+  pass "host without windows usr/bin/tavrin-server"
+else
+  fail "no executable program at usr/bin/tavrin-server"
+fi
+unit=$(find "$root" -path '*/systemd/system/tavrin-server.service' | head -n1)
+if [ -n "$unit" ] && grep -q '^ExecStart=tavrin-server ' "$unit"; then
+  pass "service ${unit#"$root/"}"
+else
+  fail "no tavrin-server.service under a systemd/system folder"
+fi
+# Installed, not enabled: no link into a target ships with the package.
+if find "$root" -path '*.wants/*' | grep -q .; then fail "the package enables a service"; else pass "no service enabled"; fi
+man_page=$share/man/man6/tavrin-server.6.gz
+if [ -f "$man_page" ] && zcat "$man_page" | grep -q '^\.TH TAVRIN-SERVER 6'; then
+  pass "manual page usr/share/man/man6/tavrin-server.6.gz"
+else
+  fail "no manual page usr/share/man/man6/tavrin-server.6.gz"
+fi
+
 # The sound plug-in, opened by the program from ../lib*/tavrin beside usr/bin.
 plugin=$(find "$root/usr" -path '*/tavrin/libtavrin_sound.so' | head -n1)
 if [ -n "$plugin" ] && file -b "$plugin" | grep -q '^ELF .* shared object'; then
