@@ -10,6 +10,7 @@
 #include "server_options.h"
 
 #include <QPointer>
+#include <QRandomGenerator>
 
 namespace tavrin {
 
@@ -89,8 +90,8 @@ void HeadlessHost::setUpGame()
     computers.setStrength(strength_);
     computers.seatComputers(computers_);
     hostInput_ = std::make_unique<HostPlayerInput>(session, *board_);
-    hostPlayer_ =
-        std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_, std::uint64_t(gameNumber_) * 7919u);
+    hostPlayer_ = std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_,
+                                                   QRandomGenerator::global()->generate64());
 
     present_ = {};
     connect(&session, &HostSession::seatLinksChanged, this, &HeadlessHost::noteSeats);
