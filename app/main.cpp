@@ -1,7 +1,11 @@
 // The program's entry.
 #include "application.h"
+#include "server_handover.h"
 
 int main(int argc, char **argv)
 {
+    // Before any window or guard: --serve becomes the host without windows.
+    if (const int code = tavrin::handleCommandLine(argc, argv); code >= 0)
+        return code;
     return tavrin::runProgram(argc, argv);
 }

@@ -78,6 +78,27 @@ else
 fi
 [ -e "$root/usr/bin/tavrin" ] && fail "a second program in usr/bin"
 
+server=$root/usr/games/tavrin-server
+if [ -x "$server" ] && file -b "$server" | grep -q '^ELF .* executable'; then
+  pass "host without windows usr/games/tavrin-server"
+else
+  fail "no executable program at usr/games/tavrin-server"
+fi
+unit=$(find "$root" -path '*/systemd/system/tavrin-server.service' | head -n1)
+if [ -n "$unit" ] && grep -q '^ExecStart=/usr/games/tavrin-server ' "$unit"; then
+  pass "service ${unit#"$root/"}"
+else
+  fail "no tavrin-server.service under a systemd/system folder"
+fi
+# Installed, not enabled: no link into a target ships with the package.
+if find "$root" -path '*.wants/*' | grep -q .; then fail "the package enables a service"; else pass "no service enabled"; fi
+man_page=$share/man/man6/tavrin-server.6.gz
+if [ -f "$man_page" ] && zcat "$man_page" | grep -q '^\.TH TAVRIN-SERVER 6'; then
+  pass "manual page usr/share/man/man6/tavrin-server.6.gz"
+else
+  fail "no manual page usr/share/man/man6/tavrin-server.6.gz"
+fi
+
 # The sound plug-in, opened by the program from its private folder: the
 # multiarch library folder's tavrin/, which is no folder of shared
 # libraries, so the package has no maintainer scripts calling ldconfig.
