@@ -56,6 +56,12 @@ quint16 rememberedPort(const QString &file)
     return ok && port > 0 && port < 65536 ? quint16(port) : 0;
 }
 
+void forget(const QString &file)
+{
+    if (!file.isEmpty())
+        QFile::remove(file);
+}
+
 } // namespace
 
 struct PortMapper::Impl {
@@ -96,7 +102,7 @@ PortMapper::PortMapper(Options options, QObject *parent) : QObject(parent), d(st
         const QString file = d->options.leaseFile;
         QMetaObject::invokeMethod(d->worker, [router, stale, file] {
             if (router::unmapWithUpnp(router, stale))
-                QFile::remove(file);
+                forget(file);
         });
     }
 }
@@ -110,7 +116,7 @@ PortMapper::~PortMapper()
         const QString file = d->options.leaseFile;
         QMetaObject::invokeMethod(d->worker, [router, held, file] {
             unmapPort(router, held);
-            QFile::remove(file);
+            forget(file);
         }, Qt::BlockingQueuedConnection);
     }
     d->thread.quit();
@@ -170,7 +176,7 @@ void PortMapper::stop()
     QMetaObject::invokeMethod(d->worker, [self, router, held, file] {
         if (held.externalPort != 0) {
             unmapPort(router, held);
-            QFile::remove(file);
+            forget(file);
         }
         if (self)
             QMetaObject::invokeMethod(self.data(), [self] {
