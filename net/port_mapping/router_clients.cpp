@@ -92,11 +92,10 @@ QByteArray fetchDescription(const QUrl &url, const QDeadlineTimer &deadline, QSt
     return body.size() > MaxDescriptionBytes ? QByteArray() : body;
 }
 
-// The WAN connection service of the router's description, found by URL or,
-// without one, by a bounded multicast search.
+// The router's WAN connection service, found by URL or, without one, by a
+// bounded multicast search.
 struct Igd {
-    UPNPUrls urls{};
-    IGDdatas data{};
+    GatewayService service;
     QString lanAddress;
     bool found = false;
 
@@ -117,13 +116,9 @@ struct Igd {
         const QByteArray description = fetchDescription(QUrl(QString::fromUtf8(url)), deadline, &lanAddress);
         if (description.isEmpty())
             return;
-        parserootdesc(description.constData(), int(description.size()), &data);
-        GetUPNPUrls(&urls, &data, url.constData(), 0);
-        found = urls.controlURL && *urls.controlURL && *data.first.servicetype;
+        service = gatewayService(description, url);
+        found = !service.controlUrl.isEmpty() && !service.serviceType.isEmpty();
     }
-    ~Igd() { FreeUPNPUrls(&urls); }
-    Igd(const Igd &) = delete;
-    Igd &operator=(const Igd &) = delete;
 };
 
 } // namespace
@@ -149,6 +144,22 @@ QByteArray httpBody(const QByteArray &reply)
         body.truncate(length);
     }
     return body;
+}
+
+GatewayService gatewayService(const QByteArray &description, const QByteArray &url)
+{
+    if (description.isEmpty() || description.size() > MaxDescriptionBytes || url.size() >= MINIUPNPC_URL_MAXSIZE)
+        return {};
+    IGDdatas data{};
+    parserootdesc(description.constData(), int(description.size()), &data);
+    UPNPUrls urls{};
+    GetUPNPUrls(&urls, &data, url.constData(), 0);
+    GatewayService service;
+    if (urls.controlURL)
+        service.controlUrl = QByteArray(urls.controlURL);
+    service.serviceType = QByteArray(data.first.servicetype, int(qstrnlen(data.first.servicetype, MINIUPNPC_URL_MAXSIZE)));
+    FreeUPNPUrls(&urls);
+    return service;
 }
 
 Answer mapWithNatPmp(const RouterAddress &router, quint16 port, int leaseSeconds)
@@ -207,7 +218,7 @@ Answer mapWithUpnp(const RouterAddress &router, quint16 port, int leaseSeconds)
         return answer;
     }
     char external[40] = {};
-    if (UPNP_GetExternalIPAddress(igd.urls.controlURL, igd.data.first.servicetype, external) != UPNPCOMMAND_SUCCESS
+    if (UPNP_GetExternalIPAddress(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), external) != UPNPCOMMAND_SUCCESS
         || QHostAddress(QString::fromLatin1(external, int(qstrnlen(external, sizeof external - 1)))).isNull()) {
         answer.error = QStringLiteral("no external address");
         return answer;
@@ -215,7 +226,7 @@ Answer mapWithUpnp(const RouterAddress &router, quint16 port, int leaseSeconds)
     const QByteArray portText = QByteArray::number(port);
     const QByteArray lan = igd.lanAddress.toUtf8();
     auto add = [&](int lease) {
-        return UPNP_AddPortMapping(igd.urls.controlURL, igd.data.first.servicetype, portText.constData(), portText.constData(),
+        return UPNP_AddPortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), portText.constData(), portText.constData(),
                                    lan.constData(), "Tavrin", "TCP", nullptr, QByteArray::number(lease).constData());
     };
     int rc = add(leaseSeconds);
@@ -240,7 +251,7 @@ bool unmapWithUpnp(const RouterAddress &router, quint16 externalPort)
     Igd igd(router);
     if (!igd.found)
         return false;
-    return UPNP_DeletePortMapping(igd.urls.controlURL, igd.data.first.servicetype, QByteArray::number(externalPort).constData(),
+    return UPNP_DeletePortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), QByteArray::number(externalPort).constData(),
                                   "TCP", nullptr)
            == UPNPCOMMAND_SUCCESS;
 }

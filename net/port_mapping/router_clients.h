@@ -32,4 +32,12 @@ bool unmapWithUpnp(const RouterAddress &router, quint16 externalPort);
 // the head is malformed or the reply is cut short of its Content-Length.
 QByteArray httpBody(const QByteArray &reply);
 
+// The WAN connection service named by a gateway's device description, read
+// from `url`: where to send its SOAP requests and what type they address.
+struct GatewayService {
+    QByteArray controlUrl;  // empty when the description names none
+    QByteArray serviceType;
+};
+GatewayService gatewayService(const QByteArray &description, const QByteArray &url);
+
 } // namespace tavrin::router
