@@ -87,7 +87,7 @@ Reading decode(const QString &text)
     int bits = 0;
     quint32 buffer = 0;
     for (const QChar c : t.mid(int(qstrlen(Prefix)))) {
-        if (c == u'-' || c == u' ')
+        if (c == u'-' || c.isSpace() || c.category() == QChar::Other_Format)
             continue;
         const int d = digitOf(c);
         if (d < 0)

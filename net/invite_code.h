@@ -7,7 +7,7 @@
 //   IPv6), the address (4 or 16 bytes), the port (2 bytes), and the CRC-16
 //   of all that (2 bytes), each number most significant byte first.
 //
-// Reading ignores case, blanks and dashes, takes "i" and "l" as "1" and
+// Reading ignores case, blanks, dashes and invisible format marks, takes "i" and "l" as "1" and
 // "o" as "0".
 #pragma once
 

@@ -2,6 +2,9 @@
 #include "host_board.h"
 
 #include "game_setup.h"
+#include "host_reach_panel.h"
+#include "preferences.h"
+#include "socket_link.h"
 #include "window_services.h"
 
 #include <QLabel>
@@ -16,6 +19,7 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
     showLinks();
+    reach_ = new HostReachPanel(board(), scheduler, this);
 
     connect(this, &BoardWindow::rollClicked, &session_, [this](int seat) {
         if (seat == 1)
@@ -29,7 +33,10 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
             label->setText(name);
     });
     // From the start of play on, closing the window ends the program.
-    connect(&session_, &HostSession::gameStarted, this, [this] { setEndsProgramOnClose(true); });
+    connect(&session_, &HostSession::gameStarted, this, [this] {
+        setEndsProgramOnClose(true);
+        reach_->hide(); // the mapping stays for the guests' rejoins
+    });
     connect(&session_, &HostSession::socketError, this, [this](int socket, int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number, socket));
     });
@@ -48,6 +55,8 @@ void HostBoard::showSeats()
 {
     BoardWindow::showSeats();
     session_.showSeats();
+    reach_->start(quint16(records().host.port), SocketLink::localAddress(), preferences().portMapping(),
+                   preferences().router());
 }
 
 void HostBoard::showLinks()
@@ -62,6 +71,7 @@ void HostBoard::unloadWithoutEnding()
     clearHostRecord(records());
     clearLink(records());
     session_.shutDown();
+    reach_->stop();
 }
 
 } // namespace tavrin

@@ -11,6 +11,7 @@
 namespace tavrin {
 
 class Dice;
+class HostReachPanel;
 
 class HostBoard : public BoardWindow {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     void showSeats();
 
     HostSession &session() { return game_.session(); }
+    // How guests reach this host: the port mapping and the invite code.
+    HostReachPanel &reach() { return *reach_; }
     // Who plays the seats the host plays for nobody: seats given to the
     // computer at the set-up (seatComputers, before listen) and the seats
     // of guests lost during play, until they are back.
@@ -46,6 +49,7 @@ private:
 
     HostedGame game_; // the session layer: it runs without this window
     HostSession &session_ = game_.session();
+    HostReachPanel *reach_ = nullptr;
 };
 
 } // namespace tavrin

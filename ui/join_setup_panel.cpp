@@ -10,6 +10,7 @@
 
 #include "game_setup.h"
 #include "guest_board.h"
+#include "invite_paste.h"
 #include "link_labels.h"
 #include "window_look.h"
 
@@ -46,6 +47,8 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setLayoutDirection(Qt::LeftToRight);
     address_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
+    invite_ = new InvitePaste(address_, port_.box, this);
+
     setTabChain({name_, port_.check, port_.box, address_});
 }
 
@@ -69,7 +72,10 @@ void JoinSetupPanel::failed(const QString &text)
 void JoinSetupPanel::connectStep()
 {
     Records &records = services().records();
-
+    if (const QString fault = invite_->fault(); !fault.isEmpty()) {
+        failed(fault);
+        return;
+    }
     // The name and the address are trimmed or defaulted in their boxes and
     // stored before the port is checked.
     address_->setText(trimBlanks(address_->text()));

@@ -11,6 +11,9 @@ namespace {
 const QString SettingsOwner = QStringLiteral("tavrin");
 const QString AnimationKey = QStringLiteral("board/animation");
 const QString MutedKey = QStringLiteral("board/muted");
+const QString PortMappingKey = QStringLiteral("network/portMapping");
+const QString RouterAddressKey = QStringLiteral("network/routerAddress");
+const QString RouterDescriptionKey = QStringLiteral("network/routerDescription");
 
 void store(const QString &key, bool value)
 {
@@ -29,6 +32,7 @@ void SettingsPreferences::read() const
     const QSettings file(SettingsOwner, SettingsOwner);
     animation_ = file.value(AnimationKey, true).toBool();
     muted_ = file.value(MutedKey, false).toBool();
+    portMapping_ = file.value(PortMappingKey, true).toBool();
 }
 
 bool SettingsPreferences::animation() const
@@ -55,6 +59,30 @@ void SettingsPreferences::setMuted(bool on)
     read();
     muted_ = on;
     store(MutedKey, on);
+}
+
+bool SettingsPreferences::portMapping() const
+{
+    read();
+    return portMapping_;
+}
+
+void SettingsPreferences::setPortMapping(bool on)
+{
+    read();
+    portMapping_ = on;
+    store(PortMappingKey, on);
+}
+
+RouterAddress SettingsPreferences::router() const
+{
+    const QSettings file(SettingsOwner, SettingsOwner);
+    RouterAddress router;
+    router.natPmpGateway = QHostAddress(file.value(RouterAddressKey).toString().left(64));
+    if (router.natPmpGateway.protocol() != QAbstractSocket::IPv4Protocol)
+        router.natPmpGateway.clear();
+    router.upnpDescriptionUrl = file.value(RouterDescriptionKey).toString().left(256);
+    return router;
 }
 
 Preferences &preferences()
