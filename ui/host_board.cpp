@@ -55,7 +55,8 @@ void HostBoard::showSeats()
 {
     BoardWindow::showSeats();
     session_.showSeats();
-    reach_->start(quint16(records().host.port), SocketLink::localAddress(), preferences().portMapping(),
+    // The port listened on: the record's, or the one the system chose for 0.
+    reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
                    preferences().router());
 }
 
