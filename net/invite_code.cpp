@@ -26,7 +26,10 @@ int digitOf(QChar c)
     return -1;
 }
 
-quint16 crc(const QByteArray &bytes) { return qChecksum(bytes, Qt::ChecksumIso3309); }
+quint16 crc(const QByteArray &bytes)
+{
+    return qChecksum(bytes, Qt::ChecksumIso3309);
+}
 
 } // namespace
 

@@ -21,9 +21,9 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString mood = app.arguments().value(1, QStringLiteral("grant"));
-    router.natPmp = mood == QLatin1String("grant") ? FakeRouter::Mood::Grant
+    router.natPmp = mood == QLatin1String("grant")    ? FakeRouter::Mood::Grant
                     : mood == QLatin1String("refuse") ? FakeRouter::Mood::Refuse
-                                                     : FakeRouter::Mood::Silent;
+                                                      : FakeRouter::Mood::Silent;
     router.upnp = router.natPmp == FakeRouter::Mood::Grant ? FakeRouter::Mood::Refuse : router.natPmp;
     const tavrin::RouterAddress address = router.address();
     std::printf("routerAddress=%s\nrouterDescription=%s\n", qPrintable(address.natPmpGateway.toString()),

@@ -57,7 +57,7 @@ void HostBoard::showSeats()
     session_.showSeats();
     // The port listened on: the record's, or the one the system chose for 0.
     reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
-                   preferences().router());
+                  preferences().router());
 }
 
 void HostBoard::showLinks()

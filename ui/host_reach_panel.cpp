@@ -84,7 +84,10 @@ HostReachPanel::HostReachPanel(const Board &board, Scheduler &scheduler, QWidget
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { mapper_.reset(); });
 }
 
-HostReachPanel::~HostReachPanel() { board_.removeListener(this); }
+HostReachPanel::~HostReachPanel()
+{
+    board_.removeListener(this);
+}
 
 QString HostReachPanel::leaseFile()
 {
@@ -92,7 +95,10 @@ QString HostReachPanel::leaseFile()
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("permanent-port-mapping"));
 }
 
-QString HostReachPanel::statusText() const { return status_->text() + u'\n' + detail_->text(); }
+QString HostReachPanel::statusText() const
+{
+    return status_->text() + u'\n' + detail_->text();
+}
 
 void HostReachPanel::start(quint16 port, const QString &localAddress, bool mapping, const RouterAddress &router)
 {

@@ -114,17 +114,23 @@ PortMapper::~PortMapper()
         const RouterAddress router = d->options.router;
         const Held held = d->held;
         const QString file = d->options.leaseFile;
-        QMetaObject::invokeMethod(d->worker, [router, held, file] {
-            unmapPort(router, held);
-            forget(file);
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            d->worker,
+            [router, held, file] {
+                unmapPort(router, held);
+                forget(file);
+            },
+            Qt::BlockingQueuedConnection);
     }
     d->thread.quit();
     d->thread.wait();
     delete d->worker;
 }
 
-bool PortMapper::active() const { return d->port != 0; }
+bool PortMapper::active() const
+{
+    return d->port != 0;
+}
 
 void PortMapper::start(quint16 port)
 {
@@ -139,27 +145,30 @@ void PortMapper::start(quint16 port)
         const router::Answer answer = mapPort(router, port, lease);
         if (!self)
             return;
-        QMetaObject::invokeMethod(self.data(), [self, answer, generation] {
-            if (!self || self->d->generation != generation)
-                return;
-            Impl &m = *self->d;
-            if (!answer.mapped) {
-                emit self->unavailable(answer.error);
-                return;
-            }
-            const bool permanent = answer.leaseSeconds == 0;
-            m.held = {answer.method, m.port, answer.externalPort};
-            if (permanent)
-                m.remember(m.held);
-            else
-                m.renewal = m.clock->background(std::max(ShortestRenewalMs, answer.leaseSeconds * 500), [self] {
-                    if (self && self->d->port != 0) {
-                        self->d->renewal = 0;
-                        self->start(self->d->port);
-                    }
-                });
-            emit self->mapped(answer.externalAddress, answer.externalPort, answer.method);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, answer, generation] {
+                if (!self || self->d->generation != generation)
+                    return;
+                Impl &m = *self->d;
+                if (!answer.mapped) {
+                    emit self->unavailable(answer.error);
+                    return;
+                }
+                const bool permanent = answer.leaseSeconds == 0;
+                m.held = {answer.method, m.port, answer.externalPort};
+                if (permanent)
+                    m.remember(m.held);
+                else
+                    m.renewal = m.clock->background(std::max(ShortestRenewalMs, answer.leaseSeconds * 500), [self] {
+                        if (self && self->d->port != 0) {
+                            self->d->renewal = 0;
+                            self->start(self->d->port);
+                        }
+                    });
+                emit self->mapped(answer.externalAddress, answer.externalPort, answer.method);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -179,10 +188,13 @@ void PortMapper::stop()
             forget(file);
         }
         if (self)
-            QMetaObject::invokeMethod(self.data(), [self] {
-                if (self)
-                    emit self->removed();
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (self)
+                        emit self->removed();
+                },
+                Qt::QueuedConnection);
     });
 }
 

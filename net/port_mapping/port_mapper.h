@@ -25,9 +25,9 @@ class PortMapper : public QObject {
     Q_OBJECT
 public:
     struct Options {
-        RouterAddress router;          // where to find the router; empty finds it on the network
-        QString leaseFile;             // remembers permanent mappings; empty remembers nothing
-        int leaseSeconds = 3600;       // asked for; renewed at half of what was granted
+        RouterAddress router;           // where to find the router; empty finds it on the network
+        QString leaseFile;              // remembers permanent mappings; empty remembers nothing
+        int leaseSeconds = 3600;        // asked for; renewed at half of what was granted
         Scheduler *scheduler = nullptr; // the clock of renewals; nullptr uses real time
     };
 

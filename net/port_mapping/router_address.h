@@ -8,9 +8,9 @@
 namespace tavrin {
 
 struct RouterAddress {
-    QHostAddress natPmpGateway;  // IPv4; null uses the system's default gateway
-    QString upnpDescriptionUrl;  // the device description; empty discovers it by multicast
-    int answerMs = 2000;         // each protocol's whole wait for the router
+    QHostAddress natPmpGateway; // IPv4; null uses the system's default gateway
+    QString upnpDescriptionUrl; // the device description; empty discovers it by multicast
+    int answerMs = 2000;        // each protocol's whole wait for the router
 };
 
 } // namespace tavrin

@@ -19,7 +19,10 @@ namespace tavrin::router {
 
 namespace {
 
-int boundedLease(long granted) { return int(std::clamp<long>(granted, 0, LongestLeaseSeconds)); }
+int boundedLease(long granted)
+{
+    return int(std::clamp<long>(granted, 0, LongestLeaseSeconds));
+}
 
 // Waits for libnatpmp's answer, resending on its schedule, until `deadline`.
 int natPmpAnswer(natpmp_t &session, natpmpresp_t &response, const QDeadlineTimer &deadline)
@@ -62,7 +65,10 @@ struct NatPmp {
     }
 };
 
-QString natPmpError(int rc) { return rc == NATPMP_TRYAGAIN ? QStringLiteral("no answer") : QStringLiteral("error %1").arg(rc); }
+QString natPmpError(int rc)
+{
+    return rc == NATPMP_TRYAGAIN ? QStringLiteral("no answer") : QStringLiteral("error %1").arg(rc);
+}
 
 // Fetches a device description over plain HTTP, at most MaxDescriptionBytes,
 // and reports the local address the router sees us from.
@@ -75,7 +81,8 @@ QByteArray fetchDescription(const QUrl &url, const QDeadlineTimer &deadline, QSt
     if (!socket.waitForConnected(int(std::max<qint64>(1, deadline.remainingTime()))))
         return {};
     *localAddress = socket.localAddress().toString();
-    const QByteArray path = url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/") : url.path(QUrl::FullyEncoded).toUtf8();
+    const QByteArray path =
+        url.path(QUrl::FullyEncoded).isEmpty() ? QByteArray("/") : url.path(QUrl::FullyEncoded).toUtf8();
     socket.write("GET " + path + " HTTP/1.0\r\nHost: " + url.authority().toUtf8() + "\r\nConnection: close\r\n\r\n");
     QByteArray reply;
     while (reply.size() <= MaxDescriptionBytes + 1024) {
@@ -157,7 +164,8 @@ GatewayService gatewayService(const QByteArray &description, const QByteArray &u
     GatewayService service;
     if (urls.controlURL)
         service.controlUrl = QByteArray(urls.controlURL);
-    service.serviceType = QByteArray(data.first.servicetype, int(qstrnlen(data.first.servicetype, MINIUPNPC_URL_MAXSIZE)));
+    service.serviceType =
+        QByteArray(data.first.servicetype, int(qstrnlen(data.first.servicetype, MINIUPNPC_URL_MAXSIZE)));
     FreeUPNPUrls(&urls);
     return service;
 }
@@ -218,7 +226,8 @@ Answer mapWithUpnp(const RouterAddress &router, quint16 port, int leaseSeconds)
         return answer;
     }
     char external[40] = {};
-    if (UPNP_GetExternalIPAddress(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), external) != UPNPCOMMAND_SUCCESS
+    if (UPNP_GetExternalIPAddress(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), external)
+            != UPNPCOMMAND_SUCCESS
         || QHostAddress(QString::fromLatin1(external, int(qstrnlen(external, sizeof external - 1)))).isNull()) {
         answer.error = QStringLiteral("no external address");
         return answer;
@@ -226,8 +235,9 @@ Answer mapWithUpnp(const RouterAddress &router, quint16 port, int leaseSeconds)
     const QByteArray portText = QByteArray::number(port);
     const QByteArray lan = igd.lanAddress.toUtf8();
     auto add = [&](int lease) {
-        return UPNP_AddPortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), portText.constData(), portText.constData(),
-                                   lan.constData(), "Tavrin", "TCP", nullptr, QByteArray::number(lease).constData());
+        return UPNP_AddPortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(),
+                                   portText.constData(), portText.constData(), lan.constData(), "Tavrin", "TCP",
+                                   nullptr, QByteArray::number(lease).constData());
     };
     int rc = add(leaseSeconds);
     int granted = leaseSeconds;
@@ -251,8 +261,8 @@ bool unmapWithUpnp(const RouterAddress &router, quint16 externalPort)
     Igd igd(router);
     if (!igd.found)
         return false;
-    return UPNP_DeletePortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(), QByteArray::number(externalPort).constData(),
-                                  "TCP", nullptr)
+    return UPNP_DeletePortMapping(igd.service.controlUrl.constData(), igd.service.serviceType.constData(),
+                                  QByteArray::number(externalPort).constData(), "TCP", nullptr)
            == UPNPCOMMAND_SUCCESS;
 }
 

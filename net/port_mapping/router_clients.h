@@ -35,7 +35,7 @@ QByteArray httpBody(const QByteArray &reply);
 // The WAN connection service named by a gateway's device description, read
 // from `url`: where to send its SOAP requests and what type they address.
 struct GatewayService {
-    QByteArray controlUrl;  // empty when the description names none
+    QByteArray controlUrl; // empty when the description names none
     QByteArray serviceType;
 };
 GatewayService gatewayService(const QByteArray &description, const QByteArray &url);

@@ -14,8 +14,8 @@
 #include "window_services.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,7 +198,8 @@ private slots:
         changed[9] = changed[9] == u'a' ? u'b' : u'a';
         QTest::newRow("a digit changed") << changed << QStringLiteral("كد دعوت نادرست است");
         QTest::newRow("cut short") << good.chopped(2) << QStringLiteral("كد دعوت ناقص است");
-        QTest::newRow("a foreign character") << good.left(10) + u'#' + good.mid(11) << QStringLiteral("كد دعوت حرف نادرست دارد");
+        QTest::newRow("a foreign character")
+            << good.left(10) + u'#' + good.mid(11) << QStringLiteral("كد دعوت حرف نادرست دارد");
     }
     void badInviteCodesSayWhy()
     {

@@ -57,10 +57,14 @@ void TestPortMapper::answers_data()
     QTest::newRow("NAT-PMP silent, UPnP grants") << Mood::Silent << Mood::Grant << "UPnP" << FakeRouter::UpnpAddress;
     QTest::newRow("NAT-PMP garbage, UPnP grants") << Mood::Garbage << Mood::Grant << "UPnP" << FakeRouter::UpnpAddress;
     QTest::newRow("only permanent UPnP") << Mood::Refuse << Mood::PermanentOnly << "UPnP" << FakeRouter::UpnpAddress;
-    QTest::newRow("both refuse") << Mood::Refuse << Mood::Refuse << "" << "";
-    QTest::newRow("both silent") << Mood::Silent << Mood::Silent << "" << "";
-    QTest::newRow("garbage") << Mood::Garbage << Mood::Garbage << "" << "";
-    QTest::newRow("oversized") << Mood::Oversized << Mood::Oversized << "" << "";
+    QTest::newRow("both refuse") << Mood::Refuse << Mood::Refuse << ""
+                                 << "";
+    QTest::newRow("both silent") << Mood::Silent << Mood::Silent << ""
+                                 << "";
+    QTest::newRow("garbage") << Mood::Garbage << Mood::Garbage << ""
+                             << "";
+    QTest::newRow("oversized") << Mood::Oversized << Mood::Oversized << ""
+                               << "";
 }
 
 void TestPortMapper::answers()
@@ -216,7 +220,8 @@ void TestPortMapper::readsOnlyWholeHttpReplies_data()
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("plain") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc") << QByteArray("abc");
     QTest::newRow("until closed") << QByteArray("HTTP/1.0 200 OK\r\n\r\nabcdef") << QByteArray("abcdef");
-    QTest::newRow("longer than said") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabc") << QByteArray("ab");
+    QTest::newRow("longer than said") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nabc")
+                                      << QByteArray("ab");
     QTest::newRow("cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\nabc") << QByteArray();
     QTest::newRow("negative length") << QByteArray("HTTP/1.1 200 OK\r\ncontent-length: -1\r\n\r\nabc") << QByteArray();
     QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\n\r\nabc") << QByteArray();

@@ -24,9 +24,9 @@ public:
     enum class Mood { Grant, Refuse, Silent, Garbage, Oversized, PermanentOnly };
 
     struct Request {
-        QByteArray kind;      // "address", "map", or a SOAP action name
-        quint16 port = 0;     // the internal (NAT-PMP) or external (UPnP) port
-        quint32 lease = 0;    // the lease asked for, seconds
+        QByteArray kind;   // "address", "map", or a SOAP action name
+        quint16 port = 0;  // the internal (NAT-PMP) or external (UPnP) port
+        quint32 lease = 0; // the lease asked for, seconds
     };
 
     Mood natPmp = Mood::Grant;
@@ -102,11 +102,19 @@ private:
                 qToBigEndian<quint32>(lease && grantedLease ? grantedLease : lease, out.data() + 12);
             }
             switch (natPmp) {
-            case Mood::Refuse: qToBigEndian<quint16>(2, out.data() + 2); break; // not authorised
-            case Mood::Silent: continue;
-            case Mood::Garbage: out = QByteArray("\x00\x85garbage!garbage", 16); break;
-            case Mood::Oversized: out = QByteArray(60000, '\xff'); break;
-            default: break;
+            case Mood::Refuse:
+                qToBigEndian<quint16>(2, out.data() + 2);
+                break; // not authorised
+            case Mood::Silent:
+                continue;
+            case Mood::Garbage:
+                out = QByteArray("\x00\x85garbage!garbage", 16);
+                break;
+            case Mood::Oversized:
+                out = QByteArray(60000, '\xff');
+                break;
+            default:
+                break;
             }
             udp_.writeDatagram(out, from, fromPort);
         }
@@ -121,7 +129,8 @@ private:
             return;
         const QByteArray head = in.left(headEnd).toLower();
         const qsizetype lengthAt = head.indexOf("content-length:");
-        const int length = lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
+        const int length =
+            lengthAt < 0 ? 0 : head.mid(lengthAt + 15, head.indexOf('\r', lengthAt) - lengthAt - 15).trimmed().toInt();
         if (in.size() < headEnd + 4 + length)
             return;
         const QByteArray body = in.mid(headEnd + 4, length);
@@ -139,7 +148,8 @@ private:
         const auto field = [&](const char *name) {
             const QByteArray open = QByteArray("<") + name + ">";
             const qsizetype at = body.indexOf(open);
-            return at < 0 ? QByteArray() : body.mid(at + open.size(), body.indexOf('<', at + open.size()) - at - open.size());
+            return at < 0 ? QByteArray()
+                          : body.mid(at + open.size(), body.indexOf('<', at + open.size()) - at - open.size());
         };
         const quint32 lease = field("NewLeaseDuration").toUInt();
         requests.append({action, quint16(field("NewExternalPort").toUInt()), lease});
@@ -147,19 +157,22 @@ private:
             reply(s, 200, "<s:Envelope><s:Body><u:" + action + "Response><NewExternalIPAddress>not an address");
             return;
         }
-        const bool refuse = (action == "AddPortMapping" && (upnp == Mood::Refuse || (upnp == Mood::PermanentOnly && lease != 0)));
+        const bool refuse =
+            (action == "AddPortMapping" && (upnp == Mood::Refuse || (upnp == Mood::PermanentOnly && lease != 0)));
         if (refuse) {
-            reply(s, 500, envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
-                                   "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>"
-                                   + QByteArray(upnp == Mood::Refuse ? "718" : "725")
-                                   + "</errorCode><errorDescription>no</errorDescription></UPnPError></detail></s:Fault>"));
+            reply(s, 500,
+                  envelope("<s:Fault><faultcode>s:Client</faultcode><faultstring>UPnPError</faultstring><detail>"
+                           "<UPnPError xmlns=\"urn:schemas-upnp-org:control-1-0\"><errorCode>"
+                           + QByteArray(upnp == Mood::Refuse ? "718" : "725")
+                           + "</errorCode><errorDescription>no</errorDescription></UPnPError></detail></s:Fault>"));
             return;
         }
         const QByteArray inner = action == "GetExternalIPAddress"
                                      ? QByteArray("<NewExternalIPAddress>") + UpnpAddress + "</NewExternalIPAddress>"
                                      : QByteArray();
-        reply(s, 200, envelope("<u:" + action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" + inner
-                               + "</u:" + action + "Response>"));
+        reply(s, 200,
+              envelope("<u:" + action + "Response xmlns:u=\"urn:schemas-upnp-org:service:WANIPConnection:1\">" + inner
+                       + "</u:" + action + "Response>"));
     }
 
     static QByteArray envelope(const QByteArray &body)
@@ -207,7 +220,8 @@ public:
     }
     ~FakeRouterOnThread()
     {
-        QMetaObject::invokeMethod(&context_, [this] { router_.reset(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &context_, [this] { router_.reset(); }, Qt::BlockingQueuedConnection);
         thread_.quit();
         thread_.wait();
     }
@@ -216,18 +230,24 @@ public:
     {
         using Result = decltype(f(std::declval<FakeRouter &>()));
         if constexpr (std::is_void_v<Result>) {
-            QMetaObject::invokeMethod(&context_, [&] {
-                if (!router_)
-                    router_ = std::make_unique<FakeRouter>();
-                f(*router_);
-            }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &context_,
+                [&] {
+                    if (!router_)
+                        router_ = std::make_unique<FakeRouter>();
+                    f(*router_);
+                },
+                Qt::BlockingQueuedConnection);
         } else {
             Result result{};
-            QMetaObject::invokeMethod(&context_, [&] {
-                if (!router_)
-                    router_ = std::make_unique<FakeRouter>();
-                result = f(*router_);
-            }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &context_,
+                [&] {
+                    if (!router_)
+                        router_ = std::make_unique<FakeRouter>();
+                    result = f(*router_);
+                },
+                Qt::BlockingQueuedConnection);
             return result;
         }
     }

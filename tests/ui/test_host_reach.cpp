@@ -8,8 +8,8 @@
 #include "game_setup.h"
 #include "host_board.h"
 #include "host_reach_panel.h"
-#include "pictures.h"
 #include "invite_code.h"
+#include "pictures.h"
 #include "preferences.h"
 #include "records.h"
 #include "scheduler.h"
@@ -81,14 +81,16 @@ private slots:
         QTest::addColumn<bool>("mapping");
         QTest::addColumn<Mood>("natPmp");
         QTest::addColumn<Mood>("upnp");
-        QTest::addColumn<QString>("status");  // the first line, after the answer
+        QTest::addColumn<QString>("status");   // the first line, after the answer
         QTest::addColumn<QString>("codeHost"); // empty: the machine's own address
-        QTest::newRow("NAT-PMP maps") << true << Mood::Grant << Mood::Refuse << "مسيرياب درگاه را باز كرد:"
-                                      << FakeRouter::NatPmpAddress;
-        QTest::newRow("UPnP maps") << true << Mood::Refuse << Mood::Grant << "مسيرياب درگاه را باز كرد:"
-                                   << FakeRouter::UpnpAddress;
-        QTest::newRow("no answer") << true << Mood::Silent << Mood::Silent << "مسيرياب پاسخ نداد." << "";
-        QTest::newRow("mapping off") << false << Mood::Grant << Mood::Grant << "باز كردن درگاه خاموش است." << "";
+        QTest::newRow("NAT-PMP maps") << true << Mood::Grant << Mood::Refuse
+                                      << "مسيرياب درگاه را باز كرد:" << FakeRouter::NatPmpAddress;
+        QTest::newRow("UPnP maps") << true << Mood::Refuse << Mood::Grant
+                                   << "مسيرياب درگاه را باز كرد:" << FakeRouter::UpnpAddress;
+        QTest::newRow("no answer") << true << Mood::Silent << Mood::Silent << "مسيرياب پاسخ نداد."
+                                   << "";
+        QTest::newRow("mapping off") << false << Mood::Grant << Mood::Grant << "باز كردن درگاه خاموش است."
+                                     << "";
     }
     void saysHowGuestsReachTheHost()
     {
