@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 case $mode in run|test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2;; esac
 
-packages=(qt6-base-dev qt6-svg-dev qt6-multimedia-dev cmake g++ make libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian man-db)
+packages=(qt6-base-dev qt6-svg-dev qt6-multimedia-dev cmake g++ make libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian man-db libnatpmp-dev libminiupnpc-dev pkg-config)
 [ "$mode" = test ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,10 @@
 #include "host_board.h"
 
 #include "game_setup.h"
+#include "host_reach_panel.h"
+#include "preferences.h"
 #include "saved_games.h"
+#include "socket_link.h"
 #include "window_services.h"
 
 #include <QLabel>
@@ -19,6 +22,7 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     showLinks();
     if (GameLibrary *library = savedGames(); library && library->enabled())
         recorder_ = std::make_unique<GameRecorder>(board(), *library, GameKind::Host);
+    reach_ = new HostReachPanel(board(), scheduler, this);
 
     connect(this, &BoardWindow::rollClicked, &session_, [this](int seat) {
         if (seat == 1)
@@ -32,7 +36,10 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
             label->setText(name);
     });
     // From the start of play on, closing the window ends the program.
-    connect(&session_, &HostSession::gameStarted, this, [this] { setEndsProgramOnClose(true); });
+    connect(&session_, &HostSession::gameStarted, this, [this] {
+        setEndsProgramOnClose(true);
+        reach_->hide(); // the mapping stays for the guests' rejoins
+    });
     connect(&session_, &HostSession::socketError, this, [this](int socket, int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number, socket));
     });
@@ -51,6 +58,9 @@ void HostBoard::showSeats()
 {
     BoardWindow::showSeats();
     session_.showSeats();
+    // The port listened on: the record's, or the one the system chose for 0.
+    reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
+                  preferences().router());
 }
 
 void HostBoard::showLinks()
@@ -65,6 +75,7 @@ void HostBoard::unloadWithoutEnding()
     clearHostRecord(records());
     clearLink(records());
     session_.shutDown();
+    reach_->stop();
 }
 
 } // namespace tavrin

@@ -14,6 +14,7 @@
 namespace tavrin {
 
 class Dice;
+class HostReachPanel;
 
 class HostBoard : public BoardWindow {
     Q_OBJECT
@@ -31,6 +32,8 @@ public:
     void showSeats();
 
     HostSession &session() { return game_.session(); }
+    // How guests reach this host: the port mapping and the invite code.
+    HostReachPanel &reach() { return *reach_; }
     // Who plays the seats the host plays for nobody: seats given to the
     // computer at the set-up (seatComputers, before listen) and the seats
     // of guests lost during play, until they are back.
@@ -51,6 +54,7 @@ private:
     HostSession &session_ = game_.session();
     // Saves the game into the folder of saved games, when there is one.
     std::unique_ptr<GameRecorder> recorder_;
+    HostReachPanel *reach_ = nullptr;
 };
 
 } // namespace tavrin

@@ -10,6 +10,7 @@
 
 #include "game_setup.h"
 #include "guest_board.h"
+#include "invite_paste.h"
 #include "link_labels.h"
 #include "window_look.h"
 
@@ -49,6 +50,8 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     name_->setAccessibleName(QStringLiteral("نام بازيكن ميهمان"));
     address_->setAccessibleName(QStringLiteral("نشاني ميزبان"));
     hostCaption->setBuddy(address_);
+    invite_ = new InvitePaste(address_, port_.box, this);
+
     setTabChain({name_, port_.check, port_.box, address_});
 }
 
@@ -72,7 +75,10 @@ void JoinSetupPanel::failed(const QString &text)
 void JoinSetupPanel::connectStep()
 {
     Records &records = services().records();
-
+    if (const QString fault = invite_->fault(); !fault.isEmpty()) {
+        failed(fault);
+        return;
+    }
     // The name and the address are trimmed or defaulted in their boxes and
     // stored before the port is checked.
     address_->setText(trimBlanks(address_->text()));

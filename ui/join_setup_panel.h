@@ -11,6 +11,7 @@ class QLineEdit;
 namespace tavrin {
 
 class GuestBoard;
+class InvitePaste;
 
 class JoinSetupPanel : public SetupPanel {
     Q_OBJECT
@@ -51,6 +52,7 @@ private:
     QLineEdit *name_ = nullptr;
     PortFields port_;
     QLineEdit *address_ = nullptr;
+    InvitePaste *invite_ = nullptr; // reads invite codes pasted into address_
     Flow flow_ = Flow::Idle;
     bool answered_ = false; // the host's answer came while connecting
 };

@@ -12,6 +12,9 @@ const QString SettingsOwner = QStringLiteral("tavrin");
 const QString AnimationKey = QStringLiteral("board/animation");
 const QString MutedKey = QStringLiteral("board/muted");
 const QString ZoomKey = QStringLiteral("board/zoom");
+const QString PortMappingKey = QStringLiteral("network/portMapping");
+const QString RouterAddressKey = QStringLiteral("network/routerAddress");
+const QString RouterDescriptionKey = QStringLiteral("network/routerDescription");
 
 void store(const QString &key, const QVariant &value)
 {
@@ -31,6 +34,7 @@ void SettingsPreferences::read() const
     animation_ = file.value(AnimationKey, true).toBool();
     muted_ = file.value(MutedKey, false).toBool();
     zoom_ = file.value(ZoomKey, 100).toInt();
+    portMapping_ = file.value(PortMappingKey, true).toBool();
 }
 
 bool SettingsPreferences::animation() const
@@ -70,6 +74,30 @@ void SettingsPreferences::setBoardZoom(int percent)
     read();
     zoom_ = percent;
     store(ZoomKey, percent);
+}
+
+bool SettingsPreferences::portMapping() const
+{
+    read();
+    return portMapping_;
+}
+
+void SettingsPreferences::setPortMapping(bool on)
+{
+    read();
+    portMapping_ = on;
+    store(PortMappingKey, on);
+}
+
+RouterAddress SettingsPreferences::router() const
+{
+    const QSettings file(SettingsOwner, SettingsOwner);
+    RouterAddress router;
+    router.natPmpGateway = QHostAddress(file.value(RouterAddressKey).toString().left(64));
+    if (router.natPmpGateway.protocol() != QAbstractSocket::IPv4Protocol)
+        router.natPmpGateway.clear();
+    router.upnpDescriptionUrl = file.value(RouterDescriptionKey).toString().left(256);
+    return router;
 }
 
 Preferences &preferences()

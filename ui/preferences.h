@@ -5,6 +5,8 @@
 // writes to disk.
 #pragma once
 
+#include "port_mapping/router_address.h"
+
 namespace tavrin {
 
 class Preferences {
@@ -19,16 +21,28 @@ public:
     // The board's size in percent of its natural size (100).
     virtual int boardZoom() const { return zoom_; }
     virtual void setBoardZoom(int percent) { zoom_ = percent; }
+    // A host asks the router to forward its port. Off in memory, so that no
+    // test speaks to a real router.
+    virtual bool portMapping() const { return portMapping_; }
+    virtual void setPortMapping(bool on) { portMapping_ = on; }
+    // Where the router is, for a network where it is not found by itself.
+    virtual RouterAddress router() const { return router_; }
+    virtual void setRouter(const RouterAddress &router) { router_ = router; }
 
 private:
     bool animation_ = false;
     bool muted_ = false;
     int zoom_ = 100;
+    bool portMapping_ = false;
+    RouterAddress router_;
 };
 
 // Preferences read from and written to the program's settings file
 // (QSettings, organisation and application "tavrin"): keys board/animation
-// (default on), board/muted (default off) and board/zoom (default 100). The file is read when a
+// (default on), board/muted (default off), board/zoom (default 100),
+// network/portMapping (default on), and, only read, network/routerAddress
+// (the router's IPv4 address for NAT-PMP) and network/routerDescription (the
+// URL of its UPnP description), both found on the network when absent. The file is read when a
 // preference is first asked for, by the first board, not at start-up; each
 // change is written at once.
 class SettingsPreferences final : public Preferences {
@@ -39,6 +53,9 @@ public:
     void setMuted(bool on) override;
     int boardZoom() const override;
     void setBoardZoom(int percent) override;
+    bool portMapping() const override;
+    void setPortMapping(bool on) override;
+    RouterAddress router() const override;
 
 private:
     void read() const;
@@ -47,6 +64,7 @@ private:
     mutable bool animation_ = true;
     mutable bool muted_ = false;
     mutable int zoom_ = 100;
+    mutable bool portMapping_ = true;
 };
 
 // The preferences the board windows use (in-memory ones unless replaced).

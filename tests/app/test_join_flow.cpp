@@ -4,6 +4,7 @@
 #include "application.h"
 #include "dice.h"
 #include "guest_board.h"
+#include "invite_code.h"
 #include "join_setup_panel.h"
 #include "main_menu.h"
 #include "named_widget.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,51 @@ private slots:
         QCOMPARE(int(f.records.game.currentPlayer), 1);
         QVERIFY(f.app.currentGuestBoard());
         QVERIFY(f.app.currentGuestBoard()->isHidden());
+    }
+
+    // A code pasted into the host box fills host and port; Start joins there.
+    void joinsByInviteCode()
+    {
+        JoinFixture f;
+        QLineEdit *address = named<QLineEdit>(f.panel(), "txtJHost");
+        QApplication::clipboard()->setText(invite_code::encode(QHostAddress::LocalHost, f.server.serverPort()));
+        address->setFocus();
+        address->paste();
+        QCOMPARE(address->text(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(named<QLineEdit>(f.panel(), "txtJPort")->text(), QString::number(f.server.serverPort()));
+        f.click(named<QPushButton>(f.panel(), "cmdJStart"));
+        f.scheduler.advance(JoinSetupPanel::PauseMs);
+        QVERIFY(QTest::qWaitFor([&] { return f.server.hasPendingConnections(); }));
+        QCOMPARE(f.records.join.port, int(f.server.serverPort()));
+    }
+
+    void badInviteCodesSayWhy_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("state");
+        const QString good = invite_code::encode(QHostAddress::LocalHost, 31863);
+        QString changed = good;
+        changed[9] = changed[9] == u'a' ? u'b' : u'a';
+        QTest::newRow("a digit changed") << changed << QStringLiteral("كد دعوت نادرست است");
+        QTest::newRow("cut short") << good.chopped(2) << QStringLiteral("كد دعوت ناقص است");
+        QTest::newRow("a foreign character")
+            << good.left(10) + u'#' + good.mid(11) << QStringLiteral("كد دعوت حرف نادرست دارد");
+    }
+    void badInviteCodesSayWhy()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, state);
+        JoinFixture f;
+        QLineEdit *address = named<QLineEdit>(f.panel(), "txtJHost");
+        QTest::keyClicks(address, text);
+        QCOMPARE(address->text(), text); // left as typed, for the player to mend
+        QCOMPARE(named<QLineEdit>(f.panel(), "txtJPort")->text(), QStringLiteral("31863"));
+        f.click(named<QPushButton>(f.panel(), "cmdJStart"));
+        f.scheduler.advance(JoinSetupPanel::PauseMs);
+        QCOMPARE(f.state(), state);
+        QCOMPARE(f.colour(), Red);
+        QVERIFY(!f.app.currentGuestBoard());
+        QVERIFY(named<QPushButton>(f.panel(), "cmdJStart")->isEnabled());
     }
 
     void joinsAndHandsOver()

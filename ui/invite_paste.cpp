@@ -1,0 +1,49 @@
+#include "invite_paste.h"
+
+#include <QLineEdit>
+
+namespace tavrin {
+
+InvitePaste::InvitePaste(QLineEdit *host, QLineEdit *port, QObject *parent) : QObject(parent), host_(host), port_(port)
+{
+    // Only the player's edits: the panel's own resets are never codes.
+    connect(host_, &QLineEdit::textEdited, this, &InvitePaste::read);
+}
+
+void InvitePaste::read(const QString &text)
+{
+    if (!invite_code::looksLikeCode(text))
+        return;
+    const invite_code::Reading reading = invite_code::decode(text);
+    if (!reading.address)
+        return; // maybe still being typed; Start says what is wrong
+    host_->setText(reading.address->host.toString());
+    port_->setText(QString::number(reading.address->port));
+}
+
+QString InvitePaste::fault() const
+{
+    if (!invite_code::looksLikeCode(host_->text()))
+        return {};
+    return faultText(invite_code::decode(host_->text()).fault);
+}
+
+QString InvitePaste::faultText(invite_code::Fault fault)
+{
+    using invite_code::Fault;
+    switch (fault) {
+    case Fault::None:
+        return {};
+    case Fault::Characters:
+        return QStringLiteral("كد دعوت حرف نادرست دارد");
+    case Fault::Length:
+        return QStringLiteral("كد دعوت ناقص است");
+    case Fault::Form:
+    case Fault::Check:
+    case Fault::Port:
+        break;
+    }
+    return QStringLiteral("كد دعوت نادرست است");
+}
+
+} // namespace tavrin
