@@ -81,7 +81,8 @@ void HostResume::describe(const HostSession &session, const HostComputers &compu
     } else if (session.playedHere(s) && !session.away(s)) {
         seat.player = SeatPlayer::Computer;
         seat.strength = computers.strength();
-    } else if (session.isOurs(s)) {
+    } else if (session.isOurs(s) || !session.secretHash(s).isEmpty()) {
+        // A guest of ours, there or away with its secret.
         seat.player = SeatPlayer::Guest;
         seat.rejoinHash = session.secretHash(s);
     } else {
