@@ -1,6 +1,7 @@
 // Saved games at the program's start.
 #include "saved_game_start.h"
 
+#include "host_board.h"
 #include "hotseat_board.h"
 #include "main_menu.h"
 #include "replay_viewer.h"
@@ -25,10 +26,8 @@ bool SavedGameStart::openFromArguments(const QStringList &arguments)
     if (!parser.parse(arguments))
         return false;
     if (parser.isSet(resumeOption)) {
-        if (auto entry = library_.newestUnfinished(GameKind::HotSeat)) {
-            resume(*entry);
-            return true;
-        }
+        if (auto entry = library_.newestUnfinished({GameKind::HotSeat, GameKind::Host}))
+            return resume(*entry) != nullptr;
         return false;
     }
     if (parser.positionalArguments().isEmpty())
@@ -41,10 +40,8 @@ bool SavedGameStart::openFromArguments(const QStringList &arguments)
         return false;
     }
     GameFile &game = std::get<GameFile>(read);
-    if (game.kind == GameKind::HotSeat && !game.finished()) {
-        resume({path, std::move(game)});
-        return true;
-    }
+    if ((game.kind == GameKind::HotSeat || game.kind == GameKind::Host) && !game.finished())
+        return resume({path, std::move(game)}) != nullptr;
     openViewer(game);
     return true;
 }
@@ -53,7 +50,7 @@ void SavedGameStart::offerOver(MainMenu *menu)
 {
     if (!menu || offer_)
         return;
-    auto entry = library_.newestUnfinished(GameKind::HotSeat);
+    auto entry = library_.newestUnfinished({GameKind::HotSeat, GameKind::Host});
     if (!entry)
         return;
     // A window of no owner (the program's end deletes each window once),
@@ -63,8 +60,8 @@ void SavedGameStart::offerOver(MainMenu *menu)
     offer->setAttribute(Qt::WA_DeleteOnClose);
     QPointer<MainMenu> over(menu);
     connect(offer, &ResumeOffer::continueChosen, this, [this, over, entry = *entry] {
-        HotSeatBoard *board = resume(entry);
-        if (over)
+        BoardWindow *board = resume(entry);
+        if (over && board)
             over->handOver(board);
     });
     connect(offer, &ResumeOffer::discardChosen, this, [this, path = entry->path] { library_.discard(path); });
@@ -81,8 +78,20 @@ ReplayViewer *SavedGameStart::openViewer(const GameFile &game)
     return viewer;
 }
 
-HotSeatBoard *SavedGameStart::resume(const GameLibrary::Entry &entry)
+BoardWindow *SavedGameStart::resume(const GameLibrary::Entry &entry)
 {
+    if (entry.game.kind == GameKind::Host) {
+        auto *board = new HostBoard(services_.records(), services_.scheduler(), services_.dice());
+        board->setAttribute(Qt::WA_DeleteOnClose);
+        if (const QString error = board->resume(entry); !error.isEmpty()) {
+            delete board;
+            windowServices().messageBox(nullptr, QStringLiteral(u"بازی «%1» ادامه نیافت: %2").arg(entry.path, error),
+                                        WindowServices::Icon::Warning);
+            return nullptr;
+        }
+        board->show();
+        return board;
+    }
     auto *board = new HotSeatBoard(services_.records(), services_.scheduler(), services_.dice());
     board->setAttribute(Qt::WA_DeleteOnClose);
     board->resume(entry);

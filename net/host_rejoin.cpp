@@ -4,19 +4,34 @@
 #include "protocol.h"
 #include "socket_link.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 
 namespace tavrin {
 
-const QByteArray &HostRejoin::issue(int seat)
+QByteArray HostRejoin::hashOf(QByteArrayView token)
 {
-    tokens_.at(seat) = wire::newToken();
-    return tokens_[seat];
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+}
+
+QByteArray HostRejoin::issue(int seat)
+{
+    QByteArray token = wire::newToken();
+    hashes_.at(seat) = hashOf(token);
+    return token;
+}
+
+void HostRejoin::restore(int seat, const QByteArray &hash)
+{
+    hashes_.at(seat) = hash.size() == 32 ? hash : QByteArray();
 }
 
 bool HostRejoin::proves(int seat, QByteArrayView token) const
 {
-    return holds(seat) && wire::sameToken(token, tokens_[seat]);
+    // Both sides are hashes of the same length: the comparison takes the
+    // same time wherever they differ.
+    return holds(seat) && wire::sameToken(hashOf(token), hashes_[seat]);
 }
 
 bool HostRejoin::finishReturn(int seat)

@@ -233,9 +233,9 @@ void HostSession::acceptRejoin(int seat, SocketLink &link)
     // waits; it is shown present and hears of the game from the point at
     // which its record is sent, in the board's stream.
     liveness_.stop(seat);
-    const QByteArray token = rejoin_.secret(seat);
+    const QByteArray hash = rejoin_.hash(seat);
     seatWaiting(seat, link, true);
-    rejoin_.restore(seat, token);
+    rejoin_.restore(seat, hash);
     roster_.takeBack(seat);
     records_.seats[seat].present = false;
     rejoin_.beginReturn(seat);
@@ -414,6 +414,7 @@ void HostSession::giveToken(int seat)
     if (!recordFits())
         return; // a seat could not be given back: see onTurnEnd
     send(seat, wire::encode(wire::SeatToken{seat, rejoin_.issue(seat)}));
+    emit secretIssued(seat);
 }
 
 void HostSession::handleResync(int seat)

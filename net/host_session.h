@@ -195,6 +195,8 @@ public:
     bool away(int seat) const { return roster_.away(seat); }
     // Connections that wait, unseated, for their introduction.
     int waitingConnections() const { return admission_.waitingConnections(); }
+    // The SHA-256 of the secret `seat` may be taken back with, or empty.
+    const QByteArray &secretHash(int seat) const { return rejoin_.hash(seat); }
 
 signals:
     // A seat's connection-state label changed, or became shown.
@@ -212,8 +214,12 @@ signals:
     // at its turns; seatBack when its guest has taken it again.
     void seatAway(int seat);
     void seatBack(int seat);
+    // The guest of `seat` was given a fresh secret (see secretHash).
+    void secretIssued(int seat);
 
 private:
+    friend class HostResume; // puts a session back into a saved game's play
+
     void onDataArrival(int index);
     void onClosed(int index);
     void onError(int index, int number, const QString &description);

@@ -332,6 +332,11 @@ Records startRecords(const GameFile &game)
     for (const GameSeat &e : game.seats)
         names << e.name;
     setUpHotSeatGame(records, names);
+    // A network game's seats show whose they are until their first move.
+    if (game.kind != GameKind::HotSeat)
+        for (int s = 1; s <= SeatCount; ++s)
+            if (records.seats[s].inGame)
+                records.seats[s].badge = s == 1 ? BadgeHost : BadgeGuest;
     return records;
 }
 

@@ -92,8 +92,8 @@ private:
     QByteArray body_;             // their objects, comma-separated
 };
 
-// The records as play began: the seats' names and the player count, for
-// Board::replayGame or a fresh board that plays the actions.
+// The records as play began: the seats' names and badges and the player
+// count, for Board::replayGame or a fresh board that plays the actions.
 Records startRecords(const GameFile &game);
 
 // The seats in finishing order after `actions` (the whole finishing order

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <optional>
 
 namespace tavrin {
@@ -71,16 +72,17 @@ QString GameLibrary::newPath(const GameFile &game) const
     return path;
 }
 
-std::optional<GameLibrary::Entry> GameLibrary::newestUnfinished(GameKind kind) const
+std::optional<GameLibrary::Entry> GameLibrary::newestUnfinished(std::initializer_list<GameKind> kinds) const
 {
     if (!enabled())
         return std::nullopt;
+    const auto wanted = [&](GameKind kind) { return std::find(kinds.begin(), kinds.end(), kind) != kinds.end(); };
     for (const QFileInfo &info : gameFiles(folder_)) {
         const Glance g = glance(info.filePath());
-        if (g.finished || (g.kind && *g.kind != kind))
+        if (g.finished || (g.kind && !wanted(*g.kind)))
             continue;
         GameFileRead read = readGameFileAt(info.filePath());
-        if (auto *game = std::get_if<GameFile>(&read); game && game->kind == kind && !game->finished())
+        if (auto *game = std::get_if<GameFile>(&read); game && wanted(game->kind) && !game->finished())
             return Entry{info.filePath(), std::move(*game)};
     }
     return std::nullopt;

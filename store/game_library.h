@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <initializer_list>
 #include <optional>
 
 namespace tavrin {
@@ -38,7 +39,9 @@ public:
     };
     // The newest unfinished game of `kind` (by the time its file was last
     // written), if any reads as a sound game.
-    std::optional<Entry> newestUnfinished(GameKind kind) const;
+    std::optional<Entry> newestUnfinished(GameKind kind) const { return newestUnfinished({kind}); }
+    // The newest unfinished game of any of `kinds`.
+    std::optional<Entry> newestUnfinished(std::initializer_list<GameKind> kinds) const;
     // Removes the finished games beyond the newest KeptFinished.
     void pruneFinished() const;
     // The player gave up an unfinished game: its file goes.

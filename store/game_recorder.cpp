@@ -5,8 +5,8 @@
 
 namespace tavrin {
 
-GameRecorder::GameRecorder(const Board &board, const GameLibrary &library, GameKind kind)
-    : board_(board), library_(library), kind_(kind)
+GameRecorder::GameRecorder(const Board &board, const GameLibrary &library, GameKind kind, SeatDescriber describe)
+    : board_(board), library_(library), kind_(kind), describe_(std::move(describe))
 {
     board_.addListener(this);
 }
@@ -14,6 +14,23 @@ GameRecorder::GameRecorder(const Board &board, const GameLibrary &library, GameK
 GameRecorder::~GameRecorder()
 {
     board_.removeListener(this);
+}
+
+void GameRecorder::resume(const QString &path, GameFile game)
+{
+    // The seats that had finished, in their order.
+    order_ = checkPlay(game).finishingOrder;
+    finished_ = {};
+    for (int s : order_)
+        finished_.at(s) = true;
+    saver_ = std::make_unique<GameSaver>(path, std::move(game));
+    follow();
+}
+
+void GameRecorder::setRejoinHash(int seat, const QByteArray &hash)
+{
+    if (saver_)
+        saver_->setRejoinHash(seat, hash);
 }
 
 void GameRecorder::follow()
@@ -26,9 +43,13 @@ void GameRecorder::follow()
         GameFile game = newGameFile(kind_, records, QDateTime::currentDateTimeUtc());
         game.ownSeat = board_.role().ownSeat;
         game.port = kind_ == GameKind::Host ? records.host.port : records.join.port;
-        // This copy's seat is played here; the others by the other copies.
-        for (GameSeat &seat : game.seats)
+        // This copy's seat is played here; the others by the other copies,
+        // unless the session tells more.
+        for (GameSeat &seat : game.seats) {
             seat.player = seat.seat == game.ownSeat ? SeatPlayer::Person : SeatPlayer::Guest;
+            if (describe_)
+                describe_(seat);
+        }
         const QString path = library_.newPath(game);
         if (path.isEmpty())
             return;

@@ -9,16 +9,28 @@
 #include "game_library.h"
 #include "game_saver.h"
 
+#include <functional>
 #include <memory>
 
 namespace tavrin {
 
 class GameRecorder final : private BoardObserver {
 public:
+    // Tells who plays a seat, from what the session knows of it.
+    using SeatDescriber = std::function<void(GameSeat &)>;
+
     // Follows `board` (a host's or a guest's) and saves its game into
-    // `library`; the board must outlive the recorder.
-    GameRecorder(const Board &board, const GameLibrary &library, GameKind kind);
+    // `library`; the board must outlive the recorder. `describe` fills in
+    // each seat's player when the file is made; without it this copy's
+    // seat is a person and every other seat a guest of ours.
+    GameRecorder(const Board &board, const GameLibrary &library, GameKind kind, SeatDescriber describe = {});
     ~GameRecorder() override;
+
+    // Goes on saving into the file at `path`, which holds `game` (a game
+    // resumed on the board, whose history now starts with its actions).
+    void resume(const QString &path, GameFile game);
+    // A guest's fresh rejoin secret, as its SHA-256.
+    void setRejoinHash(int seat, const QByteArray &hash);
 
     // The saver once the game has begun, else nullptr.
     GameSaver *saver() const { return saver_.get(); }
@@ -31,6 +43,7 @@ private:
     const Board &board_;
     const GameLibrary &library_;
     GameKind kind_;
+    SeatDescriber describe_;
     std::unique_ptr<GameSaver> saver_;
     std::vector<int> order_;
     std::array<bool, 5> finished_{};

@@ -37,6 +37,15 @@ void GameSaver::finish(std::vector<int> result)
     request({});
 }
 
+void GameSaver::setRejoinHash(int seat, const QByteArray &hash)
+{
+    for (GameSeat &s : game_.seats)
+        if (s.seat == seat && s.rejoinHash != hash) {
+            s.rejoinHash = hash;
+            request({});
+        }
+}
+
 void GameSaver::request(std::function<void(bool)> written)
 {
     const quint64 seq = ++seq_;

@@ -40,6 +40,8 @@ public:
     void append(const Action &action, std::function<void(bool)> written = {});
     // The finishing order, once the game is over.
     void finish(std::vector<int> result);
+    // Seat `seat`'s rejoin secret is now the one whose SHA-256 is `hash`.
+    void setRejoinHash(int seat, const QByteArray &hash);
 
     // Blocks until every write asked for so far is done and its callbacks
     // ran (for the end of the program and for tests).

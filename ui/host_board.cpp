@@ -3,6 +3,7 @@
 
 #include "game_setup.h"
 #include "host_reach_panel.h"
+#include "host_resume.h"
 #include "preferences.h"
 #include "saved_games.h"
 #include "socket_link.h"
@@ -20,8 +21,7 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     for (int s = 1; s <= SeatCount; ++s)
         addStateLabel(s);
     showLinks();
-    if (GameLibrary *library = savedGames(); library && library->enabled())
-        recorder_ = std::make_unique<GameRecorder>(board(), *library, GameKind::Host);
+    recorder_ = newRecorder();
     reach_ = new HostReachPanel(board(), scheduler, this);
 
     connect(this, &BoardWindow::rollClicked, &session_, [this](int seat) {
@@ -31,6 +31,10 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     connect(this, &BoardWindow::pieceClicked, &session_, &HostSession::pieceClicked);
     connect(this, &BoardWindow::pieceHovered, &session_, &HostSession::pieceHovered);
     connect(&session_, &HostSession::seatLinksChanged, this, &HostBoard::showLinks);
+    connect(&session_, &HostSession::secretIssued, this, [this](int seat) {
+        if (recorder_)
+            recorder_->setRejoinHash(seat, session_.secretHash(seat));
+    });
     connect(&session_, &HostSession::nameChanged, this, [this](int seat, const QString &name) {
         if (QLabel *label = nameLabel(seat))
             label->setText(name);
@@ -61,6 +65,33 @@ void HostBoard::showSeats()
     // The port listened on: the record's, or the one the system chose for 0.
     reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
                   preferences().router());
+}
+
+std::unique_ptr<GameRecorder> HostBoard::newRecorder()
+{
+    GameLibrary *library = savedGames();
+    if (!library || !library->enabled())
+        return nullptr;
+    return std::make_unique<GameRecorder>(board(), *library, GameKind::Host, [this](GameSeat &seat) {
+        HostResume::describe(session_, game_.computers(), seat);
+    });
+}
+
+QString HostBoard::resume(const GameLibrary::Entry &saved)
+{
+    // The board replays the game first: a recorder following it would
+    // start a new file.
+    recorder_.reset();
+    const QString error = HostResume::resume(game_, saved.game);
+    if (!error.isEmpty())
+        return error;
+    BoardWindow::showSeats();
+    if (GameLibrary *library = savedGames())
+        library->makeFolder(); // a folder left open by hand is closed again
+    recorder_ = newRecorder();
+    if (recorder_)
+        recorder_->resume(saved.path, saved.game);
+    return {};
 }
 
 void HostBoard::showLinks()

@@ -30,6 +30,10 @@ public:
     // Shows the seats in play with their names, badges and state labels and
     // asks for a refresh of the labels. Called once after listen succeeded.
     void showSeats();
+    // Instead of listen and showSeats: resumes the unfinished hosted game
+    // saved in `saved` (see HostResume) and goes on saving it there.
+    // Returns an empty string, or why it cannot be resumed.
+    QString resume(const GameLibrary::Entry &saved);
 
     HostSession &session() { return game_.session(); }
     // How guests reach this host: the port mapping and the invite code.
@@ -49,6 +53,7 @@ protected:
 
 private:
     void showLinks();
+    std::unique_ptr<GameRecorder> newRecorder();
 
     HostedGame game_; // the session layer: it runs without this window
     HostSession &session_ = game_.session();

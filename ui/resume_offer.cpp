@@ -26,10 +26,14 @@ QString ResumeOffer::describe(const GameFile &game)
     int rolls = 0;
     for (const Action &a : game.actions)
         rolls += a.kind == Action::Roll ? 1 : 0;
+    // A hosted game says so: resuming it listens for its guests again.
+    const QString what = game.kind == GameKind::Host
+                             ? QStringLiteral(u"بازیِ شبکه‌ایِ میزبانی‌شدهٔ")
+                             : QStringLiteral(u"بازیِ");
     return QStringLiteral(
-               u"بازیِ %1 که %2 آغاز شد، پس از %3 تاس نیمه‌تمام مانده است.\nادامه می‌دهید؟")
+               u"%4 %1 که %2 آغاز شد، پس از %3 تاس نیمه‌تمام مانده است.\nادامه می‌دهید؟")
         .arg(names.join(QStringLiteral(u"، ")), persian.toString(game.started.toLocalTime(), QLocale::ShortFormat),
-             persian.toString(rolls));
+             persian.toString(rolls), what);
 }
 
 ResumeOffer::ResumeOffer(const GameFile &game, QWidget *parent) : QDialog(parent)

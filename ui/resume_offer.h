@@ -1,5 +1,5 @@
 // The offer to continue an interrupted game, shown over the menu when the
-// program starts and an unfinished hot-seat game is on disk. It is a window
+// program starts and an unfinished hot-seat or hosted game is on disk. It is a window
 // of its own beside the menu, modal, so nothing on the menu moves or
 // hides; its Continue button has the focus, so Enter continues and Escape
 // decides later (the offer comes again at the next start).

@@ -4,7 +4,9 @@
 #include "menu_fixture.h"
 
 #include "application.h"
+#include "free_port.h"
 #include "game_library.h"
+#include "host_board.h"
 #include "hotseat_board.h"
 #include "played_game.h"
 #include "replay_viewer.h"
@@ -12,6 +14,7 @@
 #include "saved_games.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -43,6 +46,38 @@ GameFile twoSeatGame(std::size_t actions)
     return game;
 }
 
+// A hosted game of two stopped after `actions` actions: its guest at seat 3
+// was one of ours, and the host listened on `port`.
+GameFile hostedGame(int port, std::size_t actions)
+{
+    GameFile game = twoSeatGame(actions);
+    game.kind = GameKind::Host;
+    game.port = port;
+    game.ownSeat = 1;
+    game.seats[1].player = SeatPlayer::Guest;
+    game.seats[1].rejoinHash = QByteArray(32, 'h');
+    return game;
+}
+
+HostBoard *shownHostBoard()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *board = qobject_cast<HostBoard *>(w); board && board->isVisible())
+            return board;
+    return nullptr;
+}
+
+// The host board plays the hosted `game` on, listening for its guest, the
+// computer at the guest's seat meanwhile.
+void checkHostResumed(HostBoard *board, const GameFile &game)
+{
+    QVERIFY(board);
+    QCOMPARE(board->board().history(), game.actions);
+    QCOMPARE(board->session().socket(1).state(), int(SocketLink::StateListening));
+    QVERIFY(board->session().away(3) && board->computers().player(3));
+    QCOMPARE(board->session().secretHash(3), game.seats[1].rejoinHash);
+}
+
 struct StartFixture {
     QTemporaryDir dir;
     GameLibrary library{dir.filePath(QStringLiteral("games"))};
@@ -62,7 +97,7 @@ struct StartFixture {
     {
         flushDeletes();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *board = qobject_cast<HotSeatBoard *>(w))
+            if (auto *board = qobject_cast<BoardWindow *>(w))
                 board->setEndsProgramOnClose(false);
         // The offer is a window of its own that the menu owns: it may go
         // with the menu before its turn comes.
@@ -120,6 +155,7 @@ private slots:
     void offerLeavesTheMenuAsItIs();
     void laterAndDiscard();
     void noOfferWithoutAnUnfinishedGame();
+    void offerContinuesAHostedGame();
     void resumedGameEndsWithItsPictureAndResult();
     void aFailingDiskIsToldOnce();
     void commandLine_data();
@@ -201,9 +237,10 @@ void TestSavedGameStart::noOfferWithoutAnUnfinishedGame()
 {
     StartFixture f;
     const QString finished = f.put(twoSeatGame(100000), QStringLiteral("finished"));
-    GameFile hosted = twoSeatGame(10);
-    hosted.kind = GameKind::Host;
-    f.put(hosted, QStringLiteral("hosted"));
+    // A guest's game is taken up again from the join panel, not from here.
+    GameFile guest = twoSeatGame(10);
+    guest.kind = GameKind::Guest;
+    f.put(guest, QStringLiteral("guest"));
     f.library.makeFolder();
     const QString bad = f.library.folder() + QStringLiteral("/bad") + GameLibrary::Suffix;
     QFile file(bad);
@@ -214,6 +251,25 @@ void TestSavedGameStart::noOfferWithoutAnUnfinishedGame()
     QVERIFY(f.app.menu());
     QVERIFY(!f.start.offer());
     QVERIFY(QFile::exists(bad) && QFile::exists(finished));
+}
+
+void TestSavedGameStart::offerContinuesAHostedGame()
+{
+    StartFixture f;
+    QFile older(f.put(twoSeatGame(20), QStringLiteral("older")));
+    QVERIFY(older.open(QIODevice::ReadWrite));
+    QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    older.close();
+    const GameFile game = hostedGame(freePort(), 25);
+    f.put(game, QStringLiteral("hosted"));
+    f.throughSplash();
+    ResumeOffer *offer = f.start.offer();
+    QVERIFY(offer);
+    QVERIFY(offer->findChild<QLabel *>(QStringLiteral("resumeText"))->text().contains(u"شبکه"));
+    QTest::keyClick(offer, Qt::Key_Return);
+    flushDeletes();
+    QVERIFY(!f.app.menu() && !shownHotSeatBoard());
+    checkHostResumed(shownHostBoard(), game);
 }
 
 void TestSavedGameStart::resumedGameEndsWithItsPictureAndResult()
@@ -230,7 +286,8 @@ void TestSavedGameStart::resumedGameEndsWithItsPictureAndResult()
     const Action last = whole.actions.back();
     QCOMPARE(last.kind, Action::Click);
     const QString path = f.put(game, QStringLiteral("a"));
-    HotSeatBoard *board = f.start.resume({path, game});
+    auto *board = qobject_cast<HotSeatBoard *>(f.start.resume({path, game}));
+    QVERIFY(board);
     if (!board->isComputer(last.seat))
         emit board->pieceClicked(last.seat, last.piece);
     f.scheduler.advance(10000);
@@ -252,7 +309,8 @@ void TestSavedGameStart::aFailingDiskIsToldOnce()
     // plays on.
     StartFixture f;
     const GameFile game = twoSeatGame(10);
-    HotSeatBoard *board = f.start.resume({f.dir.filePath(QStringLiteral("gone/a.tavrin")), game});
+    auto *board = qobject_cast<HotSeatBoard *>(f.start.resume({f.dir.filePath(QStringLiteral("gone/a.tavrin")), game}));
+    QVERIFY(board);
     QTRY_COMPARE(f.services.messages.size(), std::size_t(1));
     QVERIFY(f.services.messages.front().text.contains(QStringLiteral(u"ذخیره نمی‌شود")));
     const std::size_t before = board->board().history().size();
@@ -276,7 +334,8 @@ void TestSavedGameStart::commandLine_data()
     QTest::newRow("--resume") << "--resume" << true << "";
     QTest::newRow("an unfinished game's file") << "{unfinished}" << true << "";
     QTest::newRow("a finished game's file") << "{finished}" << true << "";
-    QTest::newRow("a hosted game's file") << "{hosted}" << true << "";
+    QTest::newRow("a guest's game's file") << "{guest}" << true << "";
+    QTest::newRow("an unfinished hosted game's file") << "{hosted}" << true << "";
     QTest::newRow("a bad file") << "{bad}" << false << "action {index} cannot be played by the rules";
     QTest::newRow("a missing file") << "{missing}" << false << "cannot be read";
     QTest::newRow("nothing") << "" << false << "";
@@ -306,14 +365,24 @@ void TestSavedGameStart::commandLine()
     file.write(brokenBytes);
     file.close();
     const QString finished = f.put(twoSeatGame(100000), QStringLiteral("finished"));
-    GameFile hostedGame = twoSeatGame(12);
-    hostedGame.kind = GameKind::Host;
-    const QString hosted = f.put(hostedGame, QStringLiteral("hosted"));
-    // The file named opens in the viewer unless it is an unfinished hot-seat game.
+    GameFile guestGame = twoSeatGame(12);
+    guestGame.kind = GameKind::Guest;
+    const QString guest = f.put(guestGame, QStringLiteral("guest"));
+    const GameFile hostedFile = hostedGame(freePort(), 12);
+    const QString hosted = f.dir.filePath(QStringLiteral("hosted.tavrin")); // not the newest in the folder
+    QFile hostedOut(hosted);
+    QVERIFY(hostedOut.open(QIODevice::WriteOnly));
+    hostedOut.write(writeGameFile(hostedFile));
+    hostedOut.close();
+    // The file named opens in the viewer unless it is an unfinished
+    // hot-seat or hosted game.
     const std::map<QString, QString> inViewer{{QStringLiteral("{finished}"), finished},
-                                              {QStringLiteral("{hosted}"), hosted}};
+                                              {QStringLiteral("{guest}"), guest}};
     const auto viewed = inViewer.find(argument);
-    argument.replace(QLatin1String("{finished}"), finished).replace(QLatin1String("{hosted}"), hosted);
+    const bool toHost = argument == u"{hosted}";
+    argument.replace(QLatin1String("{finished}"), finished)
+        .replace(QLatin1String("{guest}"), guest)
+        .replace(QLatin1String("{hosted}"), hosted);
     argument.replace(QLatin1String("{unfinished}"), unfinished)
         .replace(QLatin1String("{bad}"), bad)
         .replace(QLatin1String("{missing}"), f.dir.filePath(QStringLiteral("none.tavrin")));
@@ -327,7 +396,11 @@ void TestSavedGameStart::commandLine()
         if (auto *v = qobject_cast<ReplayViewer *>(w); v && v->isVisible())
             viewer = v;
     const bool toViewer = viewed != inViewer.end();
-    QCOMPARE(board != nullptr, opensBoard && !toViewer);
+    QCOMPARE(board != nullptr, opensBoard && !toViewer && !toHost);
+    if (toHost)
+        checkHostResumed(shownHostBoard(), hostedFile);
+    else
+        QVERIFY(!shownHostBoard());
     QCOMPARE(viewer != nullptr, toViewer);
     if (board)
         checkBoardHolds(board, newer);

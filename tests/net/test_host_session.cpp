@@ -10,6 +10,7 @@
 #include "guest_reports.h"
 #include "guest_session.h"
 #include "host_computers.h"
+#include "host_resume.h"
 #include "host_session.h"
 #include "hosted_game.h"
 #include "records.h"
@@ -20,8 +21,8 @@
 #include <QDir>
 #include <QHostAddress>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -876,6 +877,17 @@ private slots:
         QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
         QTRY_COMPARE(ours.records.game.linkPhase, LinkPhase::Started);
         QCOMPARE(game.records.game.activeCount, Byte(4));
+        // What a game file is told of each seat.
+        const auto playerOf = [&](int seat) {
+            GameSeat described{seat, {}, SeatPlayer::Person, Strength::Easy, QByteArray("stale")};
+            HostResume::describe(game.session, computers, described);
+            return std::tuple(described.player, described.strength, described.rejoinHash.size());
+        };
+        using Told = std::tuple<SeatPlayer, Strength, qsizetype>;
+        QCOMPARE(playerOf(1), Told(SeatPlayer::Person, Strength::Easy, 0));
+        QCOMPARE(playerOf(2), Told(SeatPlayer::BaseGuest, Strength::Easy, 0));
+        QCOMPARE(playerOf(3), Told(SeatPlayer::Guest, Strength::Easy, 32));
+        QCOMPARE(playerOf(4), Told(SeatPlayer::Computer, computers.strength(), 0));
 
         // Seats 1 and 2 pass; our guest leaves on its turn.
         QVERIFY(game.roll(1, 3));
@@ -888,6 +900,8 @@ private slots:
         QTRY_VERIFY(game.session.away(3));
         QVERIFY(game.session.computerPlays(3) && computers.player(3));
         QVERIFY(game.session.seatLink(3).computer);
+        // Away, it is still a guest of ours that may come back.
+        QCOMPARE(playerOf(3), Told(SeatPlayer::Guest, Strength::Easy, 32));
 
         // The computer thinks before it rolls from the host's dice, and then
         // picks what it pointed at.
@@ -1098,8 +1112,8 @@ private slots:
         // port frees depends on when the system reports it).
         static int relistenWarnings;
         relistenWarnings = 0;
-        const QtMessageHandler passOn = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) {
+        const QtMessageHandler passOn =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &text) {
                 if (text.contains(QStringLiteral("could not listen again")))
                     ++relistenWarnings;
             });

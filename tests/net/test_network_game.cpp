@@ -8,15 +8,20 @@
 #include "dice.h"
 #include "free_port.h"
 #include "game_digest.h"
+#include "game_library.h"
+#include "game_recorder.h"
 #include "game_setup.h"
 #include "guest_reports.h"
 #include "guest_session.h"
 #include "host_computers.h"
+#include "host_resume.h"
 #include "host_session.h"
+#include "hosted_game.h"
 #include "records.h"
 #include "rejoin_store.h"
 #include "scheduler.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -70,9 +75,16 @@ struct Copy {
 };
 
 struct HostCopy final : Copy {
-    HostSession session;
-    HostCopy(VirtualScheduler &clock, std::vector<int> rolls)
-        : Copy(clock, BoardRole{BoardKind::Host, 1}, std::move(rolls), 101), session(records, clock, dice, board)
+    // A bare session, or a whole hosted game with its computers (as a host
+    // resumed from its file runs).
+    std::unique_ptr<HostSession> bare;
+    std::unique_ptr<HostedGame> hosted;
+    HostSession &session;
+    HostCopy(VirtualScheduler &clock, std::vector<int> rolls, bool whole = false)
+        : Copy(clock, BoardRole{BoardKind::Host, 1}, std::move(rolls), 101),
+          bare(whole ? nullptr : std::make_unique<HostSession>(records, clock, dice, board)),
+          hosted(whole ? std::make_unique<HostedGame>(records, clock, dice, board) : nullptr),
+          session(bare ? *bare : hosted->session())
     {
     }
     void roll() override { session.rollClicked(); }
@@ -828,6 +840,139 @@ private slots:
         QCOMPARE(resyncs, 0);
         QCOMPARE(differences, 0);
         QVERIFY(!t.troubled());
+    }
+
+    // The host's program dies in the middle of a game of four (seat 4 the
+    // computer's) and is started again from its file: it listens on the same
+    // port, its board is the one it had, and its computer plays the guests'
+    // seats until they are back. Machine 2 takes its seat back with the
+    // secret it kept through the loss; a wrong secret for seat 3 is refused
+    // and the computer keeps that seat. In the end every copy holds the game
+    // that an uninterrupted replay of the same actions gives.
+    void aHostedGameResumesAfterItsProgramIsKilled()
+    {
+        QTemporaryDir data;
+        GameLibrary library(data.filePath(QStringLiteral("games")));
+        const auto hashOf = [](const QByteArray &token) {
+            return QCryptographicHash::hash(token, QCryptographicHash::Sha256);
+        };
+        const auto ticketOf = [&](const Table &t, int k) {
+            return RejoinStore(t.folderOf(k)).find(QStringLiteral("127.0.0.1"), t.port);
+        };
+        std::unique_ptr<GameRecorder> recorder;
+        // What the host's board window does: the session tells who plays
+        // each seat, and each fresh secret reaches the file.
+        const auto record = [&](HostCopy &host, HostComputers &computers) {
+            recorder = std::make_unique<GameRecorder>(host.board, library, GameKind::Host, [&](GameSeat &seat) {
+                HostResume::describe(host.session, computers, seat);
+            });
+            QObject::connect(&host.session, &HostSession::secretIssued,
+                             [&](int seat) { recorder->setRejoinHash(seat, host.session.secretHash(seat)); });
+        };
+        const auto savedGame = [&] {
+            recorder->saver()->flush();
+            return std::get<GameFile>(readGameFileAt(recorder->saver()->path()));
+        };
+
+        Table t(4, 1);
+        record(*t.host, *t.computers);
+        QVERIFY(t.open());
+        const GameRecord *g = &t.host->records.game;
+        play(t, t.copies, [&] { return t.actions >= 30 && g->waitingForRoll && !t.host->board.busy(); });
+        if (QTest::currentTestFailed())
+            return;
+        const GameFile before = savedGame();
+        QCOMPARE(before.actions, t.host->board.history());
+        std::vector<std::pair<SeatPlayer, QByteArray>> players;
+        for (const GameSeat &seat : before.seats)
+            players.emplace_back(seat.player, seat.rejoinHash);
+        const std::vector<std::pair<SeatPlayer, QByteArray>> expected{
+            {SeatPlayer::Person, {}},
+            {SeatPlayer::Guest, hashOf(ticketOf(t, 2)->token)},
+            {SeatPlayer::Guest, hashOf(ticketOf(t, 3)->token)},
+            {SeatPlayer::Computer, {}}};
+        QVERIFY(players == expected);
+        QCOMPARE(before.seat(4)->strength, t.computers->strength());
+        const GameView stood(t.host->records, t.host->board);
+        const QString path = recorder->saver()->path();
+
+        // The host's program goes: its connections close under the guests.
+        recorder.reset();
+        t.computers.reset();
+        t.copies.erase(t.copies.begin());
+        t.host.reset();
+        QVERIFY(waitFor([&] {
+            for (auto &guest : t.guests)
+                if (!guest->menu.calls.contains(QStringLiteral("lost ") + QChar(char(LinkPhase::Started))))
+                    return false;
+            return true;
+        }));
+        // Losing the host is no reason to forget the way back.
+        QVERIFY(ticketOf(t, 2) && ticketOf(t, 3));
+        while (!t.guests.empty())
+            t.remove(t.guests.back().get());
+
+        // Started again from the file.
+        const GameFile game = std::get<GameFile>(readGameFileAt(path));
+        t.host = std::make_unique<HostCopy>(t.clock, std::vector<int>{}, true);
+        t.copies.insert(t.copies.begin(), t.host.get());
+        HostComputers &computers = t.host->hosted->computers();
+        computers.setSeed(7);
+        QCOMPARE(HostResume::resume(*t.host->hosted, game), QString());
+        record(*t.host, computers);
+        recorder->resume(path, game);
+        g = &t.host->records.game;
+        QVERIFY(GameView(t.host->records, t.host->board) == stood);
+        QCOMPARE(t.host->session.socket(1).state(), int(SocketLink::StateListening));
+        for (int s = 2; s <= 4; ++s)
+            QVERIFY(computers.player(s) && t.host->session.computerPlays(s));
+        QVERIFY(t.host->session.away(2) && t.host->session.away(3) && !t.host->session.away(4));
+
+        // The computer keeps the guests' seats going.
+        const std::size_t resumedAt = t.host->board.history().size();
+        const auto rollsOf = [&](int seat) {
+            const std::vector<Action> &h = t.host->board.history();
+            return std::count_if(h.begin() + std::ptrdiff_t(resumedAt), h.end(),
+                                 [seat](const Action &a) { return a.kind == Action::Roll && a.seat == seat; });
+        };
+        play(t, t.copies, [&] { return rollsOf(2) >= 2 && rollsOf(3) >= 2 && g->waitingForRoll; });
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!t.host->board.over());
+
+        // A secret the host never gave is refused; the seat stays away.
+        std::optional<RejoinTicket> wrong = ticketOf(t, 3);
+        wrong->token = wire::newToken();
+        QVERIFY(RejoinStore(t.folderOf(3)).keep(*wrong));
+        GuestCopy *refused = t.addGuest(3);
+        refused->session.connectToHost([](bool) {});
+        QVERIFY(waitFor([&] { return refused->menu.troubled(); }));
+        QCOMPARE(refused->session.ownSeat(), 0);
+        t.remove(refused);
+        QVERIFY(t.host->session.away(3) && computers.player(3));
+
+        // Machine 2 comes back with the secret it held.
+        GuestCopy *back = t.rejoin(2);
+        QVERIFY(back);
+        QCOMPARE(back->session.ownSeat(), 2);
+        QVERIFY(!t.host->session.away(2) && !computers.player(2));
+        QCOMPARE(savedGame().seat(2)->rejoinHash, hashOf(ticketOf(t, 2)->token));
+        t.compareMarkers = false;
+        playToTheEnd(t);
+        if (QTest::currentTestFailed())
+            return;
+
+        const GameFile done = savedGame();
+        QCOMPARE(done.actions, t.host->board.history());
+        QVERIFY(std::equal(before.actions.begin(), before.actions.end(), done.actions.begin()));
+        QVERIFY(done.finished());
+        Records replayed;
+        Board replay(replayed, t.clock, BoardRole{BoardKind::Host, 1});
+        replay.showSeats();
+        QVERIFY(replay.replayGame(startRecords(done), done.actions));
+        const GameView uninterrupted(replayed, replay);
+        for (Copy *c : t.copies)
+            QVERIFY(GameView(c->records, c->board) == uninterrupted);
     }
 
     void hostLeavesDuringPlay()

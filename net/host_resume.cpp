@@ -1,0 +1,93 @@
+// A hosted game resumed from its file.
+#include "host_resume.h"
+
+#include "game_setup.h"
+#include "hosted_game.h"
+#include "records.h"
+
+#include <algorithm>
+
+namespace tavrin {
+
+QString HostResume::resume(HostedGame &hosted, const GameFile &game)
+{
+    if (game.kind != GameKind::Host || game.finished() || game.ownSeat != 1)
+        return QStringLiteral(u"این پرونده بازی نیمه‌تمام یک میزبان نیست");
+    const int count = int(game.seats.size());
+    if (count < 2 || count > SeatCount || game.port < 1 || game.port > 65535)
+        return QStringLiteral(u"صندلی‌ها یا درگاه این بازی درست نیست");
+    for (const GameSeat &seat : game.seats)
+        if (!seatInGame(count, seat.seat) || (seat.seat == 1) != (seat.player == SeatPlayer::Person))
+            return QStringLiteral(u"صندلی‌ها یا درگاه این بازی درست نیست");
+
+    HostSession &session = hosted.session();
+    HostComputers &computers = hosted.computers();
+    Records &records = session.records_;
+    setUpHostGame(records, count, game.seat(1)->name, game.port);
+
+    // The computer's seats of the set-up: it gives the highest guest seats,
+    // as it did then.
+    std::vector<int> computerSeats;
+    for (const GameSeat &seat : game.seats)
+        if (seat.player == SeatPlayer::Computer) {
+            computerSeats.push_back(seat.seat);
+            computers.setStrength(seat.strength);
+        }
+    std::vector<int> given = computers.seatComputers(int(computerSeats.size()));
+    std::sort(given.begin(), given.end());
+    if (given != computerSeats)
+        return QStringLiteral(u"صندلی‌های رایانه در این بازی درست نیست");
+
+    // Every guest's seat is away, as if its guest had dropped during play.
+    for (const GameSeat &seat : game.seats) {
+        SeatRecord &p = records.seats[seat.seat];
+        p.name.store(wire::travelName(seat.name));
+        if (seat.player != SeatPlayer::Guest && seat.player != SeatPlayer::BaseGuest)
+            continue;
+        p.present = false;
+        session.roster_.setAway(seat.seat, true);
+        session.roster_.confirm(seat.seat);
+        if (seat.player == SeatPlayer::Guest)
+            session.rejoin_.restore(seat.seat, seat.rejoinHash);
+    }
+    GameRecord &g = records.game;
+    g.linkPhase = LinkPhase::Started;
+    g.activeCount = Byte(count);
+    session.recount();
+
+    session.board_.showSeats();
+    if (!session.board_.replayGame(startRecords(game), game.actions))
+        return QStringLiteral(u"کارهای این بازی بازی نمی‌شوند");
+    session.showSeats();
+    for (const GameSeat &seat : game.seats)
+        if (session.roster_.away(seat.seat))
+            emit session.seatAway(seat.seat); // the computer plays it meanwhile
+    emit session.gameStarted();
+    if (!session.recordFits()) {
+        // Too long a game to be sent to a guest coming back.
+        session.recordOutgrown_ = true;
+        session.rejoin_.withdrawAll();
+    }
+    session.updateListening();
+    return {};
+}
+
+void HostResume::describe(const HostSession &session, const HostComputers &computers, GameSeat &seat)
+{
+    const int s = seat.seat;
+    seat.rejoinHash.clear();
+    if (s == 1) {
+        seat.player = SeatPlayer::Person;
+    } else if (session.playedHere(s) && !session.away(s)) {
+        seat.player = SeatPlayer::Computer;
+        seat.strength = computers.strength();
+    } else if (session.isOurs(s) || !session.secretHash(s).isEmpty()) {
+        // A guest of ours, there or away with its secret.
+        seat.player = SeatPlayer::Guest;
+        seat.rejoinHash = session.secretHash(s);
+    } else {
+        seat.player = SeatPlayer::BaseGuest;
+    }
+}
+
+} // namespace tavrin
