@@ -203,10 +203,12 @@ private slots:
         Table table(4);
         HotSeatBoard &w = *table.window;
         QCOMPARE(w.size(), QSize(617, 457));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // No smaller than the board; it may be maximised, to fit the board.
+        QCOMPARE(w.minimumSize(), w.size());
+        QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tavrin test"));
         QVERIFY(w.isWindow());
-        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!w.windowIcon().isNull());
@@ -307,7 +309,7 @@ private slots:
                          QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1));
         };
         QCOMPARE(w.size(), QSize(qRound(617 * f), qRound(457 * f)));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.minimumSize(), w.size()); // no smaller than the board; a window manager may maximise it
         for (int s = 1; s <= 4; ++s) {
             QCOMPARE(w.rollButton(s)->geometry(), scaled(board_layout::rollButton(s)));
             QCOMPARE(w.nameLabel(s)->geometry(), scaled(board_layout::nameLabel(s)));
@@ -338,6 +340,66 @@ private slots:
         w.setZoom(100);
         QCOMPARE(w.size(), QSize(617, 457));
         QCOMPARE(w.grab().toImage(), natural);
+    }
+
+    // Maximised, the board takes the largest scale at which it fits the
+    // window, centred in it, whatever the zoom; restored, it is back at the
+    // remembered zoom and the window at the board's size.
+    void maximisedFitsTheBoard_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("100%") << 100;
+        QTest::newRow("125%") << 125;
+    }
+    void maximisedFitsTheBoard()
+    {
+        QFETCH(int, zoom);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        table.place({{1, 1, 7}, {2, 2, 20}});
+        w.setZoom(zoom);
+        const QImage normal = w.grab().toImage();
+
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+        const QRect room = w.screen()->availableGeometry();
+        QTRY_VERIFY(w.width() > 617 * zoom / 100 || w.height() > 457 * zoom / 100);
+        QVERIFY(w.width() <= room.width() && w.height() <= room.height());
+        const int p = w.scale();
+        QVERIFY2(p > 100, qPrintable(QStringLiteral("scale %1 in %2 x %3").arg(p).arg(w.width()).arg(w.height())));
+        const QSize board(qRound(617 * p / 100.0), qRound(457 * p / 100.0));
+        const QSize larger(qRound(617 * (p + 1) / 100.0), qRound(457 * (p + 1) / 100.0));
+        QVERIFY(board.width() <= w.width() && board.height() <= w.height());
+        QVERIFY(larger.width() > w.width() || larger.height() > w.height());
+        const QPoint origin((w.width() - board.width()) / 2, (w.height() - board.height()) / 2);
+        QCOMPARE(w.boardOrigin(), origin);
+        const qreal f = p / 100.0;
+        const auto placed = [f, origin](const QRect &r) {
+            return QRect(QPoint(qRound(r.x() * f), qRound(r.y() * f)),
+                         QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1))
+                .translated(origin);
+        };
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(w.rollButton(s)->geometry(), placed(board_layout::rollButton(s)));
+            QCOMPARE(w.nameFrame(s)->geometry(), placed(board_layout::nameFrame(s)));
+        }
+        QCOMPARE(w.sideEmblem()->geometry(), placed(board_layout::emblem()));
+        QCOMPARE(w.piece(2, 2)->pos(), placed(QRect(expectedSpot(2, 2, 20), QSize(25, 25))).topLeft());
+        QCOMPARE(w.zoom(), zoom); // remembered, not replaced by the fit
+        // The window's picture is the board, drawn over the whole of it:
+        // the margins carry the colour of its edge, not a bare window.
+        const QImage full = w.grab().toImage();
+        QCOMPARE(full.size(), w.size());
+        QCOMPARE(full.pixelColor(0, 0), full.pixelColor(origin.x() + 1, origin.y() + 1));
+        QCOMPARE(full.pixelColor(w.width() - 1, w.height() - 1),
+                 full.pixelColor(origin.x() + board.width() - 2, origin.y() + board.height() - 2));
+
+        w.showNormal();
+        QTRY_VERIFY(!w.isMaximized());
+        QTRY_COMPARE(w.size(), QSize(qRound(617 * zoom / 100.0), qRound(457 * zoom / 100.0)));
+        QCOMPARE(w.scale(), zoom);
+        QCOMPARE(w.boardOrigin(), QPoint());
+        QCOMPARE(w.grab().toImage(), normal);
     }
 
     // Ctrl+plus, Ctrl+minus and Ctrl+0 step the zoom, no further than the
