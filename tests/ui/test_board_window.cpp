@@ -283,6 +283,57 @@ private slots:
         QVERIFY(!RankingPanel::replayArea().intersects(RankingPanel::menuArea()));
     }
 
+    // The same, on a window in play: every seat's history line as the
+    // window places and draws it, against the controls and pieces as they
+    // stand, at 100%, zoomed and maximised. Each line lies beside its own
+    // name frame, on the board's side of it, and its lettering fits it.
+    void historiesLieInFreeSpace_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("100%") << 100 << false;
+        QTest::newRow("150%") << 150 << false;
+        QTest::newRow("maximised") << 100 << true;
+    }
+    void historiesLieInFreeSpace()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, maximised);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        w.setZoom(zoom);
+        if (maximised) {
+            w.showMaximized();
+            QTRY_VERIFY(w.scale() > 100);
+        }
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(int(table.records.game.currentPlayer), s);
+            table.roll(s, 2); // nothing can leave the yard: the turn passes on
+        }
+        for (int s = 1; s <= 4; ++s) {
+            const QLabel *line = w.turnMarks().history(s);
+            QVERIFY(table.visible(line));
+            const QRect r = line->geometry();
+            const QString where = QStringLiteral("seat %1 at (%2, %3)").arg(s).arg(r.x()).arg(r.y());
+            const QRect own = w.nameFrame(s)->geometry();
+            const bool upper = s <= 2;
+            QVERIFY2(r.left() >= own.left() && r.right() <= own.right(), qPrintable(where));
+            QVERIFY2(upper ? r.top() > own.bottom() : r.bottom() < own.top(), qPrintable(where));
+            QVERIFY2(upper ? r.top() - own.bottom() < own.height() : own.top() - r.bottom() < own.height(),
+                     qPrintable(where));
+            QVERIFY2(line->fontMetrics().tightBoundingRect(line->text()).height() <= r.height(), qPrintable(where));
+            for (int o = 1; o <= 4; ++o) {
+                const std::initializer_list<const QWidget *> controls{w.badge(o), w.dieFace(o), w.rollButton(o),
+                                                                      w.nameFrame(o), w.nameLabel(o)};
+                for (const QWidget *control : controls)
+                    QVERIFY2(!r.intersects(control->geometry()),
+                             qPrintable(where + QStringLiteral(" crosses ") + control->objectName()));
+                for (int j = 1; j <= 4; ++j)
+                    QVERIFY2(!r.intersects(w.piece(o, j)->geometry()), qPrintable(where));
+            }
+        }
+    }
+
     // The zoom: at each step every control stands at its natural place
     // times the zoom and the picture is the natural one drawn larger; back
     // at 100% the window is pixel for pixel what it was.
