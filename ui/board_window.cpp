@@ -440,6 +440,12 @@ void BoardWindow::describeControls()
             name(dieFaces_[s], speech::dieName(p.seats[s].die));
         name(badges_[s], speech::badgeName(p.seats[s].badgePicture));
     }
+    // The two pictures that tell who finished first, once someone has.
+    name(centre_, p.centreSeat != 0 ? QStringLiteral(u"ميانه صفحه: مهره %1").arg(speech::colourName(p.centreSeat))
+                                    : QStringLiteral(u"ميانه صفحه"));
+    const int emblem = p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_;
+    name(emblem_,
+         emblem != 0 ? QStringLiteral(u"نشان %1").arg(speech::colourName(emblem)) : QStringLiteral(u"نشان بازي"));
 }
 
 // The sound and the announcement of what has just happened.

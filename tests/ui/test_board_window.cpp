@@ -547,6 +547,8 @@ private slots:
         QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece0.svg"));
         QCOMPARE(w.sideEmblem()->geometry(), QRect(464, 152, 137, 137));
         QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem0.svg"));
+        QCOMPARE(accessibleText(w.centrePiece(), QAccessible::Name), QStringLiteral(u"ميانه صفحه"));
+        QCOMPARE(accessibleText(w.sideEmblem(), QAccessible::Name), QStringLiteral(u"نشان بازي"));
 
         // Before showSeats only seat 1's corner shows, and no button or badge.
         w.show();
@@ -817,6 +819,9 @@ private slots:
         table.board().movePiece(1, 4);
         QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece1.svg"));
         QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem1.svg"));
+        // Heard as well as seen.
+        QCOMPARE(accessibleText(w.centrePiece(), QAccessible::Name), QStringLiteral(u"ميانه صفحه: مهره قرمز"));
+        QCOMPARE(accessibleText(w.sideEmblem(), QAccessible::Name), QStringLiteral(u"نشان قرمز"));
         QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge6.svg"));
         QVERIFY(table.visible(w.badge(1)));
         QVERIFY(!table.visible(w.dieFace(1)));
