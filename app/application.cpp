@@ -5,6 +5,7 @@
 #include "guest_board.h"
 #include "instance_guard.h"
 #include "join_setup_panel.h"
+#include "local_setup_panel.h"
 #include "main_menu.h"
 #include "pictures.h"
 #include "preferences.h"
@@ -90,6 +91,13 @@ void Application::dropGuestBoard()
 void Application::backToMenu()
 {
     openMenu();
+}
+
+void Application::newGame()
+{
+    // As if the player had picked the local game's entry by keyboard: the
+    // panel takes the focus, and Esc on it comes back to that entry.
+    openMenu()->openEntry(LocalSetupPanel::Index, true);
 }
 
 void Application::guestLeftGame()

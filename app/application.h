@@ -46,8 +46,9 @@ public:
     GuestBoard *currentGuestBoard() override { return guestBoard_; }
     void dropGuestBoard() override;
 
-    // BoardExits: a board left for the menu.
+    // BoardExits: a board left for the menu, or for a new game.
     void backToMenu() override;
+    void newGame() override;
 signals:
     // The splash has ended and the first menu is open.
     void startedMenu(MainMenu *menu);

@@ -17,7 +17,7 @@ namespace tavrin {
 QWidget *BoardCommands::askNewGame()
 {
     if (window_.board().over()) {
-        window_.leaveToMenu();
+        window_.leaveForNewGame();
         return nullptr;
     }
     auto *box = new QMessageBox(QMessageBox::Question, window_.records().appTitle,
@@ -28,7 +28,7 @@ QWidget *BoardCommands::askNewGame()
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, &window_, [this, box] {
         if (box->clickedButton() == box->button(QMessageBox::Yes))
-            window_.leaveToMenu();
+            window_.leaveForNewGame();
     });
     box->open();
     box->activateWindow(); // the keys that asked go on to answer

@@ -26,6 +26,9 @@ public:
     virtual ~BoardExits() = default;
     // The board has closed without ending the program: bring the menu.
     virtual void backToMenu() {}
+    // The board has closed for a new game: bring the menu with the panel
+    // that sets up a hot-seat game open.
+    virtual void newGame() { backToMenu(); }
 };
 BoardExits &boardExits();
 void setBoardExits(BoardExits *exits); // nullptr restores the one that does nothing

@@ -32,13 +32,13 @@ namespace tavrin {
 
 BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+                          | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       records_(records), zoom_(this), board_(records, scheduler, role), motion_(scheduler), marks_(this), ranking_(this)
 {
     installBoardAccessibility();
     soundService().prepare();
     registerBundledFonts(); // for the names and buttons
-    setFixedSize(board_layout::Width, board_layout::Height);
+    resize(board_layout::Width, board_layout::Height);
     setWindowTitle(records.appTitle);
     setWindowIcon(programIcon());
     setFont(interfaceFont(9));
@@ -161,13 +161,54 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
 
 void BoardWindow::setZoom(int percent)
 {
-    percent = BoardZoom::valid(percent);
-    if (percent == zoom_.percent() && size() == zoom_.map(QSize(board_layout::Width, board_layout::Height)))
+    zoomStep_ = BoardZoom::valid(percent);
+    const QSize wanted = BoardZoom::scaledSize(QSize(board_layout::Width, board_layout::Height), zoomStep_);
+    // The window may grow (a window manager maximises it) but not shrink
+    // below the board.
+    setMinimumSize(wanted);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (fillsScreen()) {
+        layoutBoard(); // the remembered zoom waits for the window's return
         return;
-    const QPoint centre = frameGeometry().center();
+    }
+    if (size() != wanted) {
+        const QPoint centre = frameGeometry().center();
+        resize(wanted);
+        if (isVisible()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(centre);
+            move(frame.topLeft());
+        }
+    }
+    layoutBoard();
+}
+
+bool BoardWindow::fillsScreen() const
+{
+    return (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) != 0;
+}
+
+void BoardWindow::layoutBoard()
+{
+    const QSize natural(board_layout::Width, board_layout::Height);
+    int percent = zoomStep_;
+    if (fillsScreen()) {
+        // The largest whole percent at which the board fits the window.
+        percent = std::min(width() * 100 / natural.width(), height() * 100 / natural.height());
+        percent = std::clamp(percent, BoardZoom::MinPercent, BoardZoom::MaxPercent);
+        while (percent > BoardZoom::MinPercent) {
+            const QSize board = BoardZoom::scaledSize(natural, percent);
+            if (board.width() <= width() && board.height() <= height())
+                break;
+            --percent;
+        }
+    }
+    const QSize board = BoardZoom::scaledSize(natural, percent);
+    const QPoint origin(std::max(0, (width() - board.width()) / 2), std::max(0, (height() - board.height()) / 2));
+    if (percent == zoom_.percent() && origin == zoom_.origin())
+        return;
     motion_.finishAll();
-    zoom_.setPercent(percent);
-    setFixedSize(zoom_.map(QSize(board_layout::Width, board_layout::Height)));
+    zoom_.setScale(percent, origin);
     const QSize spot = zoom_.map(QSize(board_layout::SpotSize, board_layout::SpotSize));
     for (int s = 1; s <= SeatCount; ++s)
         for (int j = 1; j <= PieceCount; ++j)
@@ -175,11 +216,6 @@ void BoardWindow::setZoom(int percent)
     marker_->resize(spot);
     placePieces(BoardChanges{});
     marker_->move(zoom_.map(board_layout::spotRect(board_.pictures().markerPlace).topLeft()));
-    if (isVisible()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(centre);
-        move(frame.topLeft());
-    }
     update();
 }
 
@@ -271,6 +307,13 @@ void BoardWindow::leaveToMenu()
     setEndsProgramOnClose(false);
     close();
     boardExits().backToMenu();
+}
+
+void BoardWindow::leaveForNewGame()
+{
+    setEndsProgramOnClose(false);
+    close();
+    boardExits().newGame();
 }
 
 void BoardWindow::syncPictures()
@@ -397,6 +440,12 @@ void BoardWindow::describeControls()
             name(dieFaces_[s], speech::dieName(p.seats[s].die));
         name(badges_[s], speech::badgeName(p.seats[s].badgePicture));
     }
+    // The two pictures that tell who finished first, once someone has.
+    name(centre_, p.centreSeat != 0 ? QStringLiteral(u"ميانه صفحه: مهره %1").arg(speech::colourName(p.centreSeat))
+                                    : QStringLiteral(u"ميانه صفحه"));
+    const int emblem = p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_;
+    name(emblem_,
+         emblem != 0 ? QStringLiteral(u"نشان %1").arg(speech::colourName(emblem)) : QStringLiteral(u"نشان بازي"));
 }
 
 // The sound and the announcement of what has just happened.
@@ -577,9 +626,15 @@ void BoardWindow::paintEvent(QPaintEvent *)
         background_ = boardPicture(board_.role().kind, dpr * zoom_.factor());
         background_.setDevicePixelRatio(dpr);
         backgroundZoom_ = zoom_.percent();
+        edge_ = background_.toImage().pixelColor(0, 0);
     }
     QPainter painter(this);
-    painter.drawPixmap(0, 0, background_);
+    const QPoint origin = zoom_.origin();
+    if (origin.x() > 0 || origin.y() > 0 || size() != background_.deviceIndependentSize().toSize()) {
+        // Around a board smaller than the window, the colour of its edge.
+        painter.fillRect(rect(), edge_);
+    }
+    painter.drawPixmap(origin, background_);
 }
 
 void BoardWindow::mouseMoveEvent(QMouseEvent *event)
@@ -608,10 +663,28 @@ void BoardWindow::hideEvent(QHideEvent *event)
 
 void BoardWindow::changeEvent(QEvent *event)
 {
-    // Nothing glides in a minimised window: the pieces stand where they belong.
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        motion_.finishAll();
+    if (event->type() == QEvent::WindowStateChange) {
+        // Nothing glides in a minimised window: the pieces stand where they belong.
+        if (isMinimized())
+            motion_.finishAll();
+        // Maximised, the board fits the window; back, it takes the
+        // remembered zoom and its own size again.
+        const bool filling = fillsScreen();
+        if (filling != filling_) {
+            filling_ = filling;
+            if (filling)
+                layoutBoard();
+            else
+                setZoom(zoomStep_);
+        }
+    }
     QWidget::changeEvent(event);
+}
+
+void BoardWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutBoard();
 }
 
 void BoardWindow::showEvent(QShowEvent *event)

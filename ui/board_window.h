@@ -113,11 +113,18 @@ public:
     const RankingPanel &rankingPanel() const { return ranking_; }
     // Closes the board without ending the program and brings the menu.
     void leaveToMenu();
+    // Closes the window for the menu's hot-seat panel (Ctrl+N).
+    void leaveForNewGame();
     // The board's zoom in percent (BoardZoom::Steps); 100 is the natural
     // size. Ctrl+plus, Ctrl+minus and Ctrl+0 change it and the preferences
     // remember it for the next board.
-    int zoom() const { return zoom_.percent(); }
+    int zoom() const { return zoomStep_; }
     void setZoom(int percent);
+    // The scale the board is drawn at in percent: the zoom, or while the
+    // window is maximised the largest that fits it.
+    int scale() const { return zoom_.percent(); }
+    // Where the board's top-left corner stands in the window.
+    QPoint boardOrigin() const { return zoom_.origin(); }
     // The window's commands by key (board_commands.h).
     BoardCommands &commands() const { return *commands_; }
     // Whether the end offers a new game with the same players.
@@ -156,6 +163,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void picturesChanged() override;
@@ -171,14 +179,20 @@ private:
     void focusPiece(int seat, int piece);
     void moveKeyboardFocus(QWidget *to);
     void stepPieceFocus(bool forward);
+    bool fillsScreen() const;
+    // Scales and places the board for the window's present size and state.
+    void layoutBoard();
 
     Records &records_;
     BoardZoom zoom_;
+    int zoomStep_ = 100;   // the remembered zoom
+    bool filling_ = false; // maximised or full screen
     Board board_;
     PieceMotion motion_;
     BoardGlance drawn_; // the engine's state as last drawn
     QPixmap background_;
     int backgroundZoom_ = 0;
+    QColor edge_; // the picture's edge, around a board smaller than the window
     bool endsProgramOnClose_ = false;
     bool centred_ = false;
     int baseEmblem_ = 0;

@@ -55,15 +55,21 @@ void BoardZoom::place(QWidget *child, const QRect &natural)
 QPoint BoardZoom::map(QPoint natural) const
 {
     if (percent_ == 100)
-        return natural;
-    return {int(std::lround(natural.x() * factor())), int(std::lround(natural.y() * factor()))};
+        return natural + origin_;
+    return QPoint(int(std::lround(natural.x() * factor())), int(std::lround(natural.y() * factor()))) + origin_;
 }
 
 QSize BoardZoom::map(QSize natural) const
 {
-    if (percent_ == 100)
+    return scaledSize(natural, percent_);
+}
+
+QSize BoardZoom::scaledSize(QSize natural, int percent)
+{
+    if (percent == 100)
         return natural;
-    return {int(std::lround(natural.width() * factor())), int(std::lround(natural.height() * factor()))};
+    const qreal f = percent / 100.0;
+    return {int(std::lround(natural.width() * f)), int(std::lround(natural.height() * f))};
 }
 
 QRect BoardZoom::map(const QRect &natural) const
@@ -97,7 +103,13 @@ void BoardZoom::apply(const Natural &n) const
 
 void BoardZoom::setPercent(int percent)
 {
-    percent_ = valid(percent);
+    setScale(valid(percent), QPoint());
+}
+
+void BoardZoom::setScale(int percent, QPoint origin)
+{
+    percent_ = std::clamp(percent, MinPercent, MaxPercent);
+    origin_ = origin;
     if (windowFontKnown_)
         window_->setFont(scaled(windowFont_));
     for (const Natural &n : children_)

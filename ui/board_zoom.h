@@ -36,14 +36,23 @@ public:
     // remembers it.
     void place(QWidget *child, const QRect &natural);
 
-    // Applies `percent` (a valid step) to the window's size, fonts and controls.
+    // Applies `percent` (a valid step) to the window's fonts and controls,
+    // the board's top-left corner at the window's.
     void setPercent(int percent);
+    // Applies any `percent` from MinPercent to MaxPercent, the board's
+    // top-left corner at `origin` (a board fitted to a larger window).
+    void setScale(int percent, QPoint origin);
     int percent() const { return percent_; }
     qreal factor() const { return percent_ / 100.0; }
+    QPoint origin() const { return origin_; }
+    static constexpr int MinPercent = 25;
+    static constexpr int MaxPercent = 1000;
 
     QPoint map(QPoint natural) const;
     QRect map(const QRect &natural) const;
     QSize map(QSize natural) const;
+    // `natural` at `percent`, rounded as map() rounds it.
+    static QSize scaledSize(QSize natural, int percent);
     QFont scaled(const QFont &natural) const;
 
 private:
@@ -59,6 +68,7 @@ private:
     QFont windowFont_;
     bool windowFontKnown_ = false;
     int percent_ = 100;
+    QPoint origin_;
     std::vector<Natural> children_;
 };
 

@@ -7,6 +7,8 @@
 #include "board_help.h"
 #include "game_setup.h"
 #include "hotseat_board.h"
+#include "local_setup_panel.h"
+#include "main_menu.h"
 
 #include <QMessageBox>
 #include <QPushButton>
@@ -75,7 +77,41 @@ struct GameFixture {
         dice.push(value);
         press(Qt::Key_Return);
     }
+    // Both seats a step from home; each rolls with Enter and picks by its
+    // piece's digit until seat 1 and then seat 3 are home.
+    void playToTheEnd()
+    {
+        Board &b = board->board();
+        for (const auto &[seat, piece, pos] :
+             {std::tuple{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}, {3, 1, 50}, {3, 2, 52}, {3, 3, 51}, {3, 4, 23}})
+            b.setPosition(seat, piece, pos);
+        roll(1);
+        press(Qt::Key_4); // seat 1 home first
+        QVERIFY(scheduler.runUntilIdle());
+        roll(1);
+        press(Qt::Key_4); // seat 3 to its last square
+        QVERIFY(scheduler.runUntilIdle());
+        roll(1);
+        press(Qt::Key_4); // and home
+        QVERIFY(scheduler.runUntilIdle());
+    }
 };
+
+// The menu is up with its hot-seat panel open and the focus in it, and
+// Esc closes the panel back to the menu's entry.
+void expectHotSeatPanel(Application &app)
+{
+    MainMenu *menu = app.menu();
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(menu->panelOpen());
+    QWidget *panel = menu->localPanel();
+    QVERIFY(panel->isVisible());
+    QTRY_VERIFY(QApplication::focusWidget() && panel->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!menu->panelOpen());
+    QCOMPARE(menu->keyItem(), int(LocalSetupPanel::Index));
+}
 
 } // namespace
 
@@ -100,18 +136,7 @@ private slots:
         QFETCH(bool, again);
         GameFixture f;
         Board &board = f.board->board();
-        for (const auto &[seat, piece, pos] :
-             {std::tuple{1, 1, 50}, {1, 2, 51}, {1, 3, 52}, {1, 4, 48}, {3, 1, 50}, {3, 2, 52}, {3, 3, 51}, {3, 4, 23}})
-            board.setPosition(seat, piece, pos);
-        f.roll(1);
-        f.press(Qt::Key_4); // seat 1 home first
-        QVERIFY(f.scheduler.runUntilIdle());
-        f.roll(1);
-        f.press(Qt::Key_4); // seat 3 to its last square
-        QVERIFY(f.scheduler.runUntilIdle());
-        f.roll(1);
-        f.press(Qt::Key_4); // and home
-        QVERIFY(f.scheduler.runUntilIdle());
+        f.playToTheEnd();
         QVERIFY(board.over());
         QCOMPARE(f.services.messages.size(), size_t(1));
 
@@ -162,7 +187,8 @@ private slots:
     }
 
     // Ctrl+N during a game asks first: No (the default, or Esc) keeps the
-    // game; Yes leaves for the menu. Ctrl+Q ends the program at once.
+    // game; Yes leaves for the menu with the hot-seat panel open and
+    // focused. Ctrl+Q ends the program at once.
     void newGameDuringPlayAsksFirst()
     {
         GameFixture f;
@@ -188,8 +214,21 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         flushDeletes();
         QVERIFY(f.board.isNull());
-        QVERIFY(f.app.menu());
+        expectHotSeatPanel(f.app);
         QCOMPARE(f.services.endRequests, 0);
+    }
+
+    // After the end Ctrl+N asks nothing: the game is over.
+    void newGameAfterTheEnd()
+    {
+        GameFixture f;
+        f.playToTheEnd();
+        QVERIFY(f.board->board().over());
+        f.services.dismiss();
+        f.press(Qt::Key_N, Qt::ControlModifier);
+        flushDeletes();
+        QVERIFY(f.board.isNull());
+        expectHotSeatPanel(f.app);
     }
 
     void quitKey()

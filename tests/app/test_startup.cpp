@@ -3,6 +3,7 @@
 #include "menu_fixture.h"
 
 #include "application.h"
+#include "board_ending.h"
 #include "hotseat_board.h"
 #include "local_setup_panel.h"
 #include "splash.h"
@@ -93,6 +94,7 @@ private slots:
     void inputOnSplashOpensMenuAtOnce_data();
     void inputOnSplashOpensMenuAtOnce();
     void fromStartToLocalGameByKeys();
+    void keyboardOnlyThroughAGameAndBack();
 };
 
 void TestStartup::splashThenMenuAtSixSeconds()
@@ -259,6 +261,80 @@ void TestStartup::fromStartToLocalGameByKeys()
     QVERIFY(board->isVisible());
     QCOMPARE(f.records.game.playerCount, 2);
     QCOMPARE(board->nameLabel(3)->text(), LocalSetupPanel::DefaultNames[2]);
+    QCOMPARE(f.services.endRequests, 0);
+}
+
+// A whole visit without the mouse: a key on the splash, the local entry,
+// both seats given to the computer by their toggles and the count lowered
+// to two, Start by Enter; the computers play the game out on the virtual
+// clock; after the end message the ranking takes the focus, Tab reaches
+// its menu button and Enter brings the menu back, ready for the keys.
+void TestStartup::keyboardOnlyThroughAGameAndBack()
+{
+    StartFixture f;
+    // A fixed, well-mixed run of rolls, sixes included.
+    quint32 state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        f.dice.push(int((state >> 16) % 6) + 1);
+    }
+    QVERIFY(QTest::qWaitForWindowActive(f.splash));
+    QTest::keyClick(f.splash->windowHandle(), Qt::Key_Space);
+    flushDeletes();
+    QPointer<MainMenu> menu = firstWindow<MainMenu>();
+    QVERIFY(menu);
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    const auto press = [](Qt::Key key) {
+        QVERIFY(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), key);
+    };
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Return);
+    LocalSetupPanel *panel = menu->localPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(QApplication::focusWidget(), named(panel, "txtPName1"));
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), named(panel, "btnPComputer1"));
+    press(Qt::Key_Space);
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), named(panel, "btnPComputer2"));
+    press(Qt::Key_Space);
+    for (int i = 0; i < 5; ++i) // over boxes 3 and 4 and their toggles
+        press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), named(panel, "vsbPCount"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    QVERIFY(f.scheduler.runUntilIdle());
+    flushDeletes();
+
+    QVERIFY(menu.isNull());
+    QPointer<HotSeatBoard> board = firstWindow<HotSeatBoard>();
+    QVERIFY(board);
+    QVERIFY(board->isComputer(1));
+    QVERIFY(board->isComputer(3));
+    QVERIFY(board->board().over());
+    QCOMPARE(f.services.messages.size(), size_t(1)); // the end message, alone
+    board->activateWindow();                         // as the window manager does with a new window
+    QVERIFY(QTest::qWaitForWindowActive(board));
+    f.services.dismiss();
+    const RankingPanel &ranking = board->rankingPanel();
+    QVERIFY(ranking.shown());
+    QCOMPARE(QApplication::focusWidget(), ranking.replayButton());
+    press(Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), ranking.menuButton());
+    press(Qt::Key_Return);
+    flushDeletes();
+
+    QVERIFY(board.isNull());
+    menu = firstWindow<MainMenu>();
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QVERIFY(!menu->panelOpen());
+    QVERIFY(QTest::qWaitForWindowActive(menu));
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(menu->keyItem(), 1);
     QCOMPARE(f.services.endRequests, 0);
 }
 

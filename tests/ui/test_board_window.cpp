@@ -203,10 +203,12 @@ private slots:
         Table table(4);
         HotSeatBoard &w = *table.window;
         QCOMPARE(w.size(), QSize(617, 457));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        // No smaller than the board; it may be maximised, to fit the board.
+        QCOMPARE(w.minimumSize(), w.size());
+        QCOMPARE(w.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
         QCOMPARE(w.windowTitle(), QStringLiteral("Tavrin test"));
         QVERIFY(w.isWindow());
-        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
         QVERIFY(w.windowFlags() & Qt::WindowCloseButtonHint);
         QVERIFY(!w.windowIcon().isNull());
@@ -281,6 +283,57 @@ private slots:
         QVERIFY(!RankingPanel::replayArea().intersects(RankingPanel::menuArea()));
     }
 
+    // The same, on a window in play: every seat's history line as the
+    // window places and draws it, against the controls and pieces as they
+    // stand, at 100%, zoomed and maximised. Each line lies beside its own
+    // name frame, on the board's side of it, and its lettering fits it.
+    void historiesLieInFreeSpace_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::addColumn<bool>("maximised");
+        QTest::newRow("100%") << 100 << false;
+        QTest::newRow("150%") << 150 << false;
+        QTest::newRow("maximised") << 100 << true;
+    }
+    void historiesLieInFreeSpace()
+    {
+        QFETCH(int, zoom);
+        QFETCH(bool, maximised);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        w.setZoom(zoom);
+        if (maximised) {
+            w.showMaximized();
+            QTRY_VERIFY(w.scale() > 100);
+        }
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(int(table.records.game.currentPlayer), s);
+            table.roll(s, 2); // nothing can leave the yard: the turn passes on
+        }
+        for (int s = 1; s <= 4; ++s) {
+            const QLabel *line = w.turnMarks().history(s);
+            QVERIFY(table.visible(line));
+            const QRect r = line->geometry();
+            const QString where = QStringLiteral("seat %1 at (%2, %3)").arg(s).arg(r.x()).arg(r.y());
+            const QRect own = w.nameFrame(s)->geometry();
+            const bool upper = s <= 2;
+            QVERIFY2(r.left() >= own.left() && r.right() <= own.right(), qPrintable(where));
+            QVERIFY2(upper ? r.top() > own.bottom() : r.bottom() < own.top(), qPrintable(where));
+            QVERIFY2(upper ? r.top() - own.bottom() < own.height() : own.top() - r.bottom() < own.height(),
+                     qPrintable(where));
+            QVERIFY2(line->fontMetrics().tightBoundingRect(line->text()).height() <= r.height(), qPrintable(where));
+            for (int o = 1; o <= 4; ++o) {
+                const std::initializer_list<const QWidget *> controls{w.badge(o), w.dieFace(o), w.rollButton(o),
+                                                                      w.nameFrame(o), w.nameLabel(o)};
+                for (const QWidget *control : controls)
+                    QVERIFY2(!r.intersects(control->geometry()),
+                             qPrintable(where + QStringLiteral(" crosses ") + control->objectName()));
+                for (int j = 1; j <= 4; ++j)
+                    QVERIFY2(!r.intersects(w.piece(o, j)->geometry()), qPrintable(where));
+            }
+        }
+    }
+
     // The zoom: at each step every control stands at its natural place
     // times the zoom and the picture is the natural one drawn larger; back
     // at 100% the window is pixel for pixel what it was.
@@ -307,7 +360,7 @@ private slots:
                          QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1));
         };
         QCOMPARE(w.size(), QSize(qRound(617 * f), qRound(457 * f)));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.minimumSize(), w.size()); // no smaller than the board; a window manager may maximise it
         for (int s = 1; s <= 4; ++s) {
             QCOMPARE(w.rollButton(s)->geometry(), scaled(board_layout::rollButton(s)));
             QCOMPARE(w.nameLabel(s)->geometry(), scaled(board_layout::nameLabel(s)));
@@ -338,6 +391,66 @@ private slots:
         w.setZoom(100);
         QCOMPARE(w.size(), QSize(617, 457));
         QCOMPARE(w.grab().toImage(), natural);
+    }
+
+    // Maximised, the board takes the largest scale at which it fits the
+    // window, centred in it, whatever the zoom; restored, it is back at the
+    // remembered zoom and the window at the board's size.
+    void maximisedFitsTheBoard_data()
+    {
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("100%") << 100;
+        QTest::newRow("125%") << 125;
+    }
+    void maximisedFitsTheBoard()
+    {
+        QFETCH(int, zoom);
+        Table table(4);
+        HotSeatBoard &w = *table.window;
+        table.place({{1, 1, 7}, {2, 2, 20}});
+        w.setZoom(zoom);
+        const QImage normal = w.grab().toImage();
+
+        w.showMaximized();
+        QTRY_VERIFY(w.isMaximized());
+        const QRect room = w.screen()->availableGeometry();
+        QTRY_VERIFY(w.width() > 617 * zoom / 100 || w.height() > 457 * zoom / 100);
+        QVERIFY(w.width() <= room.width() && w.height() <= room.height());
+        const int p = w.scale();
+        QVERIFY2(p > 100, qPrintable(QStringLiteral("scale %1 in %2 x %3").arg(p).arg(w.width()).arg(w.height())));
+        const QSize board(qRound(617 * p / 100.0), qRound(457 * p / 100.0));
+        const QSize larger(qRound(617 * (p + 1) / 100.0), qRound(457 * (p + 1) / 100.0));
+        QVERIFY(board.width() <= w.width() && board.height() <= w.height());
+        QVERIFY(larger.width() > w.width() || larger.height() > w.height());
+        const QPoint origin((w.width() - board.width()) / 2, (w.height() - board.height()) / 2);
+        QCOMPARE(w.boardOrigin(), origin);
+        const qreal f = p / 100.0;
+        const auto placed = [f, origin](const QRect &r) {
+            return QRect(QPoint(qRound(r.x() * f), qRound(r.y() * f)),
+                         QPoint(qRound((r.x() + r.width()) * f) - 1, qRound((r.y() + r.height()) * f) - 1))
+                .translated(origin);
+        };
+        for (int s = 1; s <= 4; ++s) {
+            QCOMPARE(w.rollButton(s)->geometry(), placed(board_layout::rollButton(s)));
+            QCOMPARE(w.nameFrame(s)->geometry(), placed(board_layout::nameFrame(s)));
+        }
+        QCOMPARE(w.sideEmblem()->geometry(), placed(board_layout::emblem()));
+        QCOMPARE(w.piece(2, 2)->pos(), placed(QRect(expectedSpot(2, 2, 20), QSize(25, 25))).topLeft());
+        QCOMPARE(w.zoom(), zoom); // remembered, not replaced by the fit
+        // The window's picture is the board, drawn over the whole of it:
+        // the margins carry the colour of its edge, not a bare window.
+        const QImage full = w.grab().toImage();
+        QCOMPARE(full.size(), w.size());
+        QCOMPARE(full.pixelColor(0, 0), full.pixelColor(origin.x() + 1, origin.y() + 1));
+        QCOMPARE(full.pixelColor(w.width() - 1, w.height() - 1),
+                 full.pixelColor(origin.x() + board.width() - 2, origin.y() + board.height() - 2));
+
+        w.showNormal();
+        QTRY_VERIFY(!w.isMaximized());
+        QTRY_COMPARE(w.size(), QSize(qRound(617 * zoom / 100.0), qRound(457 * zoom / 100.0)));
+        QCOMPARE(w.scale(), zoom);
+        QCOMPARE(w.boardOrigin(), QPoint());
+        QCOMPARE(w.grab().toImage(), normal);
     }
 
     // Ctrl+plus, Ctrl+minus and Ctrl+0 step the zoom, no further than the
@@ -434,6 +547,8 @@ private slots:
         QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece0.svg"));
         QCOMPARE(w.sideEmblem()->geometry(), QRect(464, 152, 137, 137));
         QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem0.svg"));
+        QCOMPARE(accessibleText(w.centrePiece(), QAccessible::Name), QStringLiteral(u"ميانه صفحه"));
+        QCOMPARE(accessibleText(w.sideEmblem(), QAccessible::Name), QStringLiteral(u"نشان بازي"));
 
         // Before showSeats only seat 1's corner shows, and no button or badge.
         w.show();
@@ -704,6 +819,9 @@ private slots:
         table.board().movePiece(1, 4);
         QCOMPARE(w.centrePiece()->picture(), QStringLiteral(":/pieces/piece1.svg"));
         QCOMPARE(w.sideEmblem()->picture(), QStringLiteral(":/emblems/emblem1.svg"));
+        // Heard as well as seen.
+        QCOMPARE(accessibleText(w.centrePiece(), QAccessible::Name), QStringLiteral(u"ميانه صفحه: مهره قرمز"));
+        QCOMPARE(accessibleText(w.sideEmblem(), QAccessible::Name), QStringLiteral(u"نشان قرمز"));
         QCOMPARE(w.badge(1)->picture(), QStringLiteral(":/badges/badge6.svg"));
         QVERIFY(table.visible(w.badge(1)));
         QVERIFY(!table.visible(w.dieFace(1)));
