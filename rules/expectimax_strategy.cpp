@@ -10,11 +10,7 @@ namespace {
 
 class Search {
 public:
-    Search(int me, int players)
-        : me_(me), weights_(learnedWeights(players)),
-          breadth_(players >= 4 ? ExpectimaxStrategy::FourSeatBreadth : ExpectimaxStrategy::Breadth), ownTurn_(true)
-    {
-    }
+    Search(int me, int players) : me_(me), weights_(learnedWeights(players)) {}
 
     // The chance that `me` finishes first from `game`, reached with
     // probability `chance` since the decision.
@@ -23,8 +19,8 @@ public:
         if (game.winner() != 0)
             return game.winner() == me_ ? 1 : 0;
         if (game.toMove() == me_)
-            return ownTurn_ ? bestNextMove(game) : learnedWinChance(game, me_, weights_);
-        if (chance / 6 * breadth_ < 1)
+            return bestNextMove(game);
+        if (chance / 6 * ExpectimaxStrategy::Breadth < 1)
             return learnedWinChance(game, me_, weights_);
         double sum = 0;
         for (int d = 1; d <= 6; ++d) {
@@ -57,8 +53,6 @@ private:
 
     int me_;
     const LearnedWeights &weights_;
-    int breadth_;
-    bool ownTurn_;
 };
 
 } // namespace
