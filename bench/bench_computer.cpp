@@ -4,7 +4,6 @@
 // 99th percentile and the longest. Times are the thread's processor time,
 // so that other work on a shared machine does not count.
 #include "fast_game.h"
-#include "learned_eval.h"
 #include "records.h"
 #include "strategy.h"
 
@@ -44,7 +43,7 @@ std::vector<Decision> decisions(int count, int games)
             const unsigned mask = game.movable(d);
             if (std::popcount(distinctMoves(game, d)) >= 2)
                 found.push_back({game, d});
-            game.play(d, mask == 0 ? 0 : learnedPick(game, d));
+            game.play(d, mask == 0 ? 0 : normalLevelPick(game, d));
         }
     }
     return found;

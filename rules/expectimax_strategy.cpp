@@ -25,7 +25,7 @@ public:
         double sum = 0;
         for (int d = 1; d <= 6; ++d) {
             FastGame next = game;
-            next.play(d, next.movable(d) == 0 ? 0 : learnedPick(next, d, weights_));
+            next.play(d, next.movable(d) == 0 ? 0 : normalLevelPick(next, d));
             sum += expected(next, chance / 6);
         }
         return sum / 6;
@@ -61,7 +61,7 @@ int ExpectimaxStrategy::choose(const FastGame &game, int d)
 {
     const unsigned moves = distinctMoves(game, d);
     if (std::popcount(moves) == 1 || game.winner() != 0)
-        return learnedPick(game, d);
+        return normalLevelPick(game, d);
     const Search search(game.toMove(), game.playerCount());
     return bestMove(game, d, moves, [&](const FastGame &after) { return search.expected(after, 1); });
 }

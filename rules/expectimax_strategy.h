@@ -3,7 +3,7 @@
 //
 // For each distinct move, every roll of every other seat in turn until the
 // seat's own next turn, each seat taken to play as the normal level does
-// (the learned evaluation one move ahead, from its own side); then every
+// (normalLevelPick(), one move ahead, from its own side); then every
 // roll of its own next turn with its best move. The leaves are valued by the
 // learned chance of finishing first, so the search weighs outcomes as
 // chances: a won race is 1, a race another seat has won is 0. Branches less

@@ -39,7 +39,7 @@ public:
 
 class NormalStrategy final : public Strategy {
 public:
-    int choose(const FastGame &game, int d) override { return learnedPick(game, d); }
+    int choose(const FastGame &game, int d) override { return normalLevelPick(game, d); }
 };
 
 class NormalV1Strategy final : public Strategy {
@@ -236,6 +236,11 @@ int normalPick(const FastGame &game, int d, const Features &weights)
 int normalPick(const FastGame &game, int d)
 {
     return normalPick(game, d, normalWeights(game.playerCount()));
+}
+
+int normalLevelPick(const FastGame &game, int d)
+{
+    return normalPick(game, d, FourSeatWeights);
 }
 
 } // namespace tavrin

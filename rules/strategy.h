@@ -13,10 +13,11 @@
 //   yard, then the piece that has gone furthest; ties go to the lowest
 //   piece number.
 // - easy: the easy level, a movable piece chosen uniformly (as random).
-// - normal: the normal level, the move that leaves the best position by the
-//   learned evaluation (learned_eval.h): one move ahead, no search.
-// - hard: the hard level, an expectimax search over the coming rolls on the
-//   learned evaluation (expectimax_strategy.h).
+// - normal: the normal level, one move ahead with no search: the move that
+//   leaves the best position by evaluate() below with the weights fitted to
+//   four-seat play-outs, at every number of seats (normalLevelPick()).
+// - hard: the hard level, an expectimax search over the coming rolls with
+//   the learned evaluation's chances at its leaves (expectimax_strategy.h).
 // - normal-v1, hard-v1: the earlier normal and hard levels, kept so that
 //   the arena can measure the levels against them: normal-v1 weighs the
 //   hand-made features of evaluate() below one move ahead, hard-v1 searches
@@ -127,5 +128,12 @@ double evaluate(const FastGame &game, int seat, const Features &weights);
 // piece number.
 int normalPick(const FastGame &game, int d, const Features &weights);
 int normalPick(const FastGame &game, int d);
+
+// The normal level's pick at every number of seats: normalPick() with the
+// weights fitted to four-seat play-outs. They rank the moves of one
+// decision better than the weights learned by self-play (learned_eval.h),
+// which predict the winner well but order close moves worse, and better
+// than normal-v1's own two- and three-seat weights in those games.
+int normalLevelPick(const FastGame &game, int d);
 
 } // namespace tavrin
