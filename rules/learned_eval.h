@@ -64,9 +64,10 @@ double learnedScore(const FastGame &game, int seat, const LearnedWeights &weight
 double learnedWinChance(const FastGame &game, int seat, const LearnedWeights &weights);
 double logistic(double x);
 
-// The pick of the normal level: a move that wins at once, else the move
-// that leaves the position with the best score; ties go to the lowest piece
-// number.
+// The learned evaluation's pick one move ahead, as self-play trains it: a
+// move that wins at once, else the move that leaves the position with the
+// best score; ties go to the lowest piece number. (The normal level ranks
+// moves by normalLevelPick() in strategy.h instead.)
 int learnedPick(const FastGame &game, int d, const LearnedWeights &weights);
 int learnedPick(const FastGame &game, int d);
 
