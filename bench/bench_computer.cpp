@@ -1,6 +1,6 @@
 // How long the computer levels take to decide, on one core: every decision
 // with a real choice (two or more different moves) met in seeded games of
-// two and four seats, each timed on its own, reported as the median, the
+// two, three and four seats, each timed on its own, reported as the median, the
 // 99th percentile and the longest. Times are the thread's processor time,
 // so that other work on a shared machine does not count.
 #include "fast_game.h"
@@ -43,7 +43,7 @@ std::vector<Decision> decisions(int count, int games)
             const unsigned mask = game.movable(d);
             if (std::popcount(distinctMoves(game, d)) >= 2)
                 found.push_back({game, d});
-            game.play(d, mask == 0 ? 0 : normalPick(game, d));
+            game.play(d, mask == 0 ? 0 : normalLevelPick(game, d));
         }
     }
     return found;
@@ -51,7 +51,8 @@ std::vector<Decision> decisions(int count, int games)
 
 void timeDecisions(benchmark::State &state, Policy policy, int count)
 {
-    const std::vector<Decision> positions = decisions(count, policy == Policy::Hard ? 40 : 400);
+    const bool searches = policy == Policy::Hard || policy == Policy::HardV1;
+    const std::vector<Decision> positions = decisions(count, searches ? 40 : 400);
     std::vector<double> ms;
     ms.reserve(positions.size());
     for (auto _ : state) {
@@ -75,6 +76,11 @@ void timeDecisions(benchmark::State &state, Policy policy, int count)
 BENCHMARK_CAPTURE(timeDecisions, normal_two_seats, Policy::Normal, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(timeDecisions, normal_four_seats, Policy::Normal, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(timeDecisions, hard_two_seats, Policy::Hard, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(timeDecisions, hard_three_seats, Policy::Hard, 3)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(timeDecisions, hard_four_seats, Policy::Hard, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(timeDecisions, normal_v1_four_seats, Policy::NormalV1, 4)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(timeDecisions, hard_v1_four_seats, Policy::HardV1, 4)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

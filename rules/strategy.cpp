@@ -1,7 +1,9 @@
 // The baselines, the easy and normal levels, and the position evaluation.
 #include "strategy.h"
 
+#include "expectimax_strategy.h"
 #include "hard_strategy.h"
+#include "learned_eval.h"
 
 #include <array>
 #include <bit>
@@ -11,7 +13,7 @@ namespace tavrin {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> Names{"random", "greedy", "easy", "normal", "hard"};
+constexpr std::array<std::string_view, 7> Names{"random", "greedy", "easy", "normal", "hard", "normal-v1", "hard-v1"};
 
 class RandomStrategy final : public Strategy {
 public:
@@ -36,6 +38,11 @@ public:
 };
 
 class NormalStrategy final : public Strategy {
+public:
+    int choose(const FastGame &game, int d) override { return normalLevelPick(game, d); }
+};
+
+class NormalV1Strategy final : public Strategy {
 public:
     int choose(const FastGame &game, int d) override { return normalPick(game, d); }
 };
@@ -123,6 +130,10 @@ std::unique_ptr<Strategy> makeStrategy(Policy policy, std::uint64_t seed)
     case Policy::Normal:
         return std::make_unique<NormalStrategy>();
     case Policy::Hard:
+        return std::make_unique<ExpectimaxStrategy>();
+    case Policy::NormalV1:
+        return std::make_unique<NormalV1Strategy>();
+    case Policy::HardV1:
         return std::make_unique<HardStrategy>(seed);
     }
     return nullptr;
@@ -225,6 +236,11 @@ int normalPick(const FastGame &game, int d, const Features &weights)
 int normalPick(const FastGame &game, int d)
 {
     return normalPick(game, d, normalWeights(game.playerCount()));
+}
+
+int normalLevelPick(const FastGame &game, int d)
+{
+    return normalPick(game, d, FourSeatWeights);
 }
 
 } // namespace tavrin

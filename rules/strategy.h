@@ -13,9 +13,15 @@
 //   yard, then the piece that has gone furthest; ties go to the lowest
 //   piece number.
 // - easy: the easy level, a movable piece chosen uniformly (as random).
-// - normal: the normal level, the move that leaves the best position by the
-//   weighed features of evaluate() below: one move ahead, no search.
-// - hard: the hard level, a search over the coming rolls (hard_strategy.h).
+// - normal: the normal level, one move ahead with no search: the move that
+//   leaves the best position by evaluate() below with the weights fitted to
+//   four-seat play-outs, at every number of seats (normalLevelPick()).
+// - hard: the hard level, an expectimax search over the coming rolls with
+//   the learned evaluation's chances at its leaves (expectimax_strategy.h).
+// - normal-v1, hard-v1: the earlier normal and hard levels, kept so that
+//   the arena can measure the levels against them: normal-v1 weighs the
+//   hand-made features of evaluate() below one move ahead, hard-v1 searches
+//   or plays out on them (hard_strategy.h).
 #pragma once
 
 #include "fast_game.h"
@@ -27,7 +33,7 @@
 
 namespace tavrin {
 
-enum class Policy { Random, Greedy, Easy, Normal, Hard };
+enum class Policy { Random, Greedy, Easy, Normal, Hard, NormalV1, HardV1 };
 
 // The levels offered to players.
 enum class Strength { Easy, Normal, Hard };
@@ -36,7 +42,7 @@ constexpr Policy policyOf(Strength strength)
     return strength == Strength::Easy ? Policy::Easy : strength == Strength::Hard ? Policy::Hard : Policy::Normal;
 }
 
-// "random", "greedy", "easy", "normal", "hard".
+// "random", "greedy", "easy", "normal", "hard", "normal-v1", "hard-v1".
 std::string_view policyName(Policy policy);
 std::optional<Policy> policyNamed(std::string_view name);
 
@@ -81,7 +87,7 @@ int bestMove(const FastGame &game, int d, unsigned moves, Rate rate)
 // The greedy baseline's pick (see above).
 int greedyPick(const FastGame &game, int d);
 
-// What the normal level weighs in a position, for one seat. Steps are
+// What the normal-v1 level weighs in a position, for one seat. Steps are
 // counted in laps of 48. The danger of a piece on the track is the chance
 // that some other seat captures it before its own seat rolls again: a piece
 // of theirs one to six steps behind hits with one value of the die, seven
@@ -104,7 +110,7 @@ Features featuresOf(const FastGame &game, int seat);
 // The sum of each feature times its weight.
 double weigh(const Features &weights, const Features &features);
 
-// The normal level's weights for a game of `players` seats (2..4). Those
+// The normal-v1 level's weights for a game of `players` seats (2..4). Those
 // for four seats were fitted so that the move scoring best agrees with the
 // play-out values of 6,000 decisions from seeded games (each distinct move
 // played out 2,000 times, every seat greedy). Those for two seats were
@@ -117,10 +123,17 @@ const Features &normalWeights(int players);
 // of one decision mean anything.
 double evaluate(const FastGame &game, int seat, const Features &weights);
 
-// The normal level's pick: a move that wins the game at once, else the move
+// The normal-v1 level's pick: a move that wins the game at once, else the move
 // that leaves the position evaluate() likes best; ties go to the lowest
 // piece number.
 int normalPick(const FastGame &game, int d, const Features &weights);
 int normalPick(const FastGame &game, int d);
+
+// The normal level's pick at every number of seats: normalPick() with the
+// weights fitted to four-seat play-outs. They rank the moves of one
+// decision better than the weights learned by self-play (learned_eval.h),
+// which predict the winner well but order close moves worse, and better
+// than normal-v1's own two- and three-seat weights in those games.
+int normalLevelPick(const FastGame &game, int d);
 
 } // namespace tavrin

@@ -31,7 +31,8 @@ game:
   P<i> <policy> wins <share>% [<low>%, <high>%]
   mean rolls per game <x>
 
-Policies: random, greedy, easy, normal, hard (see rules/strategy.h).
+Policies: random, greedy, easy, normal, hard, and the earlier levels
+normal-v1 and hard-v1 (see rules/strategy.h).
 Two policies play a game of seats 1 and 3, three of seats 1 to 3, four of
 all four seats. The policies rotate over the seats from game to game, so
 that each sits in every seat equally often (seat 1 rolls first).
