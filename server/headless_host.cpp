@@ -6,6 +6,7 @@
 #include "computer_player.h"
 #include "game_setup.h"
 #include "host_player_input.h"
+#include "host_resume.h"
 #include "hosted_game.h"
 #include "server_options.h"
 
@@ -90,6 +91,16 @@ void HeadlessHost::setUpGame()
     computers.setStrength(strength_);
     computers.seatComputers(computers_);
     hostInput_ = std::make_unique<HostPlayerInput>(session, *board_);
+    if (library_ && library_->enabled()) {
+        HostedGame *hosted = game_.get();
+        recorder_ = std::make_unique<GameRecorder>(*board_, *library_, GameKind::Host, [hosted](GameSeat &seat) {
+            HostResume::describe(hosted->session(), hosted->computers(), seat);
+        });
+        connect(&session, &HostSession::secretIssued, this, [this](int seat) {
+            if (recorder_ && game_)
+                recorder_->setRejoinHash(seat, game_->session().secretHash(seat));
+        });
+    }
     hostPlayer_ = std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_,
                                                    QRandomGenerator::global()->generate64());
 
@@ -121,6 +132,8 @@ void HeadlessHost::tearDownGame()
     // The computer players go first: they act through the session.
     hostPlayer_.reset();
     hostInput_.reset();
+    // The file is complete up to the last action the board took.
+    recorder_.reset();
     game_->session().disconnect(this);
     game_->session().shutDown();
     board_->removeListener(overWatch_.get());

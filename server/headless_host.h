@@ -12,6 +12,8 @@
 // characters before they are written. Seats' secrets are never logged.
 #pragma once
 
+#include "game_library.h"
+#include "game_recorder.h"
 #include "records.h"
 #include "strategy.h"
 
@@ -47,6 +49,9 @@ public:
                  std::function<void(const QString &)> log, QObject *parent = nullptr);
     ~HeadlessHost() override;
 
+    // Saves each game into `library` from its first action on; without a
+    // call, or with a library that is not enabled, nothing is saved.
+    void saveGamesTo(const GameLibrary *library) { library_ = library; }
     // Sets up the first game and listens for it.
     void start();
     // Closes every connection and stops hosting; nothing more is logged
@@ -91,6 +96,8 @@ private:
     std::unique_ptr<HostPlayerInput> hostInput_;
     std::unique_ptr<ComputerPlayer> hostPlayer_;
     std::unique_ptr<OverWatch> overWatch_;
+    const GameLibrary *library_ = nullptr;
+    std::unique_ptr<GameRecorder> recorder_;
     std::array<bool, 5> present_{};
     std::uint64_t nextTask_ = 0;
     int gameNumber_ = 0;

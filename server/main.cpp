@@ -2,12 +2,20 @@
 // display: the command line, the log on standard output, and a clean stop
 // on SIGTERM or SIGINT.
 #include "dice.h"
+#include "game_library.h"
 #include "headless_host.h"
+#include "invite_code.h"
+#include "port_mapping/port_mapper.h"
 #include "scheduler.h"
 #include "server_options.h"
 #include "stop_signals.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QHostAddress>
+#include <QStandardPaths>
+
+#include <memory>
 
 #include <cstdio>
 
@@ -41,18 +49,47 @@ int main(int argc, char **argv)
     QtScheduler scheduler;
     RandomDice dice;
     StopSignals stops;
+    const GameLibrary games(options->gamesFolder.isEmpty() ? GameLibrary::defaultFolder() : options->gamesFolder);
     HeadlessHost host(*options, scheduler, dice, logLine);
+    host.saveGamesTo(&games);
     int code = 0;
-    // A port mapper is started here on `listening` (it keeps its lease over
-    // the games that follow) and removed below, before the program ends.
+    // The router is asked once, when the first game listens; the mapping
+    // keeps its lease over the games that follow and is removed before the
+    // program ends.
+    std::unique_ptr<PortMapper> mapper;
+    QObject::connect(&host, &HeadlessHost::listening, &app, [&](int port) {
+        if (!options->portMapping || mapper)
+            return;
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QString leaseFile;
+        if (!data.isEmpty() && QDir().mkpath(data))
+            leaseFile = QDir(data).filePath(QStringLiteral("permanent-port-mapping"));
+        mapper = std::make_unique<PortMapper>(PortMapper::Options{RouterAddress{}, leaseFile, 3600, nullptr});
+        QObject::connect(mapper.get(), &PortMapper::mapped, &app,
+                         [](const QString &address, quint16 external, const QString &method) {
+                             logLine(QStringLiteral("port mapped by %1: %2 port %3, invite code %4")
+                                         .arg(method, address)
+                                         .arg(external)
+                                         .arg(invite_code::encode(QHostAddress(address), external)));
+                         });
+        QObject::connect(mapper.get(), &PortMapper::unavailable, &app, [port](const QString &reason) {
+            logLine(QStringLiteral("port not mapped (%1): forward TCP port %2 to this machine by hand if guests "
+                                   "come from outside its network")
+                        .arg(reason.left(120))
+                        .arg(port));
+        });
+        mapper->start(quint16(port));
+    });
     QObject::connect(&host, &HeadlessHost::listenFailed, &app, [&] {
         code = 1;
         app.exit(code);
     });
     QObject::connect(&stops, &StopSignals::caught, &app, [&](int signal) {
-        // Where the port mapping is removed, and where the running game is
-        // written to its game file once the program keeps such files.
+        // The running game's file is complete once the host stops; the
+        // mapping is removed on the way out.
         host.stop(StopSignals::nameOf(signal));
+        if (mapper)
+            mapper->stop();
         app.exit(0);
     });
     host.start();

@@ -28,8 +28,10 @@ std::optional<ServerOptions> parseServerOptions(const QStringList &arguments, QS
     const QCommandLineOption computers(QStringLiteral("computers"), QString(), QStringLiteral("K"));
     const QCommandLineOption strength(QStringLiteral("strength"), QString(), QStringLiteral("LEVEL"));
     const QCommandLineOption name(QStringLiteral("name"), QString(), QStringLiteral("NAME"));
+    const QCommandLineOption noMapping(QStringLiteral("no-port-mapping"));
+    const QCommandLineOption games(QStringLiteral("games"), QString(), QStringLiteral("DIR"));
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
-    parser.addOptions({port, players, computers, strength, name, help});
+    parser.addOptions({port, players, computers, strength, name, noMapping, games, help});
 
     auto fail = [error](const QString &text) {
         *error = text;
@@ -44,7 +46,7 @@ std::optional<ServerOptions> parseServerOptions(const QStringList &arguments, QS
         options.help = true;
         return options;
     }
-    for (const QCommandLineOption *o : {&port, &players, &computers, &strength, &name})
+    for (const QCommandLineOption *o : {&port, &players, &computers, &strength, &name, &games})
         if (parser.values(*o).size() > 1)
             return fail(QStringLiteral("--%1 given more than once").arg(o->names().first()));
     if (!parser.isSet(port))
@@ -84,12 +86,19 @@ std::optional<ServerOptions> parseServerOptions(const QStringList &arguments, QS
         if (options.name.trimmed().isEmpty() || options.name.size() > MaxServerNameLength)
             return fail(QStringLiteral("--name must hold 1 to %1 characters").arg(MaxServerNameLength));
     }
+    options.portMapping = !parser.isSet(noMapping);
+    if (parser.isSet(games)) {
+        options.gamesFolder = parser.value(games);
+        if (options.gamesFolder.isEmpty())
+            return fail(QStringLiteral("--games needs a folder"));
+    }
     return options;
 }
 
 QString serverUsage(const QString &program)
 {
     return QStringLiteral("Usage: %1 --port PORT --players N [--computers K] [--strength LEVEL] [--name NAME]\n"
+                          "          [--no-port-mapping] [--games DIR]\n"
                           "\n"
                           "Hosts network games of Tavrin without a window, one after another until stopped\n"
                           "(SIGTERM or SIGINT). Seat 1, the host's seat, is played by the computer, as are\n"
@@ -108,6 +117,10 @@ QString serverUsage(const QString &program)
                           "                     (default normal)\n"
                           "  --name NAME        the name of seat 1 as the guests see it, 1 to %2\n"
                           "                     characters (default the computer's name)\n"
+                          "  --no-port-mapping  do not ask the router to forward the port (by default the\n"
+                          "                     port is asked for by NAT-PMP, then UPnP, while serving)\n"
+                          "  --games DIR        folder for the game files, one per game, saved after every\n"
+                          "                     action (default: games/ in the user's data folder)\n"
                           "  --help             print this text and leave\n"
                           "\n"
                           "Exit status: 0 when stopped by a signal, 1 when the port cannot be opened,\n"

@@ -16,6 +16,8 @@ struct ServerOptions {
     int computers = 0; // guest seats the computer plays besides the host's own
     Strength strength = Strength::Normal;
     QString name;      // the host's seat's name, empty for the default
+    bool portMapping = true; // ask the router to forward the port
+    QString gamesFolder;     // where each game's file goes, empty for the per-user data folder
     bool help = false; // print serverUsage() and leave
 };
 

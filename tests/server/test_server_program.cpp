@@ -2,9 +2,12 @@
 // command line, the log on standard output, a clean stop on a signal, and
 // no GUI library anywhere in what it loads.
 #include "free_port.h"
+#include "game_file.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
@@ -101,7 +104,7 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         const QString text = QString::fromUtf8(process.readAllStandardOutput());
         for (const char *option : {"--port PORT", "--players N", "--computers K", "--strength LEVEL", "--name NAME",
-                                   "easy, normal or hard", "--help", "SIGTERM"})
+                                   "--no-port-mapping", "--games DIR", "easy, normal or hard", "--help", "SIGTERM"})
             QVERIFY2(text.contains(QLatin1String(option)), option);
 
         QProcess windowed;
@@ -121,14 +124,18 @@ private slots:
         QTest::newRow("tavrin --serve, SIGTERM") << true << int(SIGTERM) << "SIGTERM";
     }
     // Every seat played by the computer, so play begins at once; a signal
-    // during play ends the program with code 0 and says so.
+    // during play ends the program with code 0 and says so, and the game's
+    // file holds what was played.
     void stopsCleanlyOnASignal()
     {
         QFETCH(bool, windowed);
         QFETCH(int, signal);
         QFETCH(QString, name);
         const QString port = QString::number(freePort());
-        QStringList arguments{"--port", port, "--players", "3", "--computers", "2", "--strength", "easy"};
+        QTemporaryDir games;
+        QVERIFY(games.isValid());
+        QStringList arguments{"--port",   port,         "--players", "3", "--computers", "2", "--strength", "easy",
+                              "--games",  games.path(), "--no-port-mapping"};
         if (windowed)
             arguments.prepend(QStringLiteral("--serve"));
         QProcess process;
@@ -138,6 +145,8 @@ private slots:
         QVERIFY(
             out.contains(QStringLiteral("listening on port %1 for game 1 of 3 players, 0 guest seats open").arg(port)));
         QVERIFY(out.contains(QStringLiteral("seated seat 3 (رايانه 3), played by the computer in game 1")));
+        const auto savedFiles = [&] { return QDir(games.path()).entryList(QDir::Files); };
+        QTRY_VERIFY_WITH_TIMEOUT(!savedFiles().isEmpty(), 15000);
         ::kill(pid_t(process.processId()), signal);
         QVERIFY(process.waitForFinished(10000));
         out += QString::fromUtf8(process.readAllStandardOutput());
@@ -145,6 +154,13 @@ private slots:
         QCOMPARE(process.exitCode(), 0);
         QVERIFY2(out.endsWith(QStringLiteral("stopped by %1 during game 1\n").arg(name)), qPrintable(out));
         QVERIFY(process.readAllStandardError().isEmpty());
+        QCOMPARE(savedFiles().size(), 1);
+        const tavrin::GameFileRead saved = tavrin::readGameFileAt(QDir(games.path()).filePath(savedFiles().first()));
+        const tavrin::GameFile *game = std::get_if<tavrin::GameFile>(&saved);
+        const auto *error = std::get_if<tavrin::GameFileError>(&saved);
+        QVERIFY2(game, error ? qPrintable(error->message) : "");
+        QVERIFY(game->kind == tavrin::GameKind::Host);
+        QVERIFY(!game->actions.empty());
     }
 
     // A port another program holds: the server says so and ends with code 1.
@@ -153,7 +169,7 @@ private slots:
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::Any, 0));
         QProcess process;
-        startWithoutDisplay(process, ServerProgram, {"--port", QString::number(holder.serverPort()), "--players", "2"});
+        startWithoutDisplay(process, ServerProgram, {"--port", QString::number(holder.serverPort()), "--players", "2", "--no-port-mapping"});
         QVERIFY(process.waitForFinished(15000));
         QCOMPARE(process.exitCode(), 1);
         QVERIFY(QString::fromUtf8(process.readAllStandardOutput())
