@@ -49,7 +49,12 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     });
 }
 
-HostBoard::~HostBoard() = default;
+HostBoard::~HostBoard()
+{
+    // The reach panel follows the board, which the base window destroys
+    // before Qt deletes the window's children: it goes first.
+    delete reach_;
+}
 
 QString HostBoard::errorTitle(int number, int socket)
 {

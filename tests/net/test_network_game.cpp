@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpServer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -875,6 +876,8 @@ private slots:
         };
 
         Table t(4, 1);
+        // The recorder follows a board of the table: it goes first.
+        const auto dropRecorder = qScopeGuard([&] { recorder.reset(); });
         record(*t.host, *t.computers);
         QVERIFY(t.open());
         const GameRecord *g = &t.host->records.game;
