@@ -114,4 +114,76 @@ QString diceAuditLine(const DiceAudit &audit)
     return QStringLiteral("roll %1 does not follow: seat %2 (%3)").arg(audit.roll).arg(audit.seat).arg(why);
 }
 
+DiceComparison compareDice(const GameFile &a, const GameFile &b)
+{
+    DiceComparison c;
+    if (!a.fairDice || !b.fairDice) {
+        c.outcome = DiceComparison::NotComparable;
+        return c;
+    }
+    const auto differ = [&c](int seat, int roll) {
+        c.outcome = DiceComparison::Differ;
+        c.seat = seat;
+        c.roll = roll;
+        return c;
+    };
+    bool common = false;
+    for (const GameSeat &seat : a.seats)
+        if (const GameSeat *other = b.seat(seat.seat); other && other->commitment == seat.commitment)
+            common = true;
+    if (!common || a.seats.size() != b.seats.size()) {
+        c.outcome = DiceComparison::OtherGame;
+        return c;
+    }
+    for (const GameSeat &seat : a.seats) {
+        const GameSeat *other = b.seat(seat.seat);
+        if (!other || other->commitment != seat.commitment)
+            return differ(seat.seat, 0);
+    }
+    // Roll by roll, so that the first roll where they part is named.
+    std::vector<const Action *> rollsA, rollsB;
+    for (const Action &x : a.actions)
+        if (x.kind == Action::Roll)
+            rollsA.push_back(&x);
+    for (const Action &x : b.actions)
+        if (x.kind == Action::Roll)
+            rollsB.push_back(&x);
+    std::size_t longest = 0;
+    for (const GameSeat &seat : a.seats)
+        longest = std::max({longest, seat.links.size(), b.seat(seat.seat)->links.size()});
+    for (std::size_t k = 0; k < longest; ++k) {
+        for (const GameSeat &seat : a.seats) {
+            const std::vector<QByteArray> &other = b.seat(seat.seat)->links;
+            // A copy that was away may hold no link where the other has one.
+            if (k < seat.links.size() && k < other.size() && !seat.links[k].isEmpty() && !other[k].isEmpty()
+                && seat.links[k] != other[k])
+                return differ(seat.seat, int(k) + 1);
+        }
+        // Both files' rolls follow from their links (each file's audit says
+        // so), so a roll that differs was derived from different sets of
+        // links: a seat shown away to one copy and present to the other.
+        if (k < rollsA.size() && k < rollsB.size() && *rollsA[k] != *rollsB[k])
+            return differ(rollsA[k]->seat, int(k) + 1);
+    }
+    return c;
+}
+
+QString diceComparisonLine(const DiceComparison &comparison)
+{
+    switch (comparison.outcome) {
+    case DiceComparison::Agree:
+        return QStringLiteral("the files agree: every seat's chain and every roll are the same in both");
+    case DiceComparison::OtherGame:
+        return QStringLiteral("the files are not of the same game");
+    case DiceComparison::NotComparable:
+        return QStringLiteral("the files cannot be compared: a game without fair dice");
+    case DiceComparison::Differ:
+        break;
+    }
+    const QString where = comparison.roll == 0
+                              ? QStringLiteral("seat %1's commitment").arg(comparison.seat)
+                              : QStringLiteral("roll %1, seat %2").arg(comparison.roll).arg(comparison.seat);
+    return QStringLiteral("the files differ at %1: the host showed the copies different dice").arg(where);
+}
+
 } // namespace tavrin

@@ -42,4 +42,28 @@ DiceAudit auditDice(const GameFile &game);
 // follow: seat S (why)" or "dice not provable: ...".
 QString diceAuditLine(const DiceAudit &audit);
 
+// Two copies' files of the same game side by side. During play every
+// message passes the host, so a host could show two guests different
+// chains for a seat; each copy's file records what it was shown.
+struct DiceComparison {
+    enum Outcome {
+        Agree,         // every seat's chain and every roll the same in both
+        OtherGame,     // no seat's commitment in common: not the same game
+        Differ,        // seat `seat`'s chain (or roll) differs at roll `roll` (0: its commitment)
+        NotComparable, // one of them has no fair dice
+    };
+    Outcome outcome = Agree;
+    int seat = 0;
+    int roll = 0;
+    bool operator==(const DiceComparison &) const = default;
+};
+
+// Compares the seats' commitments, the links both files hold for each roll
+// (where one copy holds none, as it was away, there is nothing to compare)
+// and the rolls both files hold. Each file's own audit is separate.
+DiceComparison compareDice(const GameFile &a, const GameFile &b);
+
+// The comparison in one line.
+QString diceComparisonLine(const DiceComparison &comparison);
+
 } // namespace tavrin

@@ -23,6 +23,8 @@ private slots:
     void audit();
     void notAGame_data();
     void notAGame();
+    void twoCopiesFiles_data();
+    void twoCopiesFiles();
 
 private:
     struct Run {
@@ -128,6 +130,36 @@ void TestAuditCommand::notAGame()
     QCOMPARE(r.code, 2);
     QVERIFY(r.out.isEmpty());
     QVERIFY2(r.err.contains(message), r.err.constData());
+}
+
+void TestAuditCommand::twoCopiesFiles_data()
+{
+    QTest::addColumn<GameFile>("second");
+    QTest::addColumn<QByteArray>("last");
+    QTest::addColumn<int>("code");
+    QTest::newRow("the same game, saved later")
+        << playFairGame(2, 9, 100)
+        << QByteArray("the files agree: every seat's chain and every roll are the same in both\n") << 0;
+    QTest::newRow("the host showed this copy another chain for seat 3")
+        << playFairGame(2, 9, 80, {}, {{3, 10}})
+        << QByteArray("the files differ at seat 3's commitment: the host showed the copies different dice\n") << 1;
+    QTest::newRow("another game") << playFairGame(2, 11, 80) << QByteArray("the files are not of the same game\n") << 2;
+}
+
+// Two copies' files of one game: each file's verdict on a line of its
+// own, then whether they agree.
+void TestAuditCommand::twoCopiesFiles()
+{
+    QFETCH(GameFile, second);
+    const QString first = save(writeGameFile(playFairGame(2, 9, 80)));
+    const QString other = save(writeGameFile(second));
+    const Run r = run({QStringLiteral("--audit"), first, other});
+    const QList<QByteArray> lines = r.out.split('\n');
+    QCOMPARE(lines.size(), 4); // three lines and the end of the last
+    QVERIFY2(lines[0].startsWith(first.toUtf8() + ": fair: "), lines[0].constData());
+    QVERIFY2(lines[1].startsWith(other.toUtf8() + ": fair: "), lines[1].constData());
+    QTEST(lines[2] + '\n', "last");
+    QTEST(r.code, "code");
 }
 
 QTEST_GUILESS_MAIN(TestAuditCommand)

@@ -19,6 +19,10 @@ char *toString(const DiceAudit &audit)
 {
     return QTest::toString(diceAuditLine(audit));
 }
+char *toString(const DiceComparison &comparison)
+{
+    return QTest::toString(diceComparisonLine(comparison));
+}
 } // namespace tavrin
 
 namespace {
@@ -89,6 +93,8 @@ private slots:
     void gamesWithoutChains();
     void lines_data();
     void lines();
+    void twoCopiesFiles_data();
+    void twoCopiesFiles();
 };
 
 void TestDiceAudit::honestFiles_data()
@@ -189,6 +195,50 @@ void TestDiceAudit::lines()
 {
     QFETCH(DiceAudit, audit);
     QTEST(diceAuditLine(audit), "line");
+}
+
+void TestDiceAudit::twoCopiesFiles_data()
+{
+    QTest::addColumn<GameFile>("first");
+    QTest::addColumn<GameFile>("second");
+    QTest::addColumn<DiceComparison>("comparison");
+    const GameFile game = playFairGame(3, 10, 300);
+    const auto differ = [](int seat, int roll) { return DiceComparison{DiceComparison::Differ, seat, roll}; };
+    QTest::newRow("the same game") << game << game << DiceComparison{};
+    GameFile later = playFairGame(3, 10, 360);
+    QTest::newRow("one copy saved later") << game << later << DiceComparison{};
+    GameFile away = game;
+    for (int k = 20; k < 30; ++k)
+        seatOf(away, 2).links[k].clear();
+    QTest::newRow("one copy away for some rolls, the same rolls") << game << away << DiceComparison{};
+    // Each file is sound on its own: the host showed one copy a chain of
+    // its own making for seat 3.
+    const GameFile shown = playFairGame(3, 10, 300, {}, {{3, 11}});
+    QCOMPARE(auditDice(shown).verdict, DiceAudit::Fair);
+    QTest::newRow("another chain for seat 3") << game << shown << differ(3, 0);
+    GameFile link = game;
+    seatOf(link, 1).links[40] = seatOf(link, 1).links[41];
+    QTest::newRow("another link for seat 1") << game << link << differ(1, 41);
+    // Seat 2 shown away for roll 50 to one copy: its roll was derived
+    // without seat 2's link there.
+    const int needed = rollThatNeeds(game, 2, 50);
+    const GameFile shownAway = playFairGame(3, 10, 300, {{2, needed}});
+    GameFile scratch = game;
+    QTest::newRow("a seat shown away to one copy only")
+        << game << shownAway << differ(rollAction(scratch, needed).seat, needed);
+    QTest::newRow("another game") << game << playFairGame(3, 12, 300)
+                                  << DiceComparison{DiceComparison::OtherGame, 0, 0};
+    GameFile ordinary = game;
+    ordinary.fairDice = false;
+    QTest::newRow("ordinary dice") << game << ordinary << DiceComparison{DiceComparison::NotComparable, 0, 0};
+}
+
+void TestDiceAudit::twoCopiesFiles()
+{
+    QFETCH(GameFile, first);
+    QFETCH(GameFile, second);
+    QTEST(compareDice(first, second), "comparison");
+    QTEST(compareDice(second, first), "comparison");
 }
 
 QTEST_GUILESS_MAIN(TestDiceAudit)

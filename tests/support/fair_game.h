@@ -2,7 +2,9 @@
 // on a virtual clock, as the game file of an honest host records it: every
 // seat's chain from a fixed seed, each roll derived from the links of the
 // seats present for it, each seat moving its lowest movable piece. `away`
-// lists (seat, roll) pairs for which the seat was away and gave no link.
+// lists (seat, roll) pairs for which the seat was away and gave no link;
+// `seedGames` gives a seat the seed it has in another game (seat -> game),
+// as a host that showed one copy a chain of its own for that seat would.
 #pragma once
 
 #include "board.h"
@@ -14,6 +16,7 @@
 #include <QDateTime>
 
 #include <limits>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -25,7 +28,8 @@ inline QByteArray fairGameSeed(int game, int seat)
 
 inline tavrin::GameFile playFairGame(int count, int game = 1,
                                      std::size_t limit = std::numeric_limits<std::size_t>::max(),
-                                     const std::set<std::pair<int, int>> &away = {})
+                                     const std::set<std::pair<int, int>> &away = {},
+                                     const std::map<int, int> &seedGames = {})
 {
     using namespace tavrin;
     Records records;
@@ -45,7 +49,7 @@ inline tavrin::GameFile playFairGame(int count, int game = 1,
     std::vector<fairdice::HashChain> chains;
     for (int k = 1; k <= count; ++k) {
         const int seat = seatOfPlayer(count, k);
-        chains.emplace_back(fairGameSeed(game, seat));
+        chains.emplace_back(fairGameSeed(seedGames.count(seat) ? seedGames.at(seat) : game, seat));
         GameSeat entry;
         entry.seat = seat;
         entry.name = QStringLiteral("p%1").arg(seat);
