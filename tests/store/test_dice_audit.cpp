@@ -47,7 +47,7 @@ Action &rollAction(GameFile &game, int roll)
 
 GameSeat &seatOf(GameFile &game, int seat)
 {
-    return *const_cast<GameSeat *>(game.seat(seat));
+    return *std::find_if(game.seats.begin(), game.seats.end(), [seat](const GameSeat &s) { return s.seat == seat; });
 }
 
 // The first roll from `from` on whose value changes without `seat`'s link.
@@ -110,6 +110,7 @@ void TestDiceAudit::honestFiles_data()
     QTest::newRow("links revealed for the next roll") << ahead;
     // Made by a separate program from the construction in docs/fair-dice.md.
     const GameFileRead fixture = readGameFileAt(QStringLiteral(FIXTURES "/v1-host-fair-dice.tavrin"));
+    QVERIFY(std::holds_alternative<GameFile>(fixture));
     QTest::newRow("file made elsewhere, a seat away") << std::get<GameFile>(fixture);
 }
 
