@@ -4,6 +4,7 @@
 #include "board_layout.h"
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,7 +120,8 @@ void paintSidePanel(QPainter &p, BoardKind kind)
     drawFrame(p, panel, boardFill);
 
     // Heading: a greeting over a row of the four seat colours.
-    drawText(p, QRectF(panel.left(), 28, panel.width(), 44), QStringLiteral(u"به نام خدا"), 22, navy);
+    drawText(p, QRectF(panel.left(), 28, panel.width(), 44), QCoreApplication::translate("BoardPicture", "به نام خدا"),
+             22, navy);
     for (int s = 1; s <= SeatCount; ++s) {
         p.setPen(QPen(spotOutline, 1.2));
         p.setBrush(seatTint[s].darker(115));
@@ -134,13 +136,13 @@ void paintSidePanel(QPainter &p, BoardKind kind)
     QString caption;
     switch (kind) {
     case BoardKind::HotSeat:
-        caption = QStringLiteral(u"تاورين");
+        caption = QCoreApplication::translate("BoardPicture", "تاورين");
         break;
     case BoardKind::Host:
-        caption = QStringLiteral(u"ميزبان");
+        caption = QCoreApplication::translate("BoardPicture", "ميزبان");
         break;
     case BoardKind::Guest:
-        caption = QStringLiteral(u"ميهمان");
+        caption = QCoreApplication::translate("BoardPicture", "ميهمان");
         break;
     }
     const QRectF foot(panel.left() + 14, 370, panel.width() - 28, 50);

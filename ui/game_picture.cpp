@@ -1,8 +1,10 @@
 // The picture of a game.
 #include "game_picture.h"
 
+#include "language.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@ const QColor SeatColours[5] = {{}, {211, 47, 47}, {56, 142, 60}, {30, 90, 200}, 
 
 QString number(int n)
 {
-    return QLocale(QLocale::Persian, QLocale::Iran).toString(n);
+    return localLocale().toString(n);
 }
 
 } // namespace
@@ -25,7 +27,7 @@ GamePicture::GamePicture(const GameFile &game, QWidget *parent)
     : QWidget(parent), game_(game), stats_(GameStats::of(game_))
 {
     setObjectName(QStringLiteral("gamePicture"));
-    setAccessibleName(QStringLiteral(u"نمودار بازی"));
+    setAccessibleName(QCoreApplication::translate("GamePicture", "نمودار بازی"));
     setAccessibleDescription(summary());
     setMinimumSize(560, 300);
     setFont(interfaceFont(9));
@@ -47,11 +49,12 @@ QString GamePicture::summary() const
         for (const auto &c : stats_.captures)
             captures += c.seat == seat.seat ? 1 : 0;
         const int sixes = stats_.faces[seat.seat][6];
-        parts << QStringLiteral(u"%1: %2 خانه، %3 زدن، %4 شش از %5 تاس")
+        parts << QCoreApplication::translate("GamePicture", "%1: %2 خانه، %3 زدن، %4 شش از %5 تاس")
                      .arg(seat.name, number(stats_.progress.back()[seat.seat]), number(captures), number(sixes),
                           number(stats_.rolls[seat.seat]));
     }
-    return QStringLiteral(u"پس از %1 نوبت — ").arg(number(turns)) + parts.join(QStringLiteral(u"؛ "));
+    return QCoreApplication::translate("GamePicture", "پس از %1 نوبت — ").arg(number(turns))
+           + parts.join(QCoreApplication::translate("GamePicture", "؛ "));
 }
 
 void GamePicture::paintEvent(QPaintEvent *)
@@ -70,7 +73,7 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
 {
     p.setPen(Qt::black);
     const QRectF title(area.left(), area.top(), area.width(), 20);
-    p.drawText(title, Qt::AlignCenter, QStringLiteral(u"پیشروی در هر نوبت"));
+    p.drawText(title, Qt::AlignCenter, QCoreApplication::translate("GamePicture", "پیشروی در هر نوبت"));
     const QRectF plot = area.adjusted(34, 26, -4, -40);
     p.setPen(QColor(200, 205, 215));
     p.drawRect(plot);
@@ -87,7 +90,8 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
     }
     p.drawText(
         QRectF(plot.left(), plot.bottom() + 2, plot.width(), 16), Qt::AlignCenter,
-        QStringLiteral(u"نوبت ۰ تا %1 — محور عمودی: مهره‌های به خانه رسیده")
+        QCoreApplication::translate(
+            "GamePicture", "نوبت ۰ تا %1 — محور عمودی: مهره‌های به خانه رسیده")
             .arg(number(turns)));
     for (int s : stats_.seats) {
         QPainterPath line(at(0, 0));
@@ -116,14 +120,15 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
     }
     p.setPen(Qt::black);
     p.drawText(QRectF(plot.left(), plot.bottom() + 20, x - plot.left(), 16), Qt::AlignLeft,
-               QStringLiteral(u"✕ زدن مهره"));
+               QCoreApplication::translate("GamePicture", "✕ زدن مهره"));
 }
 
 void GamePicture::drawTally(QPainter &p, const QRectF &area) const
 {
     p.setPen(Qt::black);
     p.drawText(QRectF(area.left(), area.top(), area.width(), 20), Qt::AlignCenter,
-               QStringLiteral(u"تاس‌ها: هر عدد، و خط آنچه تاس درست می‌دهد"));
+               QCoreApplication::translate(
+                   "GamePicture", "تاس‌ها: هر عدد، و خط آنچه تاس درست می‌دهد"));
     const int seats = int(stats_.seats.size());
     const qreal rowHeight = (area.height() - 26) / std::max(1, seats);
     int most = 1;
@@ -135,7 +140,7 @@ void GamePicture::drawTally(QPainter &p, const QRectF &area) const
         const QRectF row(area.left(), area.top() + 26 + i * rowHeight, area.width(), rowHeight - 6);
         p.setPen(SeatColours[s]);
         p.drawText(QRectF(row.left(), row.top(), row.width(), 14), Qt::AlignRight,
-                   QStringLiteral(u"%1 — %2 تاس")
+                   QCoreApplication::translate("GamePicture", "%1 — %2 تاس")
                        .arg(game_.seat(s) ? game_.seat(s)->name : QString(), number(stats_.rolls[s])));
         const QRectF bars = row.adjusted(4, 16, -4, -16);
         const qreal slot = bars.width() / 6;

@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -142,7 +143,7 @@ void LocalSetupPanel::nameSeats()
     for (int i = 1; i <= 4; ++i) {
         const QString seat = DefaultPlayerName + QString::number(i)
                              + (i <= n ? u' ' + speech::colourName(seatOfPlayer(n, i)) : QString());
-        nameBoxes_[i]->setAccessibleName(QStringLiteral("نام ") + seat);
+        nameBoxes_[i]->setAccessibleName(QCoreApplication::translate("LocalSetupPanel", "نام %1").arg(seat));
         computerButtons_[i]->setAccessibleName(ComputerName + u' ' + seat);
     }
 }
@@ -203,7 +204,7 @@ void LocalSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(setup_text::SettingUp, [this] { loadBoard(); });
+    beginStart(setup_text::settingUp(), [this] { loadBoard(); });
 }
 
 void LocalSetupPanel::loadBoard()
@@ -241,7 +242,7 @@ void LocalSetupPanel::startBoard()
 {
     board_->startGame();
     flow_ = Flow::BoardStarted;
-    handOverAfterPause(setup_text::Ready, board_, [this] {
+    handOverAfterPause(setup_text::ready(), board_, [this] {
         board_ = nullptr;
         flow_ = Flow::Idle;
     });

@@ -1,6 +1,7 @@
 // The common frame of the main menu's panels.
 #include "menu_panel.h"
 
+#include "language.h"
 #include "window_look.h"
 
 #include <QKeyEvent>
@@ -55,7 +56,7 @@ QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QR
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setLayoutDirection(Qt::RightToLeft);
+    label->setLayoutDirection(textDirection());
     label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     QRect sized(QPoint(), label->sizeHint());
     sized.moveTopRight(place.topRight());
@@ -67,7 +68,7 @@ QLabel *MenuPanel::addStatusLabel(const QString &name, QRect place)
 {
     auto *label = new QLabel(this);
     label->setObjectName(name);
-    label->setLayoutDirection(Qt::RightToLeft);
+    label->setLayoutDirection(textDirection());
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(place);
     return label;

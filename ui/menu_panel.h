@@ -45,6 +45,9 @@ public:
     // Shows `board`, clears the menu's end-on-close flag and closes the
     // menu, so the program lives on in the board window.
     virtual void handOver(QWidget *board) = 0;
+    // Makes `code` ("fa", "en") the program's language, remembers it in the
+    // preferences and builds the panels anew in it, the about panel open.
+    virtual void changeLanguage(const QString &code) = 0;
 };
 
 // Puts `text` in `colour` into a status label.
