@@ -437,7 +437,7 @@ and the first to bring all four pieces home is the champion</translation>
     </message>
     <message>
         <source>نسخه %1.%2.%3 · برنامه: MIT · قلم وزيرمتن: SIL OFL 1.1</source>
-        <translation>Version %1.%2.%3 · program: MIT · Vazirmatn font: SIL OFL 1.1</translation>
+        <translation>v%1.%2.%3 · program: MIT · Vazirmatn font: SIL OFL 1.1</translation>
     </message>
     <message>
         <source>قبول</source>
@@ -565,6 +565,22 @@ and the first to bring all four pieces home is the champion</translation>
     <message>
         <source>نام %1</source>
         <translation>Name of %1</translation>
+    </message>
+    <message>
+        <source>بازيكن%1:</source>
+        <translation>Player %1:</translation>
+    </message>
+    <message>
+        <source>رايانه</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>بازيكن%1</source>
+        <translation>Player %1</translation>
+    </message>
+    <message>
+        <source>رايانه %1</source>
+        <translation>Computer, %1</translation>
     </message>
 </context>
 <context>

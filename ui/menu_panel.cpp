@@ -57,9 +57,16 @@ QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QR
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
     label->setLayoutDirection(textDirection());
-    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    label->setAlignment(readingStart() | Qt::AlignTop);
     QRect sized(QPoint(), label->sizeHint());
-    sized.moveTopRight(place.topRight());
+    // A caption starts where its language reads from: the place's right
+    // edge, or in a left-to-right language its left edge, unless it is wider
+    // than the place, when it keeps the right edge and grows over the
+    // field beside it rather than out of the panel.
+    if (textDirection() == Qt::LeftToRight && sized.width() <= place.width())
+        sized.moveTopLeft(place.topLeft());
+    else
+        sized.moveTopRight(place.topRight());
     label->setGeometry(sized);
     return label;
 }

@@ -53,8 +53,9 @@ public:
 // Puts `text` in `colour` into a status label.
 void showStatus(QLabel *label, const QString &text, const QColor &colour);
 
-// A right-to-left caption of `parent` named `name` that keeps the right edge
-// and the top of `place` and takes the size its text needs.
+// A caption of `parent` named `name`, in the language's direction, that
+// keeps the top of `place` and the edge its language reads from and takes
+// the size its text needs.
 QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QRect place);
 
 // One of the five panels fraStart(1..5): all stand at the same place over
