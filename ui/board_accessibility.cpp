@@ -22,12 +22,11 @@ QString number(int n)
 
 QString colourName(int seat)
 {
-    static const QString names[5] = {{},
-                                     QCoreApplication::translate("BoardAccessibility", "قرمز"),
-                                     QCoreApplication::translate("BoardAccessibility", "سبز"),
-                                     QCoreApplication::translate("BoardAccessibility", "آبي"),
-                                     QCoreApplication::translate("BoardAccessibility", "زرد")};
-    return seat >= 1 && seat <= SeatCount ? names[seat] : QString();
+    // Looked up at each call: the language may change while the program runs.
+    static const char *const names[5] = {
+        "", QT_TRANSLATE_NOOP("BoardAccessibility", "قرمز"), QT_TRANSLATE_NOOP("BoardAccessibility", "سبز"),
+        QT_TRANSLATE_NOOP("BoardAccessibility", "آبي"), QT_TRANSLATE_NOOP("BoardAccessibility", "زرد")};
+    return seat >= 1 && seat <= SeatCount ? QCoreApplication::translate("BoardAccessibility", names[seat]) : QString();
 }
 
 QString playerName(const Records &records, int seat)
