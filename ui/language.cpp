@@ -2,6 +2,7 @@
 #include "language.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -113,6 +114,10 @@ void applyLanguage(Language language)
         ours = loadTranslator(QStringLiteral("tavrin_en"), OurTranslations);
     else
         qts = loadTranslator(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // Qt's Persian would turn the whole program right to left; the board
+    // and its numbering stay as they are, left to right, in every language:
+    // panels and messages take their direction one by one.
+    QGuiApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
 Qt::LayoutDirection textDirection()

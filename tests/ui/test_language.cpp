@@ -173,7 +173,7 @@ private slots:
             QCOMPARE(board.rollButton(1)->text(), boardTexts[0]);
             QCOMPARE(board.soundToggle()->toolTip(), boardTexts[1]);
             QCOMPARE(board.findChild<QLabel *>(QStringLiteral("lblTurn"))->text().section(u'\n', 0, 0), boardTexts[2]);
-            QCOMPARE(board.layoutDirection(), QGuiApplication::layoutDirection());
+            QCOMPARE(board.layoutDirection(), Qt::LeftToRight);
             QCOMPARE(speech::number(14), number);
             QCOMPARE(localPicture(QStringLiteral(":/badges/badge6.svg")), badge);
             QVERIFY(QFile::exists(badge));
