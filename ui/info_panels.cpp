@@ -28,6 +28,7 @@ const QString ProjectAddress = QStringLiteral("https://github.com/tavrin/tavrin"
 // a smaller type in the free strip right of OK, under the credits and
 // ending at their right edge.
 constexpr int NoticePointSize = 8;
+constexpr int LanguageButtonWidth = 52;
 
 QString notice()
 {
@@ -72,7 +73,12 @@ AboutPanel::AboutPanel(MenuLink &menu, QWidget *parent) : MenuPanel(Index, menu,
     address->setAccessibleName(QCoreApplication::translate("InfoPanels", "نشاني پروژه"));
     address->setAccessibleDescription(ProjectAddress);
     const Language other = currentLanguage() == Language::English ? Language::Persian : Language::English;
-    QPushButton *language = addButton(QStringLiteral("cmdALanguage"), languageName(other), cancelButtonRect());
+    // In the smaller type, at the left of Cancel's place, so that it stays
+    // clear of where the entries lie under the panel.
+    QRect languagePlace = cancelButtonRect();
+    languagePlace.setWidth(LanguageButtonWidth);
+    QPushButton *language = addButton(QStringLiteral("cmdALanguage"), languageName(other), languagePlace);
+    language->setFont(small);
     language->setAccessibleName(QCoreApplication::translate("InfoPanels", "زبان: %1").arg(languageName(other)));
     connect(language, &QPushButton::clicked, this, [this, other] { this->menu().changeLanguage(languageCode(other)); });
     setKeyOrder({ok_, address, language});

@@ -12,7 +12,7 @@ public:
     static constexpr int Index = 4;
 
     // The credits ("lblAMessage") and OK ("cmdAOk"), which closes the panel;
-    // at Cancel's place, the other language by its own name
+    // at the left of Cancel's place, the other language by its own name
     // ("cmdALanguage"), which changes to it.
     AboutPanel(MenuLink &menu, QWidget *parent);
 

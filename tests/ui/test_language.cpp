@@ -223,6 +223,12 @@ private slots:
         auto *toEnglish = named<QPushButton>(f.menu, "cmdALanguage");
         QCOMPARE(toEnglish->text(), QStringLiteral("English"));
         const QRect okPlace = named<QPushButton>(f.menu, "cmdAOk")->geometry();
+        // Clear of OK and of where the entries lie under the panel, where a
+        // click on the panel must not act.
+        const QRect buttonPlace(toEnglish->mapTo(f.menu, QPoint()), toEnglish->size());
+        QVERIFY(!toEnglish->geometry().intersects(okPlace));
+        for (int entry = 1; entry <= MainMenu::EntryCount; ++entry)
+            QVERIFY(!buttonPlace.contains(MainMenu::entryArea(entry).center()));
         f.click(toEnglish);
         flushDeletes();
         QCOMPARE(currentLanguage(), Language::English);
