@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -68,6 +69,9 @@ void drawText(QPainter &p, const QRectF &box, const QString &text, int pixels, c
     QFont font(BundledFontFamily);
     font.setPixelSize(pixels);
     font.setBold(true);
+    // A text longer than its box (in some languages) is set smaller.
+    while (pixels > 8 && QFontMetricsF(font).horizontalAdvance(text) > box.width() - 8)
+        font.setPixelSize(--pixels);
     p.setFont(font);
     p.setPen(colour);
     p.drawText(box, Qt::AlignCenter, text);

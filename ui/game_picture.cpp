@@ -64,9 +64,12 @@ void GamePicture::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(245, 249, 255));
     const QRectF all = QRectF(rect()).adjusted(12, 12, -12, -12);
     const qreal tallyWidth = all.width() * 0.36;
-    // Right to left, as the interface reads: progress first.
-    drawProgress(p, QRectF(all.left() + tallyWidth + 16, all.top(), all.width() - tallyWidth - 16, all.height()));
-    drawTally(p, QRectF(all.left(), all.top(), tallyWidth, all.height()));
+    // In the order the interface reads (right to left in Persian): progress first.
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    const qreal progressWidth = all.width() - tallyWidth - 16;
+    drawProgress(p, QRectF(leftToRight ? all.left() : all.left() + tallyWidth + 16, all.top(), progressWidth,
+                           all.height()));
+    drawTally(p, QRectF(leftToRight ? all.right() - tallyWidth : all.left(), all.top(), tallyWidth, all.height()));
 }
 
 void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
@@ -146,8 +149,8 @@ void GamePicture::drawTally(QPainter &p, const QRectF &area) const
         const qreal slot = bars.width() / 6;
         const qreal expected = stats_.rolls[s] / 6.0;
         for (int f = 1; f <= 6; ++f) {
-            // Face 1 on the right, as the interface reads.
-            const qreal left = bars.right() - f * slot;
+            // Face 1 first, as the interface reads (on the right in Persian).
+            const qreal left = layoutDirection() == Qt::LeftToRight ? bars.left() + (f - 1) * slot : bars.right() - f * slot;
             const qreal h = bars.height() * stats_.faces[s][f] / most;
             p.fillRect(QRectF(left + 3, bars.bottom() - h, slot - 6, h), SeatColours[s].lighter(130));
             p.setPen(Qt::black);
