@@ -4,7 +4,8 @@
 #include "menu_fixture.h"
 
 #include "board_accessibility.h"
-#include "game_setup.h"
+#include "board_help.h"
+#include "host_setup_panel.h"
 #include "hotseat_board.h"
 #include "info_panels.h"
 #include "join_setup_panel.h"
@@ -12,7 +13,9 @@
 #include "link_labels.h"
 #include "local_game.h"
 #include "local_setup_panel.h"
+#include "played_game.h"
 #include "preferences.h"
+#include "replay_viewer.h"
 #include "resume_offer.h"
 
 #include <QAbstractButton>
@@ -21,6 +24,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextBrowser>
 
 using namespace tavrin;
 using namespace tavrin::testing;
@@ -112,19 +116,30 @@ private slots:
         QTest::addColumn<QStringList>("boardTexts"); // roll button, sound tip, turn line of seat 1
         QTest::addColumn<QString>("number");         // 14 as shown
         QTest::addColumn<QString>("badge");          // the winner's badge picture
+        // The host panel's computers, the join panel's host caption, the
+        // replay's play button and place, the resume offer's title, the rules' title.
+        QTest::addColumn<QStringList>("windowTexts");
         QTest::newRow("fa") << Language::Persian << Qt::RightToLeft
                             << QStringList{QStringLiteral("بازي محلي"),
                                            QStringLiteral("آيا مي خواهيد از بازي خارج شويد؟"), QStringLiteral("شروع"),
                                            QStringLiteral("غيرفعال"), QStringLiteral("قبول")}
                             << QStringList{QStringLiteral("تاس"), QStringLiteral("صدا"), QStringLiteral("نوبت قرمز")}
-                            << QStringLiteral("۱۴") << QStringLiteral(":/badges/badge6.svg");
-        QTest::newRow("en") << Language::English << Qt::LeftToRight
-                            << QStringList{QStringLiteral("Local game"),
-                                           QStringLiteral("Do you want to leave the game?"), QStringLiteral("Start"),
-                                           QStringLiteral("Inactive"), QStringLiteral("OK")}
-                            << QStringList{QStringLiteral("Roll"), QStringLiteral("Sound"),
-                                           QStringLiteral("Red to play")}
-                            << QStringLiteral("14") << QStringLiteral(":/en/badges/badge6.svg");
+                            << QStringLiteral("۱۴") << QStringLiteral(":/badges/badge6.svg")
+                            << QStringList{QStringLiteral("تعداد رايانه:"),
+                                           QStringLiteral("ميزبان:"),
+                                           QStringLiteral("پخش"),
+                                           QStringLiteral("حرکت ۰ از ۸"),
+                                           QStringLiteral("بازی نیمه‌تمام"),
+                                           QStringLiteral("راهنماي بازي")};
+        QTest::newRow("en")
+            << Language::English << Qt::LeftToRight
+            << QStringList{QStringLiteral("Local game"), QStringLiteral("Do you want to leave the game?"),
+                           QStringLiteral("Start"), QStringLiteral("Inactive"), QStringLiteral("OK")}
+            << QStringList{QStringLiteral("Roll"), QStringLiteral("Sound"), QStringLiteral("Red to play")}
+            << QStringLiteral("14") << QStringLiteral(":/en/badges/badge6.svg")
+            << QStringList{
+                   QStringLiteral("Computers:"),  QStringLiteral("Host:"),           QStringLiteral("Play"),
+                   QStringLiteral("Move 0 of 8"), QStringLiteral("Unfinished game"), QStringLiteral("How to play")};
     }
     void screens()
     {
@@ -134,6 +149,7 @@ private slots:
         QFETCH(QStringList, boardTexts);
         QFETCH(QString, number);
         QFETCH(QString, badge);
+        QFETCH(QStringList, windowTexts);
         applyLanguage(language);
         QCOMPARE(currentLanguage(), language);
         QCOMPARE(textDirection(), direction);
@@ -152,9 +168,43 @@ private slots:
             QCOMPARE(named<QLabel>(f.menu, "lblPCount")->layoutDirection(), direction);
             QCOMPARE(f.menu->panel(LocalSetupPanel::Index)->accessibleName(), menuTexts[0]);
             f.click(named<QPushButton>(f.menu, "cmdPCancel"));
+            f.openPanel(HostSetupPanel::Index);
+            QCOMPARE(named<QLabel>(f.menu, "lblHComputers")->text(), windowTexts[0]);
+            f.click(named<QPushButton>(f.menu, "cmdHCancel"));
+            f.openPanel(JoinSetupPanel::Index);
+            QCOMPARE(named<QLabel>(f.menu, "lblJHost")->text(), windowTexts[1]);
+            QCOMPARE(named<QLabel>(f.menu, "lblJHost")->layoutDirection(), direction);
+            f.click(named<QPushButton>(f.menu, "cmdJCancel"));
             f.openPanel(AboutPanel::Index);
             QCOMPARE(named<QPushButton>(f.menu, "cmdAOk")->text(), menuTexts[4]);
             QCOMPARE(named<QLabel>(f.menu, "lblAVersion")->layoutDirection(), direction);
+        }
+
+        // The windows of a saved game, and the rules.
+        {
+            GameFile game;
+            game.started = QDateTime(QDate(2026, 3, 1), QTime(20, 15, 7), Qt::UTC);
+            for (int k = 1; k <= 2; ++k)
+                game.seats.push_back(
+                    {seatOfPlayer(2, k), QStringLiteral("p%1").arg(k), SeatPlayer::Person, Strength::Normal, {}});
+            game.actions = playGame(2, 7, 8);
+            VirtualScheduler clock;
+            ReplayViewer viewer(game, clock);
+            QCOMPARE(viewer.layoutDirection(), direction);
+            QCOMPARE(named<QPushButton>(&viewer, "replayPlay")->text(), windowTexts[2]);
+            bool placeShown = false;
+            for (QLabel *label : viewer.findChildren<QLabel *>())
+                placeShown = placeShown || label->text() == windowTexts[3];
+            QVERIFY2(placeShown, qPrintable(windowTexts[3]));
+            ResumeOffer offer(game);
+            QCOMPARE(offer.windowTitle(), windowTexts[4]);
+            QCOMPARE(offer.layoutDirection(), direction);
+            QWidget *rules = showHowToPlay(nullptr);
+            QCOMPARE(rules->windowTitle(), windowTexts[5]);
+            QCOMPARE(rules->layoutDirection(), direction);
+            QVERIFY(!named<QTextBrowser>(rules, "howToPlayText")->toPlainText().isEmpty());
+            rules->close();
+            flushDeletes();
         }
 
         // A board: its texts and spoken names; its own layout is the same in
