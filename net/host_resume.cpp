@@ -6,6 +6,7 @@
 #include "records.h"
 
 #include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tavrin {
