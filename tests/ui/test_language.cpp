@@ -24,6 +24,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTextBrowser>
 
 using namespace tavrin;
@@ -262,12 +264,18 @@ private slots:
     }
 
     // The about panel's language button changes the language, remembers it
-    // and brings the about panel back, rebuilt in the new language; the
-    // menu's five entries keep their places and the panel's other controls.
+    // in the settings file for the next start and brings the about panel
+    // back, rebuilt in the new language; the panel's other controls keep
+    // their places.
     void aboutPanelSwitches()
     {
-        Preferences memory;
-        setPreferences(&memory);
+        QStandardPaths::setTestModeEnabled(true); // a settings file of the tests' own
+        QSettings(QStringLiteral("tavrin"), QStringLiteral("tavrin")).clear();
+        SettingsPreferences settings;
+        setPreferences(&settings);
+        const QStringList program{QStringLiteral("tavrin")};
+        QCOMPARE(startLanguage(program, SettingsPreferences().language(), {QStringLiteral("fa-IR")}),
+                 Language::Persian);
         MenuFixture f;
         f.openPanel(AboutPanel::Index);
         auto *toEnglish = named<QPushButton>(f.menu, "cmdALanguage");
@@ -282,7 +290,9 @@ private slots:
         f.click(toEnglish);
         flushDeletes();
         QCOMPARE(currentLanguage(), Language::English);
-        QCOMPARE(memory.language(), QStringLiteral("en"));
+        // The next start on a Persian desktop speaks English.
+        QCOMPARE(startLanguage(program, SettingsPreferences().language(), {QStringLiteral("fa-IR")}),
+                 Language::English);
         QVERIFY(f.menu->panelOpen());
         AboutPanel *about = f.menu->aboutPanel();
         QVERIFY(about->isVisible());
@@ -302,9 +312,11 @@ private slots:
         f.click(named<QPushButton>(f.menu->aboutPanel(), "cmdALanguage"));
         flushDeletes();
         QCOMPARE(currentLanguage(), Language::Persian);
-        QCOMPARE(memory.language(), QStringLiteral("fa"));
+        QCOMPARE(startLanguage(program, SettingsPreferences().language(), {QStringLiteral("en-US")}),
+                 Language::Persian);
         QCOMPARE(named<QPushButton>(f.menu->aboutPanel(), "cmdAOk")->text(), QStringLiteral("قبول"));
         setPreferences(nullptr);
+        QSettings(QStringLiteral("tavrin"), QStringLiteral("tavrin")).clear();
     }
 };
 
