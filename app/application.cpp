@@ -5,6 +5,7 @@
 #include "guest_board.h"
 #include "instance_guard.h"
 #include "join_setup_panel.h"
+#include "language.h"
 #include "local_setup_panel.h"
 #include "main_menu.h"
 #include "pictures.h"
@@ -17,6 +18,7 @@
 #include "window_services.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <cstdio>
 
@@ -113,15 +115,22 @@ int runProgram(int argc, char **argv)
     // The desktop entry's name: Wayland ties the program's windows to the
     // entry (its icon and name in the dock) by it.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.tavrin.Tavrin"));
+    // The language comes before any text: the guard's message speaks it too.
+    SettingsPreferences settings;
+    bool unknownLanguage = false;
+    languageArgument(QCoreApplication::arguments(), &unknownLanguage);
+    if (unknownLanguage)
+        std::fputs("tavrin: --lang takes fa or en\n", stderr);
+    applyLanguage(startLanguage(QCoreApplication::arguments(), settings.language(), QLocale::system().uiLanguages()));
 
     InstanceGuard guard;
     if (!guard.acquire()) {
         registerBundledFonts();
         if (qEnvironmentVariable(HeadlessGuardVariable) == QLatin1String("1")) {
-            std::fprintf(stderr, "%s\n", AlreadyRunningText.toUtf8().constData());
+            std::fprintf(stderr, "%s\n", alreadyRunningText().toUtf8().constData());
             return AlreadyRunningExitCode;
         }
-        windowServices().messageBox(nullptr, AlreadyRunningText, WindowServices::Icon::Warning, ProgramName,
+        windowServices().messageBox(nullptr, alreadyRunningText(), WindowServices::Icon::Warning, ProgramName,
                                     [] { windowServices().endProgram(); });
         return app.exec();
     }
@@ -130,7 +139,6 @@ int runProgram(int argc, char **argv)
     RandomDice dice;
     // The player's preferences live in the settings file; sound comes from
     // the plug-in, loaded when the first board is built.
-    SettingsPreferences settings;
     PluginSoundService sounds;
     setPreferences(&settings);
     setSoundService(&sounds);

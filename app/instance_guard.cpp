@@ -1,12 +1,16 @@
 // The single-instance guard: a per-user lock file.
 #include "instance_guard.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
 namespace tavrin {
 
-const QString AlreadyRunningText = QStringLiteral(".بازي درحال اجرا است");
+QString alreadyRunningText()
+{
+    return QCoreApplication::translate("InstanceGuard", ".بازي درحال اجرا است");
+}
 
 InstanceGuard::InstanceGuard(const QString &directory)
 {

@@ -28,10 +28,10 @@ private:
 };
 
 // The text shown when another copy is already running.
-extern const QString AlreadyRunningText;
+QString alreadyRunningText();
 
 // With this environment variable set to 1, a copy that finds another one
-// running writes AlreadyRunningText to stderr and exits with code
+// running writes alreadyRunningText() to stderr and exits with code
 // AlreadyRunningExitCode instead of showing its message box, so that the
 // guard can be checked by scripts and tests without a display.
 inline constexpr const char *HeadlessGuardVariable = "TAVRIN_HEADLESS_GUARD";

@@ -9,6 +9,7 @@
 #include "window_services.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 namespace tavrin {
 
@@ -22,6 +23,8 @@ bool SavedGameStart::openFromArguments(const QStringList &arguments)
     QCommandLineParser parser;
     const QCommandLineOption resumeOption(QStringLiteral("resume"));
     parser.addOption(resumeOption);
+    // The language is the program's to choose, before any window.
+    parser.addOption(QCommandLineOption(QStringLiteral("lang"), {}, QStringLiteral("code")));
     parser.addPositionalArgument(QStringLiteral("file"), {});
     if (!parser.parse(arguments))
         return false;
@@ -35,8 +38,9 @@ bool SavedGameStart::openFromArguments(const QStringList &arguments)
     const QString path = parser.positionalArguments().constFirst();
     GameFileRead read = readGameFileAt(path);
     if (const auto *error = std::get_if<GameFileError>(&read)) {
-        windowServices().messageBox(nullptr, QStringLiteral(u"پروندهٔ «%1» باز نشد: %2").arg(path, error->message),
-                                    WindowServices::Icon::Warning);
+        windowServices().messageBox(
+            nullptr, QCoreApplication::translate("SavedGameStart", "پروندهٔ «%1» باز نشد: %2").arg(path, error->message),
+            WindowServices::Icon::Warning);
         return false;
     }
     GameFile &game = std::get<GameFile>(read);
@@ -85,8 +89,10 @@ BoardWindow *SavedGameStart::resume(const GameLibrary::Entry &entry)
         board->setAttribute(Qt::WA_DeleteOnClose);
         if (const QString error = board->resume(entry); !error.isEmpty()) {
             delete board;
-            windowServices().messageBox(nullptr, QStringLiteral(u"بازی «%1» ادامه نیافت: %2").arg(entry.path, error),
-                                        WindowServices::Icon::Warning);
+            windowServices().messageBox(
+                nullptr,
+                QCoreApplication::translate("SavedGameStart", "بازی «%1» ادامه نیافت: %2").arg(entry.path, error),
+                WindowServices::Icon::Warning);
             return nullptr;
         }
         board->show();

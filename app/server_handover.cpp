@@ -3,6 +3,12 @@
 // a terminal sees the server as it would had it started it directly.
 #include "server_handover.h"
 
+#include "language.h"
+#include "preferences.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +41,31 @@ std::string serverPath()
     return std::string(TAVRIN_SERVER_INSTALL_DIR) + "/" + ServerName;
 }
 
+// The help, in the language the program would speak.
+void printHelp(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    applyLanguage(startLanguage(QCoreApplication::arguments(), SettingsPreferences().language(),
+                                QLocale::system().uiLanguages()));
+    const QString help = QCoreApplication::translate(
+        "CommandLine", "Usage: tavrin [--lang fa|en]\n"
+                       "       tavrin [--lang fa|en] FILE\n"
+                       "       tavrin --audit FILE [FILE...]\n"
+                       "       tavrin --serve --port PORT --players N [--computers K]\n"
+                       "                      [--strength easy|normal|hard] [--name NAME]\n"
+                       "\n"
+                       "Without options, opens the game's window; with a saved game, continues\n"
+                       "it or shows it in the replay viewer.\n"
+                       "With --audit, checks that every roll of a saved game follows from the\n"
+                       "seats' fair dice and prints the verdict in one line (exit 0: fair or\n"
+                       "not provable; 1: a roll that does not follow; 2: not a game file);\n"
+                       "given several copies' files of one game, also whether they agree.\n"
+                       "With --lang, speaks Persian (fa) or English (en) whatever the desktop's language.\n"
+                       "With --serve, hosts network games without a window, as tavrin-server\n"
+                       "does with the same options; `tavrin --serve --help` describes them.\n");
+    std::fputs(help.toUtf8().constData(), stdout);
+}
+
 } // namespace
 
 int handleCommandLine(int argc, char **argv)
@@ -47,21 +78,7 @@ int handleCommandLine(int argc, char **argv)
     if (serve == 0) {
         for (int i = 1; i < argc; ++i)
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-                std::fputs("Usage: tavrin\n"
-                           "       tavrin FILE\n"
-                           "       tavrin --audit FILE [FILE...]\n"
-                           "       tavrin --serve --port PORT --players N [--computers K]\n"
-                           "                      [--strength easy|normal|hard] [--name NAME]\n"
-                           "\n"
-                           "Without options, opens the game's window; with a saved game, continues\n"
-                           "it or shows it in the replay viewer.\n"
-                           "With --audit, checks that every roll of a saved game follows from the\n"
-                           "seats' fair dice and prints the verdict in one line (exit 0: fair or\n"
-                           "not provable; 1: a roll that does not follow; 2: not a game file);\n"
-                           "given several copies' files of one game, also whether they agree.\n"
-                           "With --serve, hosts network games without a window, as tavrin-server\n"
-                           "does with the same options; `tavrin --serve --help` describes them.\n",
-                           stdout);
+                printHelp(argc, argv);
                 return 0;
             }
         return -1;

@@ -10,6 +10,8 @@
 //   :/menu/menu.svg              the main menu picture, 520 x 320
 //   :/splash/opening.svg, :/splash/title.svg   the splash pictures, 388 x 223
 //   :/icon/tavrin.svg            the program icon (square)
+//   :/en/badges/..., :/en/menu/menu.svg, :/en/splash/title.svg
+//                                the pictures with words, in English
 //   :/fonts/Vazirmatn-Regular.ttf, :/fonts/Vazirmatn-Bold.ttf
 #pragma once
 

@@ -5,6 +5,8 @@
 #include "hosted_game.h"
 #include "records.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace tavrin {
@@ -12,13 +14,16 @@ namespace tavrin {
 QString HostResume::resume(HostedGame &hosted, const GameFile &game)
 {
     if (game.kind != GameKind::Host || game.finished() || game.ownSeat != 1)
-        return QStringLiteral(u"این پرونده بازی نیمه‌تمام یک میزبان نیست");
+        return QCoreApplication::translate(
+            "HostResume", "این پرونده بازی نیمه‌تمام یک میزبان نیست");
     const int count = int(game.seats.size());
     if (count < 2 || count > SeatCount || game.port < 1 || game.port > 65535)
-        return QStringLiteral(u"صندلی‌ها یا درگاه این بازی درست نیست");
+        return QCoreApplication::translate("HostResume",
+                                           "صندلی‌ها یا درگاه این بازی درست نیست");
     for (const GameSeat &seat : game.seats)
         if (!seatInGame(count, seat.seat) || (seat.seat == 1) != (seat.player == SeatPlayer::Person))
-            return QStringLiteral(u"صندلی‌ها یا درگاه این بازی درست نیست");
+            return QCoreApplication::translate("HostResume",
+                                               "صندلی‌ها یا درگاه این بازی درست نیست");
 
     HostSession &session = hosted.session();
     HostComputers &computers = hosted.computers();
@@ -36,7 +41,8 @@ QString HostResume::resume(HostedGame &hosted, const GameFile &game)
     std::vector<int> given = computers.seatComputers(int(computerSeats.size()));
     std::sort(given.begin(), given.end());
     if (given != computerSeats)
-        return QStringLiteral(u"صندلی‌های رایانه در این بازی درست نیست");
+        return QCoreApplication::translate("HostResume",
+                                           "صندلی‌های رایانه در این بازی درست نیست");
 
     // Every guest's seat is away, as if its guest had dropped during play.
     for (const GameSeat &seat : game.seats) {
@@ -57,7 +63,7 @@ QString HostResume::resume(HostedGame &hosted, const GameFile &game)
 
     session.board_.showSeats();
     if (!session.board_.replayGame(startRecords(game), game.actions))
-        return QStringLiteral(u"کارهای این بازی بازی نمی‌شوند");
+        return QCoreApplication::translate("HostResume", "کارهای این بازی بازی نمی‌شوند");
     session.showSeats();
     for (const GameSeat &seat : game.seats)
         if (session.roster_.away(seat.seat))

@@ -11,7 +11,8 @@ cd "$(dirname "$0")/.."
 mode=${1:-run}
 case $mode in run|test) ;; *) echo "usage: $0 [run|test]" >&2; exit 2;; esac
 
-packages=(qt6-base-dev qt6-svg-dev qt6-multimedia-dev cmake g++ make libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian man-db libnatpmp-dev libminiupnpc-dev pkg-config)
+packages=(qt6-base-dev qt6-svg-dev qt6-multimedia-dev cmake g++ make libbenchmark-dev desktop-file-utils appstream dpkg-dev file lintian man-db libnatpmp-dev libminiupnpc-dev pkg-config
+  qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 [ "$mode" = test ] && packages+=(clang libclang-rt-14-dev)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,6 @@
 // Writes the game's vector artwork (pieces, dice, badges, emblems, menu,
-// splash pictures and icon) as SVG files into the assets folder.
+// splash pictures and icon) as SVG files into the assets folder; the
+// pictures with words also in English, under assets/en/.
 //
 // The SVG files it writes are committed and embedded; this program only has
 // to run again when the artwork changes:
@@ -18,6 +19,7 @@
 #include <QTextStream>
 #include <QTransform>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -282,16 +284,28 @@ QPainterPath starPath(QPointF c, qreal outer, qreal inner)
     return polygonPath(pts);
 }
 
-// Badges: words on a transparent ground, drawn over the board's own ground.
-void writeBadge(const QString &dir, int badge, const QString &ui)
+// The artwork with words is drawn once per language: Persian in the assets
+// folder itself, English under its en/ folder.
+enum class Words { Persian, English };
+
+QString wordsFolder(const QString &dir, Words words)
 {
+    return words == Words::English ? dir + QStringLiteral("/en") : dir;
+}
+
+// Badges: words on a transparent ground, drawn over the board's own ground.
+void writeBadge(const QString &dir, int badge, const QString &ui, Words language = Words::Persian)
+{
+    const bool english = language == Words::English;
     Svg svg(81, 57);
     const QRectF area(3, 6, 75, 45);
     if (badge <= 4) {
-        // The Persian digit, large, followed (to its left) by the word for "step".
-        const QChar digit(0x06F0 + badge);
+        // The digit, large, beside the word for "step": in Persian the
+        // digit reads first, on the right; in English the word, on the left.
+        const QChar digit = english ? QChar(u'0' + badge) : QChar(0x06F0 + badge);
         const QPainterPath number = textPath(QString(digit), fontOf(ui, 34, true));
-        const QPainterPath word = textPath(QStringLiteral(u"قدم"), fontOf(ui, 23, true));
+        const QPainterPath word =
+            textPath(english ? QStringLiteral("Step") : QStringLiteral(u"قدم"), fontOf(ui, 23, true));
         const QRectF nr = number.boundingRect();
         const QRectF wr = word.boundingRect();
         const qreal gap = 7;
@@ -315,20 +329,26 @@ void writeBadge(const QString &dir, int badge, const QString &ui)
                                {u"فاتح", "#a3172b"},
                                {u"ميهمان", "#0b6b62"},
                                {u"ميزبان", "#5a2a86"}};
+        const char16_t *const englishWords[9] = {u"", u"", u"", u"", u"", u"Winner", u"Champion", u"Guest", u"Host"};
         const Word &w = words[badge];
-        QRectF box = badge == 6 ? QRectF(21, 8, 39, 41) : area;
-        const QPainterPath p = fitInto(textPath(QString::fromUtf16(w.text), fontOf(ui, 27, true)), box);
+        // The champion's word stands between two stars; in English, whose
+        // word is long, under them.
+        QRectF box = badge != 6 ? area : english ? QRectF(3, 22, 75, 27) : QRectF(21, 8, 39, 41);
+        const QString text = QString::fromUtf16(english ? englishWords[badge] : w.text);
+        const QPainterPath p = fitInto(textPath(text, fontOf(ui, 27, true)), box);
         haloText(svg, p, QLatin1String(w.colour), QStringLiteral("#ffffff"), 3.2);
         if (badge == 6) {
             // The winner's badge is crowned by two stars.
-            for (qreal x : {10.0, 71.0}) {
+            const std::array<QPointF, 2> stars = english ? std::array{QPointF(28, 13), QPointF(53, 13)}
+                                                         : std::array{QPointF(10, 28.5), QPointF(71, 28.5)};
+            for (QPointF at : stars) {
                 svg << QStringLiteral("<path fill=\"#f4c20d\" stroke=\"%1\" stroke-width=\"1\" "
                                       "stroke-linejoin=\"round\" d=\"%2\"/>")
-                           .arg(outline, pathData(starPath(QPointF(x, 28.5), 7, 3)));
+                           .arg(outline, pathData(starPath(at, 7, 3)));
             }
         }
     }
-    svg.write(QStringLiteral("%1/badges/badge%2.svg").arg(dir).arg(badge));
+    svg.write(QStringLiteral("%1/badges/badge%2.svg").arg(wordsFolder(dir, language)).arg(badge));
 }
 
 // A curved arrow along a circle around `c`, running clockwise on screen from
@@ -421,7 +441,9 @@ QString skyGround(int width, int height)
 // The main menu: a line of calligraphy above and one below the five
 // captions, each caption in strong red on a pale tablet filling its hot
 // area, so that the menu's cyan tint turns the red away visibly.
-void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy)
+// The English menu has the same picture with English captions in the same
+// hot areas; the two lines of verse stay, as ornament.
+void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy, Words language = Words::Persian)
 {
     Svg svg(520, 320);
     svg << QStringLiteral("<defs><linearGradient id=\"ground\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
@@ -441,18 +463,22 @@ void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy
     struct Entry {
         QRectF area; // the hot area: pointer strictly inside
         const char16_t *caption;
+        const char16_t *english;
     };
     const Entry entries[] = {
-        {QRectF(352, 128, 121, 25), u"بازي محلي"},      {QRectF(200, 128, 121, 25), u"ايجاد ميزبان"},
-        {QRectF(48, 128, 121, 25), u"اتصال به ميزبان"}, {QRectF(272, 184, 105, 25), u"درباره بازي"},
-        {QRectF(144, 184, 105, 25), u"خروج"},
+        {QRectF(352, 128, 121, 25), u"بازي محلي", u"Local game"},
+        {QRectF(200, 128, 121, 25), u"ايجاد ميزبان", u"Host a game"},
+        {QRectF(48, 128, 121, 25), u"اتصال به ميزبان", u"Join a host"},
+        {QRectF(272, 184, 105, 25), u"درباره بازي", u"About"},
+        {QRectF(144, 184, 105, 25), u"خروج", u"Exit"},
     };
     // All captions share one size: the largest at which every one fits.
     const QFont captionFont = fontOf(ui, 17, true);
     std::vector<QPainterPath> captions;
     qreal scale = 1;
     for (const Entry &e : entries) {
-        captions.push_back(textPath(QString::fromUtf16(e.caption), captionFont));
+        captions.push_back(
+            textPath(QString::fromUtf16(language == Words::English ? e.english : e.caption), captionFont));
         scale = std::min(scale, fitScale(captions.back(), e.area.adjusted(7, 3, -7, -3)));
     }
     for (size_t i = 0; i < captions.size(); ++i) {
@@ -462,7 +488,7 @@ void writeMenu(const QString &dir, const QString &ui, const QString &calligraphy
                    .arg(num(area.x() + 1.5), num(area.y() + 1.5), num(area.width() - 3), num(area.height() - 3), gold);
         svg << fill(centreIn(captions[i], area, scale), QStringLiteral("#e00000"));
     }
-    svg.write(QStringLiteral("%1/menu/menu.svg").arg(dir));
+    svg.write(QStringLiteral("%1/menu/menu.svg").arg(wordsFolder(dir, language)));
 }
 
 void writeSplash(const QString &dir, const QString &ui, const QString &calligraphy)
@@ -498,6 +524,26 @@ void writeSplash(const QString &dir, const QString &ui, const QString &calligrap
         pieceRow(svg, 194, 194, 5.5, 18);
         svg.write(QStringLiteral("%1/splash/title.svg").arg(dir));
     }
+}
+
+// The English title: the name large in Latin letters, and in Persian under
+// it where the Persian title has it in Latin.
+void writeEnglishTitle(const QString &dir, const QString &ui, const QString &calligraphy)
+{
+    Svg svg(388, 223);
+    svg << skyGround(388, 223);
+    frame(svg, QRectF(9, 9, 370, 205));
+    const QPainterPath latin =
+        fitInto(textPath(QStringLiteral("Tavrin"), fontOf(calligraphy, 80, true)), QRectF(94, 30, 200, 80));
+    haloText(svg, latin, navy, QStringLiteral("#ffffff"), 3);
+    const QPainterPath persian =
+        fitInto(textPath(QStringLiteral(u"تاورين"), fontOf(ui, 30, true)), QRectF(120, 120, 148, 38));
+    haloText(svg, persian, QStringLiteral("#b3202e"), QStringLiteral("#ffffff"), 2.5);
+    const QPainterPath version =
+        fitInto(textPath(QStringLiteral("version 1.2"), fontOf(ui, 14, false)), QRectF(140, 163, 108, 16));
+    svg << fill(version, navy);
+    pieceRow(svg, 194, 194, 5.5, 18);
+    svg.write(QStringLiteral("%1/en/splash/title.svg").arg(dir));
 }
 
 // The program icon: a small four-corner board with a white cross.
@@ -552,7 +598,8 @@ int main(int argc, char **argv)
     loadFamily(dir + QStringLiteral("/fonts/Vazirmatn-Regular.ttf"));
     const QString calligraphy = loadFamily(calligraphyFile);
 
-    for (const char *sub : {"pieces", "dice", "badges", "emblems", "menu", "splash", "icon"})
+    for (const char *sub :
+         {"pieces", "dice", "badges", "emblems", "menu", "splash", "icon", "en/badges", "en/menu", "en/splash"})
         QDir(dir).mkpath(QLatin1String(sub));
     for (int s = 0; s <= 4; ++s) {
         writePiece(dir, s);
@@ -560,10 +607,14 @@ int main(int argc, char **argv)
     }
     for (int v = 1; v <= 6; ++v)
         writeDie(dir, v);
-    for (int b = 1; b <= 8; ++b)
+    for (int b = 1; b <= 8; ++b) {
         writeBadge(dir, b, ui);
+        writeBadge(dir, b, ui, Words::English);
+    }
     writeMenu(dir, ui, calligraphy);
+    writeMenu(dir, ui, calligraphy, Words::English);
     writeSplash(dir, ui, calligraphy);
+    writeEnglishTitle(dir, ui, calligraphy);
     writeIcon(dir);
     return 0;
 }

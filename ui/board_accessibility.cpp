@@ -4,9 +4,11 @@
 
 #include "announcement_line.h"
 #include "board_widgets.h"
+#include "language.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace tavrin {
@@ -15,92 +17,92 @@ namespace speech {
 
 QString number(int n)
 {
-    QString digits = QString::number(n);
-    for (QChar &c : digits)
-        if (c.isDigit())
-            c = QChar(u'\u06f0' + c.digitValue());
-    return digits;
+    return localNumber(n);
 }
 
 QString colourName(int seat)
 {
-    static const QString names[5] = {
-        {}, QStringLiteral(u"قرمز"), QStringLiteral(u"سبز"), QStringLiteral(u"آبي"), QStringLiteral(u"زرد")};
-    return seat >= 1 && seat <= SeatCount ? names[seat] : QString();
+    // Looked up at each call: the language may change while the program runs.
+    static const char *const names[5] = {
+        "", QT_TRANSLATE_NOOP("BoardAccessibility", "قرمز"), QT_TRANSLATE_NOOP("BoardAccessibility", "سبز"),
+        QT_TRANSLATE_NOOP("BoardAccessibility", "آبي"), QT_TRANSLATE_NOOP("BoardAccessibility", "زرد")};
+    return seat >= 1 && seat <= SeatCount ? QCoreApplication::translate("BoardAccessibility", names[seat]) : QString();
 }
 
 QString playerName(const Records &records, int seat)
 {
     QString name = seat >= 1 && seat <= SeatCount ? records.seats[seat].name.trimmed() : QString();
     name.remove(QChar(u'\0')); // a name never stored holds NULs
-    return name.isEmpty() ? QStringLiteral(u"بازيكن ") + colourName(seat) : name;
+    return name.isEmpty() ? QCoreApplication::translate("BoardAccessibility", "بازيكن %1").arg(colourName(seat)) : name;
 }
 
 QString rollButtonName(int seat)
 {
-    return QStringLiteral(u"تاس ") + colourName(seat);
+    return QCoreApplication::translate("BoardAccessibility", "تاس %1").arg(colourName(seat));
 }
 
 QString rollButtonDescription(int seat)
 {
-    return QStringLiteral(u"انداختن تاس براي بازيكن %1، با Enter يا فاصله. پس از آن Tab يا جهت\u200cنماها "
-                          u"مهره\u200cاي را برمي\u200cگزينند و Enter آن را حركت مي\u200cدهد؛ "
-                          u"شماره ۱ تا ۴ هم مهره\u200cي همان شماره را حركت مي\u200cدهد.")
+    return QCoreApplication::translate(
+               "BoardAccessibility",
+               "انداختن تاس براي بازيكن %1، با Enter يا فاصله. پس از آن Tab يا جهت‌نماها "
+               "مهره‌اي را برمي‌گزينند و Enter آن را حركت مي‌دهد؛ "
+               "شماره ۱ تا ۴ هم مهره‌ي همان شماره را حركت مي‌دهد.")
         .arg(colourName(seat));
 }
 
 QString pieceName(int seat, int piece)
 {
-    return QStringLiteral(u"مهره %1 %2").arg(number(piece), colourName(seat));
+    return QCoreApplication::translate("BoardAccessibility", "مهره %1 %2").arg(number(piece), colourName(seat));
 }
 
 QString placeDescription(const Place &place)
 {
     switch (place.kind) {
     case Place::Yard:
-        return QStringLiteral(u"در لانه");
+        return QCoreApplication::translate("BoardAccessibility", "در لانه");
     case Place::Track:
-        return QStringLiteral(u"روي خانه %1").arg(number(place.number));
+        return QCoreApplication::translate("BoardAccessibility", "روي خانه %1").arg(number(place.number));
     case Place::Home:
-        return QStringLiteral(u"در ستون خانه، جاي %1").arg(number(place.number));
+        return QCoreApplication::translate("BoardAccessibility", "در ستون خانه، جاي %1").arg(number(place.number));
     }
     return {};
 }
 
 QString dieName(int value)
 {
-    return QStringLiteral(u"تاس: %1").arg(number(value));
+    return QCoreApplication::translate("BoardAccessibility", "تاس: %1").arg(number(value));
 }
 
 QString dieDescription(int seat)
 {
-    return QStringLiteral(u"تاس بازيكن %1").arg(colourName(seat));
+    return QCoreApplication::translate("BoardAccessibility", "تاس بازيكن %1").arg(colourName(seat));
 }
 
 QString badgeName(int badge)
 {
     switch (badge) {
     case BadgeFinished:
-        return QStringLiteral(u"برنده");
+        return QCoreApplication::translate("BoardAccessibility", "برنده");
     case BadgeWinner:
-        return QStringLiteral(u"فاتح");
+        return QCoreApplication::translate("BoardAccessibility", "فاتح");
     case BadgeGuest:
-        return QStringLiteral(u"ميهمان");
+        return QCoreApplication::translate("BoardAccessibility", "ميهمان");
     case BadgeHost:
-        return QStringLiteral(u"ميزبان");
+        return QCoreApplication::translate("BoardAccessibility", "ميزبان");
     default:
-        return QStringLiteral(u"%1 قدم").arg(number(badge));
+        return QCoreApplication::translate("BoardAccessibility", "%1 قدم").arg(number(badge));
     }
 }
 
 QString linkLabelName(int seat, const QString &state)
 {
-    return QStringLiteral(u"ارتباط %1: %2").arg(colourName(seat), state);
+    return QCoreApplication::translate("BoardAccessibility", "ارتباط %1: %2").arg(colourName(seat), state);
 }
 
 QString linkLabelDescription(int seat)
 {
-    return QStringLiteral(u"وضعيت ارتباط بازيكن %1").arg(colourName(seat));
+    return QCoreApplication::translate("BoardAccessibility", "وضعيت ارتباط بازيكن %1").arg(colourName(seat));
 }
 
 QString announcement(const BoardChanges &c, const Board &board)
@@ -113,27 +115,37 @@ QString announcement(const BoardChanges &c, const Board &board)
         for (int j = 1; j <= PieceCount; ++j)
             if (board.tables().movable[s][j])
                 movable << number(j);
-        sentences << QStringLiteral(u"%1 تاس انداخت: %2.").arg(playerName(records, s), number(c.rollValue));
+        sentences << QCoreApplication::translate("BoardAccessibility", "%1 تاس انداخت: %2.")
+                         .arg(playerName(records, s), number(c.rollValue));
         sentences << (movable.isEmpty()
-                          ? QStringLiteral(u"هيچ مهره\u200cاي حركت نمي\u200cكند.")
-                          : QStringLiteral(u"مهره\u200cهاي قابل حركت: %1.").arg(movable.join(QStringLiteral(u"، "))));
+                          ? QCoreApplication::translate("BoardAccessibility",
+                                                        "هيچ مهره‌اي حركت نمي‌كند.")
+                          : QCoreApplication::translate("BoardAccessibility",
+                                                        "مهره‌هاي قابل حركت: %1.")
+                                .arg(movable.join(QCoreApplication::translate("BoardAccessibility", "، "))));
     }
     if (c.move.seat != 0) {
         const PieceShift &m = c.move;
         const Place to = placeOf(m.seat, m.piece, m.to);
-        QString moved = m.from == 0 ? QStringLiteral(u"وارد مسير شد")
-                        : to.kind == Place::Home ? QStringLiteral(u"به جاي %1 ستون خانه رسيد").arg(number(to.number))
-                                                 : QStringLiteral(u"به خانه %1 رفت").arg(number(to.number));
+        QString moved =
+            m.from == 0 ? QCoreApplication::translate("BoardAccessibility", "وارد مسير شد")
+            : to.kind == Place::Home
+                ? QCoreApplication::translate("BoardAccessibility", "به جاي %1 ستون خانه رسيد").arg(number(to.number))
+                : QCoreApplication::translate("BoardAccessibility", "به خانه %1 رفت").arg(number(to.number));
         QString sentence =
             QStringLiteral(u"%1: %2 %3").arg(playerName(records, m.seat), pieceName(m.seat, m.piece), moved);
         for (const PieceShift &hit : c.captured)
-            sentence += QStringLiteral(u" و %1 را به لانه برگرداند").arg(pieceName(hit.seat, hit.piece));
+            sentence += QCoreApplication::translate("BoardAccessibility", " و %1 را به لانه برگرداند")
+                            .arg(pieceName(hit.seat, hit.piece));
         sentences << sentence + QStringLiteral(u".");
     }
     if (c.finishedSeat != 0) {
-        sentences << QStringLiteral(u"%1 همه\u200cي مهره\u200cها را به خانه رساند و %2 شد.")
+        sentences << QCoreApplication::translate(
+                         "BoardAccessibility",
+                         "%1 همه‌ي مهره‌ها را به خانه رساند و %2 شد.")
                          .arg(playerName(records, c.finishedSeat),
-                              c.firstToFinish ? QStringLiteral(u"فاتح") : QStringLiteral(u"برنده"));
+                              c.firstToFinish ? QCoreApplication::translate("BoardAccessibility", "فاتح")
+                                              : QCoreApplication::translate("BoardAccessibility", "برنده"));
     }
     return sentences.join(QLatin1Char(' '));
 }

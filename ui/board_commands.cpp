@@ -7,6 +7,7 @@
 #include "preferences.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QScreen>
@@ -20,9 +21,10 @@ QWidget *BoardCommands::askNewGame()
         window_.leaveForNewGame();
         return nullptr;
     }
-    auto *box = new QMessageBox(QMessageBox::Question, window_.records().appTitle,
-                                QStringLiteral(u"بازي رها شود و براي بازي تازه به منو برگرديم؟"),
-                                QMessageBox::Yes | QMessageBox::No, &window_);
+    auto *box =
+        new QMessageBox(QMessageBox::Question, window_.records().appTitle,
+                        QCoreApplication::translate("BoardCommands", "بازي رها شود و براي بازي تازه به منو برگرديم؟"),
+                        QMessageBox::Yes | QMessageBox::No, &window_);
     box->setObjectName(QStringLiteral("confirmNewGame"));
     box->setDefaultButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);

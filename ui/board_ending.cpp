@@ -2,8 +2,10 @@
 #include "board_ending.h"
 
 #include "board_accessibility.h"
+#include "language.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -47,8 +49,9 @@ std::vector<int> finishingOrder(const Records &records, const std::vector<int> &
 }
 
 RankingPanel::RankingPanel(QWidget *window)
-    : ranking_(new QLabel(window)), replay_(new QPushButton(QStringLiteral(u"بازي دوباره"), window)),
-      menu_(new QPushButton(QStringLiteral(u"منو"), window))
+    : ranking_(new QLabel(window)),
+      replay_(new QPushButton(QCoreApplication::translate("BoardEnding", "بازي دوباره"), window)),
+      menu_(new QPushButton(QCoreApplication::translate("BoardEnding", "منو"), window))
 {
     ranking_->setObjectName(QStringLiteral("lblRanking"));
     ranking_->setGeometry(rankingArea());
@@ -57,12 +60,12 @@ RankingPanel::RankingPanel(QWidget *window)
     ranking_->hide();
     replay_->setObjectName(QStringLiteral("cmdReplay"));
     replay_->setGeometry(replayArea());
-    replay_->setAccessibleName(QStringLiteral(u"بازي تازه با همين بازيكنان"));
+    replay_->setAccessibleName(QCoreApplication::translate("BoardEnding", "بازي تازه با همين بازيكنان"));
     replay_->setAutoDefault(true);
     replay_->hide();
     menu_->setObjectName(QStringLiteral("cmdMenu"));
     menu_->setGeometry(menuArea());
-    menu_->setAccessibleName(QStringLiteral(u"بازگشت به منوي اصلي"));
+    menu_->setAccessibleName(QCoreApplication::translate("BoardEnding", "بازگشت به منوي اصلي"));
     menu_->setAutoDefault(true);
     menu_->hide();
     for (QPushButton *button : {replay_, menu_}) {
@@ -91,13 +94,14 @@ void RankingPanel::show(const Records &records, const std::vector<int> &order, b
     for (std::size_t i = 0; i < order.size(); ++i) {
         const QString line =
             QStringLiteral(u"%1. %2").arg(speech::number(int(i) + 1), speech::playerName(records, order[i]));
-        // A right-to-left mark first: the rank stands on the right, before
-        // the name, whatever the window's direction.
-        lines << QChar(0x200f) + line;
+        // A mark of the language's direction first: the rank stands before
+        // the name (on the right in Persian), whatever the window's direction.
+        lines << QChar(textDirection() == Qt::RightToLeft ? 0x200f : 0x200e) + line;
         spoken << line;
     }
     ranking_->setText(lines.join(QLatin1Char('\n')));
-    ranking_->setAccessibleName(QStringLiteral(u"رتبه\u200cها: ") + spoken.join(QStringLiteral(u"، ")));
+    ranking_->setAccessibleName(QCoreApplication::translate("BoardEnding", "رتبه‌ها: %1")
+                                    .arg(spoken.join(QCoreApplication::translate("BoardEnding", "، "))));
     ranking_->show();
     replay_->setVisible(replay);
     menu_->show();

@@ -1,8 +1,10 @@
 // The how-to-play window.
 #include "board_help.h"
 
+#include "language.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -18,7 +20,8 @@ QString howToPlayText()
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QString all = QString::fromUtf8(file.readAll());
-    const QString heading = QStringLiteral(u"## راهنمای بازی");
+    // The README's heading over the rules in the program's language.
+    const QString heading = QCoreApplication::translate("BoardHelp", "## راهنمای بازی");
     const qsizetype start = all.indexOf(heading);
     if (start < 0)
         return {};
@@ -37,16 +40,16 @@ QWidget *showHowToPlay(QWidget *parent)
     auto *dialog = new QDialog(parent ? parent->window() : nullptr);
     dialog->setObjectName(QStringLiteral("howToPlay"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral(u"راهنماي بازي"));
-    dialog->setLayoutDirection(Qt::RightToLeft);
+    dialog->setWindowTitle(QCoreApplication::translate("BoardHelp", "راهنماي بازي"));
+    dialog->setLayoutDirection(textDirection());
     dialog->setFont(interfaceFont(10));
     auto *text = new QTextBrowser(dialog);
     text->setObjectName(QStringLiteral("howToPlayText"));
     text->setMarkdown(howToPlayText());
-    text->setAccessibleName(QStringLiteral(u"راهنماي بازي"));
+    text->setAccessibleName(QCoreApplication::translate("BoardHelp", "راهنماي بازي"));
     text->setOpenExternalLinks(false);
     auto *buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral(u"بستن"), QDialogButtonBox::RejectRole);
+    buttons->addButton(QCoreApplication::translate("BoardHelp", "بستن"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     auto *layout = new QVBoxLayout(dialog);
     layout->addWidget(text);

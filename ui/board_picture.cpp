@@ -4,7 +4,9 @@
 #include "board_layout.h"
 #include "pictures.h"
 
+#include <QCoreApplication>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -67,6 +69,9 @@ void drawText(QPainter &p, const QRectF &box, const QString &text, int pixels, c
     QFont font(BundledFontFamily);
     font.setPixelSize(pixels);
     font.setBold(true);
+    // A text longer than its box (in some languages) is set smaller.
+    while (pixels > 8 && QFontMetricsF(font).horizontalAdvance(text) > box.width() - 8)
+        font.setPixelSize(--pixels);
     p.setFont(font);
     p.setPen(colour);
     p.drawText(box, Qt::AlignCenter, text);
@@ -119,7 +124,8 @@ void paintSidePanel(QPainter &p, BoardKind kind)
     drawFrame(p, panel, boardFill);
 
     // Heading: a greeting over a row of the four seat colours.
-    drawText(p, QRectF(panel.left(), 28, panel.width(), 44), QStringLiteral(u"به نام خدا"), 22, navy);
+    drawText(p, QRectF(panel.left(), 28, panel.width(), 44), QCoreApplication::translate("BoardPicture", "به نام خدا"),
+             22, navy);
     for (int s = 1; s <= SeatCount; ++s) {
         p.setPen(QPen(spotOutline, 1.2));
         p.setBrush(seatTint[s].darker(115));
@@ -134,13 +140,13 @@ void paintSidePanel(QPainter &p, BoardKind kind)
     QString caption;
     switch (kind) {
     case BoardKind::HotSeat:
-        caption = QStringLiteral(u"تاورين");
+        caption = QCoreApplication::translate("BoardPicture", "تاورين");
         break;
     case BoardKind::Host:
-        caption = QStringLiteral(u"ميزبان");
+        caption = QCoreApplication::translate("BoardPicture", "ميزبان");
         break;
     case BoardKind::Guest:
-        caption = QStringLiteral(u"ميهمان");
+        caption = QCoreApplication::translate("BoardPicture", "ميهمان");
         break;
     }
     const QRectF foot(panel.left() + 14, 370, panel.width() - 28, 50);

@@ -5,6 +5,7 @@
 #include "board_layout.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -118,8 +119,8 @@ void TurnMarks::showTurn(int seat, const QString &name, bool computer)
         turn_->hide();
         return;
     }
-    const QString who = QStringLiteral(u"نوبت ") + speech::colourName(seat);
-    const QString player = computer ? name + QStringLiteral(u" (رايانه)") : name;
+    const QString who = QCoreApplication::translate("BoardTurn", "نوبت %1").arg(speech::colourName(seat));
+    const QString player = computer ? name + QCoreApplication::translate("BoardTurn", " (رايانه)") : name;
     turn_->setText(who + QLatin1Char('\n') + player);
     const QString spoken = who + QStringLiteral(u": ") + player;
     if (turn_->accessibleName() != spoken)
@@ -140,9 +141,11 @@ void TurnMarks::addRoll(int seat, int value)
         shown << speech::number(v);
         spoken << speech::number(v);
     }
-    history_[seat]->setText(QStringLiteral(u"تاس\u200cها: ") + shown.join(QLatin1Char(' ')));
+    history_[seat]->setText(
+        QCoreApplication::translate("BoardTurn", "تاس‌ها: %1").arg(shown.join(QLatin1Char(' '))));
     history_[seat]->setAccessibleName(
-        QStringLiteral(u"تاس\u200cهاي اخير %1: %2").arg(speech::colourName(seat), spoken.join(QStringLiteral(u"، "))));
+        QCoreApplication::translate("BoardTurn", "تاس‌هاي اخير %1: %2")
+            .arg(speech::colourName(seat), spoken.join(QCoreApplication::translate("BoardTurn", "، "))));
     history_[seat]->show();
 }
 

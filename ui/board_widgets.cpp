@@ -1,6 +1,7 @@
 // The pieces of a board window.
 #include "board_widgets.h"
 
+#include "language.h"
 #include "pictures.h"
 
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ QString diePicture(int value)
 }
 QString badgePicture(int badge)
 {
-    return QStringLiteral(":/badges/badge%1.svg").arg(badge);
+    return localPicture(QStringLiteral(":/badges/badge%1.svg").arg(badge));
 }
 QString emblemPicture(int seat)
 {

@@ -15,6 +15,7 @@
 #include "window_services.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
@@ -83,7 +84,7 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
         dieFaces_[s]->setGeometry(board_layout::diceArea(s));
         dieFaces_[s]->setAccessibleDescription(speech::dieDescription(s));
 
-        QPushButton *button = new QPushButton(QStringLiteral("تاس"), this);
+        QPushButton *button = new QPushButton(QCoreApplication::translate("BoardWindow", "تاس"), this);
         button->setObjectName(QStringLiteral("cmdDice%1").arg(s));
         button->setGeometry(board_layout::rollButton(s));
         button->setFont(bold);
@@ -106,18 +107,20 @@ BoardWindow::BoardWindow(Records &records, Scheduler &scheduler, BoardRole role,
     soundToggle_->setObjectName(QStringLiteral("cmdSound"));
     soundToggle_->setGeometry(board_layout::soundToggle());
     soundToggle_->setChecked(!preferences().muted());
-    soundToggle_->setToolTip(QStringLiteral(u"صدا"));
-    soundToggle_->setAccessibleName(QStringLiteral(u"صدا"));
-    soundToggle_->setAccessibleDescription(QStringLiteral(u"صداهاي بازي را روشن يا خاموش مي\u200cكند"));
+    soundToggle_->setToolTip(QCoreApplication::translate("BoardWindow", "صدا"));
+    soundToggle_->setAccessibleName(QCoreApplication::translate("BoardWindow", "صدا"));
+    soundToggle_->setAccessibleDescription(QCoreApplication::translate(
+        "BoardWindow", "صداهاي بازي را روشن يا خاموش مي‌كند"));
     connect(soundToggle_, &QAbstractButton::toggled, this, [](bool on) { preferences().setMuted(!on); });
     motionToggle_ = new PanelToggle(PanelToggle::Glyph::Motion, this);
     motionToggle_->setObjectName(QStringLiteral("cmdMotion"));
     motionToggle_->setGeometry(board_layout::motionToggle());
     motionToggle_->setChecked(preferences().animation());
-    motionToggle_->setToolTip(QStringLiteral(u"حركت مهره\u200cها"));
-    motionToggle_->setAccessibleName(QStringLiteral(u"حركت مهره\u200cها"));
-    motionToggle_->setAccessibleDescription(
-        QStringLiteral(u"مهره\u200cها خانه به خانه حركت كنند يا يك\u200cباره به جاي خود بروند"));
+    motionToggle_->setToolTip(QCoreApplication::translate("BoardWindow", "حركت مهره‌ها"));
+    motionToggle_->setAccessibleName(QCoreApplication::translate("BoardWindow", "حركت مهره‌ها"));
+    motionToggle_->setAccessibleDescription(QCoreApplication::translate(
+        "BoardWindow",
+        "مهره‌ها خانه به خانه حركت كنند يا يك‌باره به جاي خود بروند"));
     connect(motionToggle_, &QAbstractButton::toggled, this, [this](bool on) {
         preferences().setAnimation(on);
         if (!on)
@@ -286,8 +289,8 @@ void BoardWindow::gameOver()
     markTurn();
     if (!preferences().muted())
         soundService().play(Sound::End);
-    windowServices().messageBox(this, QStringLiteral("!!! پايان بازي تاورين"), WindowServices::Icon::Information, {},
-                                [window = QPointer<BoardWindow>(this)] {
+    windowServices().messageBox(this, QCoreApplication::translate("BoardWindow", "!!! پايان بازي تاورين"),
+                                WindowServices::Icon::Information, {}, [window = QPointer<BoardWindow>(this)] {
                                     if (window)
                                         window->showRanking();
                                 });
@@ -441,11 +444,13 @@ void BoardWindow::describeControls()
         name(badges_[s], speech::badgeName(p.seats[s].badgePicture));
     }
     // The two pictures that tell who finished first, once someone has.
-    name(centre_, p.centreSeat != 0 ? QStringLiteral(u"ميانه صفحه: مهره %1").arg(speech::colourName(p.centreSeat))
-                                    : QStringLiteral(u"ميانه صفحه"));
+    name(centre_,
+         p.centreSeat != 0
+             ? QCoreApplication::translate("BoardWindow", "ميانه صفحه: مهره %1").arg(speech::colourName(p.centreSeat))
+             : QCoreApplication::translate("BoardWindow", "ميانه صفحه"));
     const int emblem = p.emblemSeat != 0 ? p.emblemSeat : baseEmblem_;
-    name(emblem_,
-         emblem != 0 ? QStringLiteral(u"نشان %1").arg(speech::colourName(emblem)) : QStringLiteral(u"نشان بازي"));
+    name(emblem_, emblem != 0 ? QCoreApplication::translate("BoardWindow", "نشان %1").arg(speech::colourName(emblem))
+                              : QCoreApplication::translate("BoardWindow", "نشان بازي"));
 }
 
 // The sound and the announcement of what has just happened.

@@ -1,8 +1,10 @@
 // The picture of a game.
 #include "game_picture.h"
 
+#include "language.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,7 +18,7 @@ const QColor SeatColours[5] = {{}, {211, 47, 47}, {56, 142, 60}, {30, 90, 200}, 
 
 QString number(int n)
 {
-    return QLocale(QLocale::Persian, QLocale::Iran).toString(n);
+    return localLocale().toString(n);
 }
 
 } // namespace
@@ -25,7 +27,7 @@ GamePicture::GamePicture(const GameFile &game, QWidget *parent)
     : QWidget(parent), game_(game), stats_(GameStats::of(game_))
 {
     setObjectName(QStringLiteral("gamePicture"));
-    setAccessibleName(QStringLiteral(u"نمودار بازی"));
+    setAccessibleName(QCoreApplication::translate("GamePicture", "نمودار بازی"));
     setAccessibleDescription(summary());
     setMinimumSize(560, 300);
     setFont(interfaceFont(9));
@@ -47,11 +49,12 @@ QString GamePicture::summary() const
         for (const auto &c : stats_.captures)
             captures += c.seat == seat.seat ? 1 : 0;
         const int sixes = stats_.faces[seat.seat][6];
-        parts << QStringLiteral(u"%1: %2 خانه، %3 زدن، %4 شش از %5 تاس")
+        parts << QCoreApplication::translate("GamePicture", "%1: %2 خانه، %3 زدن، %4 شش از %5 تاس")
                      .arg(seat.name, number(stats_.progress.back()[seat.seat]), number(captures), number(sixes),
                           number(stats_.rolls[seat.seat]));
     }
-    return QStringLiteral(u"پس از %1 نوبت — ").arg(number(turns)) + parts.join(QStringLiteral(u"؛ "));
+    return QCoreApplication::translate("GamePicture", "پس از %1 نوبت — ").arg(number(turns))
+           + parts.join(QCoreApplication::translate("GamePicture", "؛ "));
 }
 
 void GamePicture::paintEvent(QPaintEvent *)
@@ -61,16 +64,19 @@ void GamePicture::paintEvent(QPaintEvent *)
     p.fillRect(rect(), QColor(245, 249, 255));
     const QRectF all = QRectF(rect()).adjusted(12, 12, -12, -12);
     const qreal tallyWidth = all.width() * 0.36;
-    // Right to left, as the interface reads: progress first.
-    drawProgress(p, QRectF(all.left() + tallyWidth + 16, all.top(), all.width() - tallyWidth - 16, all.height()));
-    drawTally(p, QRectF(all.left(), all.top(), tallyWidth, all.height()));
+    // In the order the interface reads (right to left in Persian): progress first.
+    const bool leftToRight = layoutDirection() == Qt::LeftToRight;
+    const qreal progressWidth = all.width() - tallyWidth - 16;
+    drawProgress(p, QRectF(leftToRight ? all.left() : all.left() + tallyWidth + 16, all.top(), progressWidth,
+                           all.height()));
+    drawTally(p, QRectF(leftToRight ? all.right() - tallyWidth : all.left(), all.top(), tallyWidth, all.height()));
 }
 
 void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
 {
     p.setPen(Qt::black);
     const QRectF title(area.left(), area.top(), area.width(), 20);
-    p.drawText(title, Qt::AlignCenter, QStringLiteral(u"پیشروی در هر نوبت"));
+    p.drawText(title, Qt::AlignCenter, QCoreApplication::translate("GamePicture", "پیشروی در هر نوبت"));
     const QRectF plot = area.adjusted(34, 26, -4, -40);
     p.setPen(QColor(200, 205, 215));
     p.drawRect(plot);
@@ -87,7 +93,8 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
     }
     p.drawText(
         QRectF(plot.left(), plot.bottom() + 2, plot.width(), 16), Qt::AlignCenter,
-        QStringLiteral(u"نوبت ۰ تا %1 — محور عمودی: مهره‌های به خانه رسیده")
+        QCoreApplication::translate(
+            "GamePicture", "نوبت ۰ تا %1 — محور عمودی: مهره‌های به خانه رسیده")
             .arg(number(turns)));
     for (int s : stats_.seats) {
         QPainterPath line(at(0, 0));
@@ -116,14 +123,15 @@ void GamePicture::drawProgress(QPainter &p, const QRectF &area) const
     }
     p.setPen(Qt::black);
     p.drawText(QRectF(plot.left(), plot.bottom() + 20, x - plot.left(), 16), Qt::AlignLeft,
-               QStringLiteral(u"✕ زدن مهره"));
+               QCoreApplication::translate("GamePicture", "✕ زدن مهره"));
 }
 
 void GamePicture::drawTally(QPainter &p, const QRectF &area) const
 {
     p.setPen(Qt::black);
     p.drawText(QRectF(area.left(), area.top(), area.width(), 20), Qt::AlignCenter,
-               QStringLiteral(u"تاس‌ها: هر عدد، و خط آنچه تاس درست می‌دهد"));
+               QCoreApplication::translate(
+                   "GamePicture", "تاس‌ها: هر عدد، و خط آنچه تاس درست می‌دهد"));
     const int seats = int(stats_.seats.size());
     const qreal rowHeight = (area.height() - 26) / std::max(1, seats);
     int most = 1;
@@ -135,14 +143,14 @@ void GamePicture::drawTally(QPainter &p, const QRectF &area) const
         const QRectF row(area.left(), area.top() + 26 + i * rowHeight, area.width(), rowHeight - 6);
         p.setPen(SeatColours[s]);
         p.drawText(QRectF(row.left(), row.top(), row.width(), 14), Qt::AlignRight,
-                   QStringLiteral(u"%1 — %2 تاس")
+                   QCoreApplication::translate("GamePicture", "%1 — %2 تاس")
                        .arg(game_.seat(s) ? game_.seat(s)->name : QString(), number(stats_.rolls[s])));
         const QRectF bars = row.adjusted(4, 16, -4, -16);
         const qreal slot = bars.width() / 6;
         const qreal expected = stats_.rolls[s] / 6.0;
         for (int f = 1; f <= 6; ++f) {
-            // Face 1 on the right, as the interface reads.
-            const qreal left = bars.right() - f * slot;
+            // Face 1 first, as the interface reads (on the right in Persian).
+            const qreal left = layoutDirection() == Qt::LeftToRight ? bars.left() + (f - 1) * slot : bars.right() - f * slot;
             const qreal h = bars.height() * stats_.faces[s][f] / most;
             p.fillRect(QRectF(left + 3, bars.bottom() - h, slot - 6, h), SeatColours[s].lighter(130));
             p.setPen(Qt::black);

@@ -5,13 +5,20 @@
 #include "saved_games.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace tavrin {
 
 namespace {
-const QString LostText = QStringLiteral(".ارتباط با سرور قطع شد");
-const QString BrokenHostText = QStringLiteral(".ميزبان پيام نادرستي فرستاد و بازي قطع شد");
+QString lostText()
+{
+    return QCoreApplication::translate("GuestBoard", ".ارتباط با سرور قطع شد");
+}
+QString brokenHostText()
+{
+    return QCoreApplication::translate("GuestBoard", ".ميزبان پيام نادرستي فرستاد و بازي قطع شد");
+}
 } // namespace
 
 GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
@@ -41,7 +48,7 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
         emit starting();
     });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
-    connect(&session_, &GuestSession::hostBroken, this, [this] { leaveWithMessage(BrokenHostText, ProgramName); });
+    connect(&session_, &GuestSession::hostBroken, this, [this] { leaveWithMessage(brokenHostText(), ProgramName); });
     connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));
     });
@@ -81,7 +88,7 @@ void GuestBoard::connectionLost(LinkPhase phase)
     }
     if (phase != LinkPhase::Activating && phase != LinkPhase::Started)
         return;
-    leaveWithMessage(LostText, QStringLiteral("Disconnect ") + QChar(char(phase)));
+    leaveWithMessage(lostText(), QStringLiteral("Disconnect ") + QChar(char(phase)));
 }
 
 void GuestBoard::leaveWithMessage(const QString &text, const QString &title)

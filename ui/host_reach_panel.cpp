@@ -1,6 +1,7 @@
 #include "host_reach_panel.h"
 
 #include "invite_code.h"
+#include "language.h"
 #include "window_services.h"
 
 #include <QClipboard>
@@ -17,15 +18,39 @@ namespace tavrin {
 
 namespace {
 
-const QString MappingText = QStringLiteral("درحال باز كردن درگاه در مسيرياب");
-const QString MappedText = QStringLiteral("مسيرياب درگاه را باز كرد:");
-const QString NoAnswerText = QStringLiteral("مسيرياب پاسخ نداد.");
-const QString MappingOffText = QStringLiteral("باز كردن درگاه خاموش است.");
+QString mappingText()
+{
+    return QCoreApplication::translate("HostReachPanel", "درحال باز كردن درگاه در مسيرياب");
+}
+QString mappedText()
+{
+    return QCoreApplication::translate("HostReachPanel", "مسيرياب درگاه را باز كرد:");
+}
+QString noAnswerText()
+{
+    return QCoreApplication::translate("HostReachPanel", "مسيرياب پاسخ نداد.");
+}
+QString mappingOffText()
+{
+    return QCoreApplication::translate("HostReachPanel", "باز كردن درگاه خاموش است.");
+}
 // %1: the port.
-const QString ByHandText = QStringLiteral("درگاه %1 را در مسيرياب به اين رايانه باز كنيد.");
-const QString CopyText = QStringLiteral("رونوشت");
-const QString CopyName = QStringLiteral("رونوشت كد دعوت");
-const QString CodeName = QStringLiteral("كد دعوت");
+QString byHandText()
+{
+    return QCoreApplication::translate("HostReachPanel", "درگاه %1 را در مسيرياب به اين رايانه باز كنيد.");
+}
+QString copyText()
+{
+    return QCoreApplication::translate("HostReachPanel", "رونوشت");
+}
+QString copyName()
+{
+    return QCoreApplication::translate("HostReachPanel", "رونوشت كد دعوت");
+}
+QString codeName()
+{
+    return QCoreApplication::translate("HostReachPanel", "كد دعوت");
+}
 // The ground of the side panel's box, so the dots underneath do not show through.
 const QColor Ground(238, 247, 254);
 
@@ -51,17 +76,17 @@ HostReachPanel::HostReachPanel(const Board &board, Scheduler &scheduler, QWidget
     setPalette(ground);
 
     status_ = smallLabel(this, 7.5);
-    status_->setLayoutDirection(Qt::RightToLeft);
+    status_->setLayoutDirection(textDirection());
     detail_ = smallLabel(this, 7.5);
     code_label_ = smallLabel(this, 7.5);
     code_label_->setLayoutDirection(Qt::LeftToRight);
     code_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    code_label_->setAccessibleName(CodeName);
+    code_label_->setAccessibleName(codeName());
     code_label_->setForegroundRole(QPalette::Link);
-    copy_ = new QPushButton(CopyText, this);
+    copy_ = new QPushButton(copyText(), this);
     copy_->setObjectName(QStringLiteral("cmdCopyCode"));
     copy_->setFont(interfaceFont(7.5));
-    copy_->setAccessibleName(CopyName);
+    copy_->setAccessibleName(copyName());
     copy_->setFocusPolicy(Qt::StrongFocus);
     copy_->setFixedSize(64, 18);
     connect(copy_, &QPushButton::clicked, this, [this] {
@@ -105,7 +130,7 @@ void HostReachPanel::start(quint16 port, const QString &localAddress, bool mappi
     port_ = port;
     showCode(localAddress, port);
     if (mapping) {
-        status_->setText(MappingText);
+        status_->setText(mappingText());
         detail_->setText(QString());
         if (!mapper_) {
             const QString file = leaseFile();
@@ -131,15 +156,15 @@ void HostReachPanel::stop()
 
 void HostReachPanel::showMapped(const QString &address, quint16 port)
 {
-    status_->setText(MappedText);
+    status_->setText(mappedText());
     detail_->setText(QStringLiteral("\u2066%1:%2\u2069").arg(address).arg(port));
     showCode(address, port);
 }
 
 void HostReachPanel::showUnmapped(bool tried)
 {
-    status_->setText(tried ? NoAnswerText : MappingOffText);
-    detail_->setText(ByHandText.arg(port_));
+    status_->setText(tried ? noAnswerText() : mappingOffText());
+    detail_->setText(byHandText().arg(port_));
 }
 
 void HostReachPanel::showCode(const QString &address, quint16 port)

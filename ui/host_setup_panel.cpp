@@ -17,11 +17,13 @@
 #include "board_accessibility.h"
 #include "game_setup.h"
 #include "host_board.h"
+#include "language.h"
 #include "protocol.h"
 #include "window_look.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -50,19 +52,21 @@ HostSetupPanel::HostSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setLayoutDirection(Qt::LeftToRight);
 
     // Aligned with the captions' right edge, like the name's caption.
-    QLabel *computersCaption = addTextLabel(QStringLiteral("lblHComputers"), QStringLiteral("تعداد رايانه:"),
-                                            {twipRect(5865, 480, 585, 240).right() - 69, 11, 70, 16});
+    QLabel *computersCaption =
+        addTextLabel(QStringLiteral("lblHComputers"), QCoreApplication::translate("HostSetupPanel", "تعداد رايانه:"),
+                     {twipRect(5865, 480, 585, 240).right() - 69, 11, 70, 16});
     computersCaption->resize(computersCaption->width(), StripCaptionHeight);
     computers_ = new QSpinBox(this);
     computers_->setObjectName(QStringLiteral("spnHComputers"));
-    computers_->setLayoutDirection(Qt::RightToLeft);
+    computers_->setLayoutDirection(textDirection());
     computers_->setAlignment(Qt::AlignCenter);
     computers_->setRange(0, playerCount() - 1);
     computers_->setGeometry(computersCaption->x() - 44, 10, 40, 18);
-    computers_->setToolTip(QStringLiteral("رايانه"));
-    computers_->setAccessibleName(QStringLiteral("تعداد رايانه"));
+    computers_->setToolTip(QCoreApplication::translate("HostSetupPanel", "رايانه"));
+    computers_->setAccessibleName(QCoreApplication::translate("HostSetupPanel", "تعداد رايانه"));
     computersCaption->setBuddy(computers_);
-    name_->setAccessibleName(QStringLiteral("نام بازيكن ميزبان ") + speech::colourName(1));
+    name_->setAccessibleName(
+        QCoreApplication::translate("HostSetupPanel", "نام بازيكن ميزبان %1").arg(speech::colourName(1)));
     // Always enabled: without computer seats it still says how well the
     // computer plays the seat of a guest who leaves during play.
     strength_.moveTo(computers_->x() - 10); // left of the computer count
@@ -92,7 +96,8 @@ void HostSetupPanel::setComputerCount(int count)
 void HostSetupPanel::showAddresses(const QStringList &addresses)
 {
     address_->setText(addresses.value(0));
-    address_->setAccessibleName(QStringLiteral("نشاني ميزبان ") + addresses.value(0));
+    address_->setAccessibleName(
+        QCoreApplication::translate("HostSetupPanel", "نشاني ميزبان %1").arg(addresses.value(0)));
     address_->setToolTip(addresses.mid(1).join(u'\n'));
 }
 
@@ -101,7 +106,7 @@ void HostSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(setup_text::SettingUp, [this] { setUpGame(); });
+    beginStart(setup_text::settingUp(), [this] { setUpGame(); });
 }
 
 void HostSetupPanel::setUpGame()
@@ -118,7 +123,7 @@ void HostSetupPanel::setUpGame()
     // The port box's text counts whether the box is enabled or not.
     const std::optional<int> port = readPort(port_.box->text());
     if (!port) {
-        failed(setup_text::PortError);
+        failed(setup_text::portError());
         return;
     }
     setUpHostGame(records, playerCount(), name_->text(), *port);
@@ -143,12 +148,12 @@ void HostSetupPanel::listened(bool listening)
     if (flow_ != Flow::Listening)
         return;
     if (!listening) {
-        failed(setup_text::ConnectError); // the board stays loaded and hidden
+        failed(setup_text::connectError()); // the board stays loaded and hidden
         return;
     }
     board_->showSeats();
     flow_ = Flow::Ready;
-    handOverAfterPause(setup_text::Ready, board_, [this] {
+    handOverAfterPause(setup_text::ready(), board_, [this] {
         board_ = nullptr;
         flow_ = Flow::Idle;
     });

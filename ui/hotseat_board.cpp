@@ -3,10 +3,12 @@
 #include "hotseat_board.h"
 
 #include "game_setup.h"
+#include "language.h"
 #include "saved_games.h"
 #include "saved_seat_input.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -41,7 +43,7 @@ void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t see
     computerSeats_[seat] = ComputerSeat{strength, seed};
     QPushButton *button = rollButton(seat);
     button->setEnabled(false);
-    button->setToolTip(QStringLiteral("رايانه"));
+    button->setToolTip(QCoreApplication::translate("HotseatBoard", "رايانه"));
     // It takes no input, but it is the computer's button, not a dead one:
     // it keeps the lettering of a live button, and the turn marks say who
     // plays.
@@ -49,7 +51,8 @@ void HotSeatBoard::playByComputer(int seat, Strength strength, std::uint64_t see
     for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::WindowText})
         palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     button->setPalette(palette);
-    button->setAccessibleDescription(QStringLiteral(u"رايانه براي اين جايگاه تاس مي\u200cاندازد"));
+    button->setAccessibleDescription(QCoreApplication::translate(
+        "HotseatBoard", "رايانه براي اين جايگاه تاس مي‌اندازد"));
 }
 
 void HotSeatBoard::startGame()
@@ -123,8 +126,10 @@ void HotSeatBoard::keepGame(const QString &path, GameFile game)
     // The game goes on in memory; the player learns once that it is not
     // being kept.
     connect(saver_.get(), &GameSaver::writeFailed, this, [this](const QString &reason) {
-        windowServices().messageBox(this, QStringLiteral(u"این بازی ذخیره نمی‌شود: %1").arg(reason),
-                                    WindowServices::Icon::Warning);
+        windowServices().messageBox(
+            this,
+            QCoreApplication::translate("HotseatBoard", "این بازی ذخیره نمی‌شود: %1").arg(reason),
+            WindowServices::Icon::Warning);
     });
 }
 
@@ -141,8 +146,8 @@ void HotSeatBoard::showPicture()
     }
     picture_ = new GamePicture(game);
     picture_->setAttribute(Qt::WA_DeleteOnClose);
-    picture_->setLayoutDirection(Qt::RightToLeft);
-    picture_->setWindowTitle(QStringLiteral(u"نمودار بازی"));
+    picture_->setLayoutDirection(textDirection());
+    picture_->setWindowTitle(QCoreApplication::translate("HotseatBoard", "نمودار بازی"));
     picture_->setWindowIcon(windowIcon());
     picture_->resize(picture_->sizeHint());
     picture_->show();

@@ -11,7 +11,9 @@ class AboutPanel : public MenuPanel {
 public:
     static constexpr int Index = 4;
 
-    // The credits ("lblAMessage") and OK ("cmdAOk"), which closes the panel.
+    // The credits ("lblAMessage") and OK ("cmdAOk"), which closes the panel;
+    // at the left of Cancel's place, the other language by its own name
+    // ("cmdALanguage"), which changes to it.
     AboutPanel(MenuLink &menu, QWidget *parent);
 
 protected:

@@ -1,5 +1,6 @@
 #include "invite_paste.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace tavrin {
@@ -35,15 +36,15 @@ QString InvitePaste::faultText(invite_code::Fault fault)
     case Fault::None:
         return {};
     case Fault::Characters:
-        return QStringLiteral("كد دعوت حرف نادرست دارد");
+        return QCoreApplication::translate("InvitePaste", "كد دعوت حرف نادرست دارد");
     case Fault::Length:
-        return QStringLiteral("كد دعوت ناقص است");
+        return QCoreApplication::translate("InvitePaste", "كد دعوت ناقص است");
     case Fault::Form:
     case Fault::Check:
     case Fault::Port:
         break;
     }
-    return QStringLiteral("كد دعوت نادرست است");
+    return QCoreApplication::translate("InvitePaste", "كد دعوت نادرست است");
 }
 
 } // namespace tavrin

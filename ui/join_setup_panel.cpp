@@ -15,6 +15,7 @@
 #include "window_look.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -25,11 +26,26 @@ namespace {
 const QString DefaultName = QStringLiteral("علي");
 const QString GuestName = QStringLiteral("ميهمان");
 const QString LoopbackHost = QStringLiteral("127.0.0.1");
-const QString ConnectingText = QStringLiteral("درحال اتصال");
-const QString IdentifyingText = QStringLiteral("درحال شناسايي");
-const QString WaitingText = QStringLiteral("در انتظار شروع بازي");
-const QString LostText = QStringLiteral("ارتباط با سرور قطع شد");
-const QString StartingText = QStringLiteral("شروع بازي");
+QString connectingText()
+{
+    return QCoreApplication::translate("JoinSetupPanel", "درحال اتصال");
+}
+QString identifyingText()
+{
+    return QCoreApplication::translate("JoinSetupPanel", "درحال شناسايي");
+}
+QString waitingText()
+{
+    return QCoreApplication::translate("JoinSetupPanel", "در انتظار شروع بازي");
+}
+QString lostText()
+{
+    return QCoreApplication::translate("JoinSetupPanel", "ارتباط با سرور قطع شد");
+}
+QString startingText()
+{
+    return QCoreApplication::translate("JoinSetupPanel", "شروع بازي");
+}
 
 } // namespace
 
@@ -47,8 +63,8 @@ JoinSetupPanel::JoinSetupPanel(MenuLink &menu, QWidget *parent)
     address_->setLayoutDirection(Qt::LeftToRight);
     address_->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
 
-    name_->setAccessibleName(QStringLiteral("نام بازيكن ميهمان"));
-    address_->setAccessibleName(QStringLiteral("نشاني ميزبان"));
+    name_->setAccessibleName(QCoreApplication::translate("JoinSetupPanel", "نام بازيكن ميهمان"));
+    address_->setAccessibleName(QCoreApplication::translate("JoinSetupPanel", "نشاني ميزبان"));
     hostCaption->setBuddy(address_);
     invite_ = new InvitePaste(address_, port_.box, this);
 
@@ -63,7 +79,7 @@ void JoinSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(ConnectingText, [this] { connectStep(); });
+    beginStart(connectingText(), [this] { connectStep(); });
 }
 
 void JoinSetupPanel::failed(const QString &text)
@@ -93,7 +109,7 @@ void JoinSetupPanel::connectStep()
 
     const std::optional<int> port = readPort(port_.box->text());
     if (!port) {
-        failed(setup_text::PortError);
+        failed(setup_text::portError());
         return;
     }
     setUpGuestGame(records, *port);
@@ -112,24 +128,24 @@ void JoinSetupPanel::connectDone(bool connected)
     if (flow_ != Flow::Connecting)
         return;
     if (!connected) {
-        failed(setup_text::ConnectError);
+        failed(setup_text::connectError());
         return;
     }
     flow_ = Flow::Waiting;
     // The host may have answered during the wait; its answer is the later
     // fact and stays on show.
     if (!answered_)
-        setStatus(IdentifyingText, StatusColour::Pending);
+        setStatus(identifyingText(), StatusColour::Pending);
 }
 
 void JoinSetupPanel::connectJoin(bool connected)
 {
     if (!connected) {
-        failed(LostText);
+        failed(lostText());
         return;
     }
     answered_ = true;
-    setStatus(WaitingText, StatusColour::Success);
+    setStatus(waitingText(), StatusColour::Success);
 }
 
 void JoinSetupPanel::startJoin()
@@ -141,7 +157,7 @@ void JoinSetupPanel::startJoin()
     board->showSeats();
     // The board stays the program's guest board: a lost connection during
     // play brings a new menu, whose Cancel closes it.
-    handOverAfterPause(StartingText, board, [this] { flow_ = Flow::Idle; });
+    handOverAfterPause(startingText(), board, [this] { flow_ = Flow::Idle; });
 }
 
 void JoinSetupPanel::cancel()

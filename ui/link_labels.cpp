@@ -1,30 +1,38 @@
 // The connection-state texts and their colours.
 #include "link_labels.h"
 
+#include <QCoreApplication>
+
 namespace tavrin {
+
+QString idleText()
+{
+    return QCoreApplication::translate("LinkLabels", "غيرفعال");
+}
 
 LinkLabel linkLabel(int code, bool present)
 {
-    const LinkLabel active{QStringLiteral("فعال شد"), StatusColour::Success};
+    const LinkLabel active{QCoreApplication::translate("LinkLabels", "فعال شد"), StatusColour::Success};
     switch (code) {
     case 0:
         return present ? active : idleLinkLabel();
     case 1:
-        return {QStringLiteral("ارتباط باز شد"), StatusColour::Socket};
+        return {QCoreApplication::translate("LinkLabels", "ارتباط باز شد"), StatusColour::Socket};
     case 2:
-        return {QStringLiteral("درحال فراخواني"), StatusColour::Busy};
+        return {QCoreApplication::translate("LinkLabels", "درحال فراخواني"), StatusColour::Busy};
     case 3:
-        return {QStringLiteral("ارتباط معلق شد"), StatusColour::Socket};
+        return {QCoreApplication::translate("LinkLabels", "ارتباط معلق شد"), StatusColour::Socket};
     case 4:
-        return {QStringLiteral("درحال تصميم گيري"), StatusColour::Socket};
+        return {QCoreApplication::translate("LinkLabels", "درحال تصميم گيري"), StatusColour::Socket};
     case 5:
-        return {QStringLiteral("تصميم گيري شد"), StatusColour::Socket};
+        return {QCoreApplication::translate("LinkLabels", "تصميم گيري شد"), StatusColour::Socket};
     case 6:
-        return {QStringLiteral("درحال اتصال"), StatusColour::Busy};
+        return {QCoreApplication::translate("LinkLabels", "درحال اتصال"), StatusColour::Busy};
     case 7:
-        return present ? active : LinkLabel{QStringLiteral("متصل شد"), StatusColour::Pending};
+        return present ? active
+                       : LinkLabel{QCoreApplication::translate("LinkLabels", "متصل شد"), StatusColour::Pending};
     case 9:
-        return {QStringLiteral("ارتباط خطا دارد"), StatusColour::Failure};
+        return {QCoreApplication::translate("LinkLabels", "ارتباط خطا دارد"), StatusColour::Failure};
     default:
         return {QString(), StatusColour::Unknown};
     }
@@ -32,12 +40,12 @@ LinkLabel linkLabel(int code, bool present)
 
 LinkLabel idleLinkLabel()
 {
-    return {IdleText, StatusColour::Idle};
+    return {idleText(), StatusColour::Idle};
 }
 
 LinkLabel computerLinkLabel()
 {
-    return {QStringLiteral("رايانه بازي مي‌كند"), StatusColour::Computer};
+    return {QCoreApplication::translate("LinkLabels", "رايانه بازي مي‌كند"), StatusColour::Computer};
 }
 
 LinkLabel linkLabel(const SeatLink &link)

@@ -23,7 +23,7 @@ inline const QColor Computer(31, 78, 156); // the computer plays the seat (the c
 } // namespace StatusColour
 
 // The text every status starts with, and returns to when nothing runs.
-inline const QString IdleText = QStringLiteral("غيرفعال");
+QString idleText();
 
 struct LinkLabel {
     QString text;

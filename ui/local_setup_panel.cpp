@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -92,15 +93,16 @@ LocalSetupPanel::LocalSetupPanel(MenuLink &menu, QWidget *parent)
                                 twipRect(3600, 1040, 2055, 375),
                                 twipRect(480, 1040, 2055, 375)};
     for (int i = 1; i <= 4; ++i) {
-        nameLabels_[i] = addTextLabel(QStringLiteral("lblPName%1").arg(i),
-                                      DefaultPlayerName + QString::number(i) + u':', labelPlaces[i]);
+        nameLabels_[i] =
+            addTextLabel(QStringLiteral("lblPName%1").arg(i),
+                         QCoreApplication::translate("LocalSetupPanel", "بازيكن%1:").arg(i), labelPlaces[i]);
         nameBoxes_[i] = addNameBox(this, QStringLiteral("txtPName%1").arg(i), DefaultNames[i], boxPlaces[i]);
         nameLabels_[i]->setBuddy(nameBoxes_[i]);
 
-        QAction *toggle = new QAction(ComputerName, nameBoxes_[i]);
+        QAction *toggle = new QAction(QCoreApplication::translate("LocalSetupPanel", "رايانه"), nameBoxes_[i]);
         toggle->setObjectName(QStringLiteral("actPComputer%1").arg(i));
         toggle->setCheckable(true);
-        toggle->setToolTip(ComputerName);
+        toggle->setToolTip(toggle->text());
         // The box reads right to left: its trailing end is the left one.
         nameBoxes_[i]->addAction(toggle, QLineEdit::TrailingPosition);
         connect(toggle, &QAction::toggled, this, [this, i] {
@@ -140,10 +142,10 @@ void LocalSetupPanel::nameSeats()
 {
     const int n = playerCount();
     for (int i = 1; i <= 4; ++i) {
-        const QString seat = DefaultPlayerName + QString::number(i)
+        const QString seat = QCoreApplication::translate("LocalSetupPanel", "بازيكن%1").arg(i)
                              + (i <= n ? u' ' + speech::colourName(seatOfPlayer(n, i)) : QString());
-        nameBoxes_[i]->setAccessibleName(QStringLiteral("نام ") + seat);
-        computerButtons_[i]->setAccessibleName(ComputerName + u' ' + seat);
+        nameBoxes_[i]->setAccessibleName(QCoreApplication::translate("LocalSetupPanel", "نام %1").arg(seat));
+        computerButtons_[i]->setAccessibleName(QCoreApplication::translate("LocalSetupPanel", "رايانه %1").arg(seat));
     }
 }
 
@@ -203,7 +205,7 @@ void LocalSetupPanel::start()
     if (flow_ != Flow::Idle)
         return;
     flow_ = Flow::Pausing;
-    beginStart(setup_text::SettingUp, [this] { loadBoard(); });
+    beginStart(setup_text::settingUp(), [this] { loadBoard(); });
 }
 
 void LocalSetupPanel::loadBoard()
@@ -241,7 +243,7 @@ void LocalSetupPanel::startBoard()
 {
     board_->startGame();
     flow_ = Flow::BoardStarted;
-    handOverAfterPause(setup_text::Ready, board_, [this] {
+    handOverAfterPause(setup_text::ready(), board_, [this] {
         board_ = nullptr;
         flow_ = Flow::Idle;
     });

@@ -4,9 +4,11 @@
 #include "host_setup_panel.h"
 #include "info_panels.h"
 #include "join_setup_panel.h"
+#include "language.h"
 #include "local_setup_panel.h"
 #include "menu_accessibility.h"
 #include "pictures.h"
+#include "preferences.h"
 #include "records.h"
 #include "socket_link.h"
 #include "window_look.h"
@@ -14,6 +16,7 @@
 
 #include <QAccessible>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -37,8 +40,13 @@ constexpr int EntryTwips[MainMenu::EntryCount + 1][4] = {
 };
 
 // The captions drawn on the picture, which are also the entries' names.
-const char16_t *const EntryNames[MainMenu::EntryCount + 1] = {
-    u"", u"بازي محلي", u"ايجاد ميزبان", u"اتصال به ميزبان", u"درباره بازي", u"خروج",
+const char *const EntryNames[MainMenu::EntryCount + 1] = {
+    "",
+    QT_TRANSLATE_NOOP("MainMenu", "بازي محلي"),
+    QT_TRANSLATE_NOOP("MainMenu", "ايجاد ميزبان"),
+    QT_TRANSLATE_NOOP("MainMenu", "اتصال به ميزبان"),
+    QT_TRANSLATE_NOOP("MainMenu", "درباره بازي"),
+    QT_TRANSLATE_NOOP("MainMenu", "خروج"),
 };
 
 bool strictlyInside(const QRect &area, QPoint p)
@@ -85,7 +93,7 @@ QRect MainMenu::entryArea(int i)
 
 QString MainMenu::entryName(int i)
 {
-    return QString::fromUtf16(EntryNames[i]);
+    return QCoreApplication::translate("MainMenu", EntryNames[i]);
 }
 
 MenuPanel *MainMenu::panel(int i)
@@ -239,6 +247,30 @@ void MainMenu::handOver(QWidget *board)
     close();
 }
 
+void MainMenu::changeLanguage(const QString &code)
+{
+    const auto language = languageFromCode(code);
+    if (!language)
+        return;
+    applyLanguage(*language);
+    preferences().setLanguage(code);
+    // The button that asked is in the about panel: the old panels go once
+    // its click is over, the new ones are built on demand in the new
+    // language and direction, and the menu picture is drawn in it.
+    const bool fromKeyboard = openedFromKeyboard_;
+    for (MenuPanel *&old : panels_) {
+        if (old) {
+            old->hide();
+            old->deleteLater();
+        }
+        old = nullptr;
+    }
+    panelOpen_ = false;
+    picture_ = QPixmap();
+    update();
+    openEntry(AboutPanel::Index, fromKeyboard);
+}
+
 void MainMenu::showTint(int i, bool shown)
 {
     if (tinted_[i] == shown)
@@ -285,7 +317,7 @@ const QPixmap &MainMenu::picture()
 {
     const qreal dpr = devicePixelRatioF();
     if (picture_.isNull() || picture_.devicePixelRatio() != dpr)
-        picture_ = loadPicture(QStringLiteral(":/menu/menu.svg"), MenuSize, dpr);
+        picture_ = loadPicture(localPicture(QStringLiteral(":/menu/menu.svg")), MenuSize, dpr);
     return picture_;
 }
 

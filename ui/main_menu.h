@@ -72,6 +72,7 @@ public:
     MenuServices &services() override { return services_; }
     void closePanel(int index) override;
     void handOver(QWidget *board) override;
+    void changeLanguage(const QString &code) override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,6 +1,7 @@
 // The common frame of the main menu's panels.
 #include "menu_panel.h"
 
+#include "language.h"
 #include "window_look.h"
 
 #include <QKeyEvent>
@@ -55,10 +56,17 @@ QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QR
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(name);
-    label->setLayoutDirection(Qt::RightToLeft);
-    label->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
+    label->setLayoutDirection(textDirection());
+    label->setAlignment(readingStart() | Qt::AlignTop);
     QRect sized(QPoint(), label->sizeHint());
-    sized.moveTopRight(place.topRight());
+    // A caption starts where its language reads from: the place's right
+    // edge, or in a left-to-right language its left edge, unless it is wider
+    // than the place, when it keeps the right edge and grows over the
+    // field beside it rather than out of the panel.
+    if (textDirection() == Qt::LeftToRight && sized.width() <= place.width())
+        sized.moveTopLeft(place.topLeft());
+    else
+        sized.moveTopRight(place.topRight());
     label->setGeometry(sized);
     return label;
 }
@@ -67,7 +75,7 @@ QLabel *MenuPanel::addStatusLabel(const QString &name, QRect place)
 {
     auto *label = new QLabel(this);
     label->setObjectName(name);
-    label->setLayoutDirection(Qt::RightToLeft);
+    label->setLayoutDirection(textDirection());
     label->setAlignment(Qt::AlignCenter);
     label->setGeometry(place);
     return label;

@@ -45,13 +45,17 @@ public:
     // Shows `board`, clears the menu's end-on-close flag and closes the
     // menu, so the program lives on in the board window.
     virtual void handOver(QWidget *board) = 0;
+    // Makes `code` ("fa", "en") the program's language, remembers it in the
+    // preferences and builds the panels anew in it, the about panel open.
+    virtual void changeLanguage(const QString &code) = 0;
 };
 
 // Puts `text` in `colour` into a status label.
 void showStatus(QLabel *label, const QString &text, const QColor &colour);
 
-// A right-to-left caption of `parent` named `name` that keeps the right edge
-// and the top of `place` and takes the size its text needs.
+// A caption of `parent` named `name`, in the language's direction, that
+// keeps the top of `place` and the edge its language reads from and takes
+// the size its text needs.
 QLabel *addCaption(QWidget *parent, const QString &name, const QString &text, QRect place);
 
 // One of the five panels fraStart(1..5): all stand at the same place over

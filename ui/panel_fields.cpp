@@ -2,6 +2,7 @@
 // decimal (no floating-point rounding).
 #include "panel_fields.h"
 
+#include "language.h"
 #include "menu_accessibility.h"
 #include "menu_panel.h"
 #include "window_look.h"
@@ -98,15 +99,15 @@ QLineEdit *addNameBox(QWidget *panel, const QString &name, const QString &text, 
     box->setObjectName(name);
     box->setGeometry(place);
     box->setMaxLength(10);
-    box->setLayoutDirection(Qt::RightToLeft);
+    box->setLayoutDirection(textDirection());
     box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     return box;
 }
 
 QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text)
 {
-    QLabel *caption = addCaption(panel, QStringLiteral("lbl%1Name").arg(letter), QStringLiteral("بازيكن:"),
-                                 twipRect(5865, 480, 585, 240));
+    QLabel *caption = addCaption(panel, QStringLiteral("lbl%1Name").arg(letter),
+                                 QCoreApplication::translate("PanelFields", "بازيكن:"), twipRect(5865, 480, 585, 240));
     QLineEdit *box = addNameBox(panel, QStringLiteral("txt%1Name").arg(letter), text, twipRect(2880, 440, 2895, 375));
     caption->setBuddy(box);
     return box;
@@ -114,31 +115,31 @@ QLineEdit *addPlayerNameRow(QWidget *panel, QChar letter, const QString &text)
 
 QLabel *addHostCaption(QWidget *panel, QChar letter)
 {
-    return addCaption(panel, QStringLiteral("lbl%1Host").arg(letter), QStringLiteral("ميزبان:"),
-                      twipRect(5865, 1080, 585, 240));
+    return addCaption(panel, QStringLiteral("lbl%1Host").arg(letter),
+                      QCoreApplication::translate("PanelFields", "ميزبان:"), twipRect(5865, 1080, 585, 240));
 }
 
 PortFields addPortFields(QWidget *panel, QChar letter)
 {
     PortFields fields;
-    fields.check = new QCheckBox(QStringLiteral("درگاه:"), panel);
+    fields.check = new QCheckBox(QCoreApplication::translate("PanelFields", "درگاه:"), panel);
     fields.check->setObjectName(QStringLiteral("chk%1Port").arg(letter));
     fields.check->setGeometry(twipRect(1720, 480, 815, 255));
-    fields.check->setLayoutDirection(Qt::RightToLeft);
+    fields.check->setLayoutDirection(textDirection());
     fields.check->setAutoFillBackground(true);
     QPalette ground = fields.check->palette();
     ground.setColor(QPalette::Window, MenuPanel::Ground);
     fields.check->setPalette(ground);
-    fields.check->setAccessibleName(QStringLiteral("تعيين درگاه"));
+    fields.check->setAccessibleName(QCoreApplication::translate("PanelFields", "تعيين درگاه"));
 
     fields.box = new QLineEdit(QString::number(DefaultPort), panel);
     fields.box->setObjectName(QStringLiteral("txt%1Port").arg(letter));
     fields.box->setGeometry(twipRect(480, 440, 1215, 375));
     fields.box->setMaxLength(5);
-    fields.box->setLayoutDirection(Qt::RightToLeft);
+    fields.box->setLayoutDirection(textDirection());
     fields.box->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     fields.box->setEnabled(false);
-    fields.box->setAccessibleName(QStringLiteral("شماره درگاه"));
+    fields.box->setAccessibleName(QCoreApplication::translate("PanelFields", "شماره درگاه"));
 
     QLineEdit *box = fields.box;
     QCheckBox *check = fields.check;
@@ -155,8 +156,8 @@ void PortFields::reset()
 
 CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)> changed)
 {
-    caption_ = addCaption(panel, QStringLiteral("lbl%1Count").arg(letter), QStringLiteral("تعداد بازيكن:"),
-                          twipRect(5400, 1720, 1035, 240));
+    caption_ = addCaption(panel, QStringLiteral("lbl%1Count").arg(letter),
+                          QCoreApplication::translate("PanelFields", "تعداد بازيكن:"), twipRect(5400, 1720, 1035, 240));
 
     count_ = new QLineEdit(QStringLiteral("4"), panel);
     count_->setObjectName(QStringLiteral("txt%1Count").arg(letter));
@@ -165,7 +166,7 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     count_->setMaxLength(1);
     count_->setReadOnly(true);
     count_->setFocusPolicy(Qt::NoFocus);
-    count_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
+    count_->setAccessibleName(QCoreApplication::translate("PanelFields", "تعداد بازيكن"));
 
     bar_ = new QScrollBar(Qt::Vertical, panel);
     // Marked at once; a screen reader that is running has already been
@@ -182,7 +183,7 @@ CountSpinner::CountSpinner(QWidget *panel, QChar letter, std::function<void(int)
     // To the keyboard and to screen readers the bar is the count itself:
     // up raises it, down lowers it, and it reads 2 to 4.
     frameOnKeyFocus(bar_);
-    bar_->setAccessibleName(QStringLiteral("تعداد بازيكن"));
+    bar_->setAccessibleName(QCoreApplication::translate("PanelFields", "تعداد بازيكن"));
     caption_->setBuddy(bar_);
     QLineEdit *count = count_;
     QObject::connect(bar_, &QScrollBar::valueChanged, count_, [count, changed = std::move(changed)](int value) {
@@ -204,17 +205,17 @@ void CountSpinner::setValue(int count)
 
 StrengthChoice::StrengthChoice(QWidget *panel, QChar letter, int right)
 {
-    caption_ = addCaption(panel, QStringLiteral("lbl%1Level").arg(letter), QStringLiteral("سطح رايانه:"),
-                          {right - 69, 11, 70, 16});
+    caption_ = addCaption(panel, QStringLiteral("lbl%1Level").arg(letter),
+                          QCoreApplication::translate("PanelFields", "سطح رايانه:"), {right - 69, 11, 70, 16});
     caption_->resize(caption_->width(), StripCaptionHeight);
     box_ = new QComboBox(panel);
     box_->setObjectName(QStringLiteral("cbo%1Level").arg(letter));
-    box_->setLayoutDirection(Qt::RightToLeft);
-    box_->addItem(QStringLiteral("آسان"), int(Strength::Easy));
-    box_->addItem(QStringLiteral("معمولي"), int(Strength::Normal));
-    box_->addItem(QStringLiteral("سخت"), int(Strength::Hard));
+    box_->setLayoutDirection(textDirection());
+    box_->addItem(QCoreApplication::translate("PanelFields", "آسان"), int(Strength::Easy));
+    box_->addItem(QCoreApplication::translate("PanelFields", "معمولي"), int(Strength::Normal));
+    box_->addItem(QCoreApplication::translate("PanelFields", "سخت"), int(Strength::Hard));
     box_->setGeometry(caption_->x() - 76, 10, 72, 18);
-    box_->setAccessibleName(QStringLiteral("سطح رايانه"));
+    box_->setAccessibleName(QCoreApplication::translate("PanelFields", "سطح رايانه"));
     caption_->setBuddy(box_);
     setValue(Strength::Normal);
 }

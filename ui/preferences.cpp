@@ -15,6 +15,7 @@ const QString ZoomKey = QStringLiteral("board/zoom");
 const QString PortMappingKey = QStringLiteral("network/portMapping");
 const QString RouterAddressKey = QStringLiteral("network/routerAddress");
 const QString RouterDescriptionKey = QStringLiteral("network/routerDescription");
+const QString LanguageKey = QStringLiteral("ui/language");
 
 void store(const QString &key, const QVariant &value)
 {
@@ -98,6 +99,16 @@ RouterAddress SettingsPreferences::router() const
         router.natPmpGateway.clear();
     router.upnpDescriptionUrl = file.value(RouterDescriptionKey).toString().left(256);
     return router;
+}
+
+QString SettingsPreferences::language() const
+{
+    return QSettings(SettingsOwner, SettingsOwner).value(LanguageKey).toString().left(8);
+}
+
+void SettingsPreferences::setLanguage(const QString &code)
+{
+    store(LanguageKey, code);
 }
 
 Preferences &preferences()

@@ -7,6 +7,8 @@
 
 #include "port_mapping/router_address.h"
 
+#include <QString>
+
 namespace tavrin {
 
 class Preferences {
@@ -28,6 +30,10 @@ public:
     // Where the router is, for a network where it is not found by itself.
     virtual RouterAddress router() const { return router_; }
     virtual void setRouter(const RouterAddress &router) { router_ = router; }
+    // The language the player chose in the program ("fa", "en"), empty
+    // while the desktop's decides.
+    virtual QString language() const { return language_; }
+    virtual void setLanguage(const QString &code) { language_ = code; }
 
 private:
     bool animation_ = false;
@@ -35,6 +41,7 @@ private:
     int zoom_ = 100;
     bool portMapping_ = false;
     RouterAddress router_;
+    QString language_;
 };
 
 // Preferences read from and written to the program's settings file
@@ -42,9 +49,10 @@ private:
 // (default on), board/muted (default off), board/zoom (default 100),
 // network/portMapping (default on), and, only read, network/routerAddress
 // (the router's IPv4 address for NAT-PMP) and network/routerDescription (the
-// URL of its UPnP description), both found on the network when absent. The file is read when a
-// preference is first asked for, by the first board, not at start-up; each
-// change is written at once.
+// URL of its UPnP description), both found on the network when absent, and
+// ui/language, the language chosen in the about panel, read on its own at
+// start-up. The other keys are read when a preference is first asked for,
+// by the first board, not at start-up; each change is written at once.
 class SettingsPreferences final : public Preferences {
 public:
     bool animation() const override;
@@ -56,6 +64,8 @@ public:
     bool portMapping() const override;
     void setPortMapping(bool on) override;
     RouterAddress router() const override;
+    QString language() const override;
+    void setLanguage(const QString &code) override;
 
 private:
     void read() const;

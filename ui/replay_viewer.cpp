@@ -5,9 +5,11 @@
 #include "dice_audit.h"
 #include "game_picture.h"
 #include "game_setup.h"
+#include "language.h"
 #include "window_look.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -34,9 +36,9 @@ private:
     void gameOver() override {}
 };
 
-QString persianNumber(int n)
+QString shownNumber(int n)
 {
-    return QLocale(QLocale::Persian, QLocale::Iran).toString(n);
+    return localLocale().toString(n);
 }
 
 // The audit of the game's dice in the player's words.
@@ -44,16 +46,16 @@ QString diceVerdictText(const DiceAudit &audit, const Records &records)
 {
     switch (audit.verdict) {
     case DiceAudit::Fair:
-        return QStringLiteral(u"تاس منصفانه: %1 پرتاب وارسي شد و همه از زنجيره\u200cهاي تاس پيروي مي\u200cكند")
-            .arg(persianNumber(audit.rolls));
+        return QCoreApplication::translate("ReplayViewer", "تاس منصفانه: %1 پرتاب وارسي شد و همه از زنجيره‌هاي تاس پيروي مي‌كند")
+            .arg(shownNumber(audit.rolls));
     case DiceAudit::Broken:
-        return QStringLiteral(u"تاس نادرست: پرتاب %1 از زنجيره\u200cهاي تاس پيروي نمي\u200cكند؛ مسئول: %2")
-            .arg(persianNumber(audit.roll), speech::playerName(records, audit.seat));
+        return QCoreApplication::translate("ReplayViewer", "تاس نادرست: پرتاب %1 از زنجيره‌هاي تاس پيروي نمي‌كند؛ مسئول: %2")
+            .arg(shownNumber(audit.roll), speech::playerName(records, audit.seat));
     case DiceAudit::NotProvable:
         break;
     }
-    return audit.hotSeat ? QStringLiteral(u"تاس اين بازي اثبات\u200cپذير نيست: بازي روي يك رايانه")
-                         : QStringLiteral(u"تاس اين بازي اثبات\u200cپذير نيست: تاس معمولي");
+    return audit.hotSeat ? QCoreApplication::translate("ReplayViewer", "تاس اين بازي اثبات‌پذير نيست: بازي روي يك رايانه")
+                         : QCoreApplication::translate("ReplayViewer", "تاس اين بازي اثبات‌پذير نيست: تاس معمولي");
 }
 
 } // namespace
@@ -62,7 +64,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     : QWidget(parent), scheduler_(scheduler), cursor_(game)
 {
     setObjectName(QStringLiteral("replayViewer"));
-    setLayoutDirection(Qt::RightToLeft);
+    setLayoutDirection(textDirection());
     records_.appTitle = composeAppTitle();
     QStringList names;
     for (const GameSeat &seat : game.seats)
@@ -88,20 +90,29 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
         b->setMinimumWidth(0);
         return b;
     };
-    auto *home = button(QStringLiteral(u"آغاز"), QStringLiteral(u"آغاز بازی"), "replayHome");
-    auto *turnBack = button(QStringLiteral(u"نوبت قبل"), QStringLiteral(u"یک نوبت به عقب"), "replayTurnBack");
-    auto *back = button(QStringLiteral(u"قبلی"), QStringLiteral(u"یک حرکت به عقب"), "replayBack");
-    play_ = button(QStringLiteral(u"پخش"), QStringLiteral(u"پخش"), "replayPlay");
-    auto *forward = button(QStringLiteral(u"بعدی"), QStringLiteral(u"یک حرکت به جلو"), "replayForward");
-    auto *turnForward = button(QStringLiteral(u"نوبت بعد"), QStringLiteral(u"یک نوبت به جلو"), "replayTurnForward");
-    auto *end = button(QStringLiteral(u"پایان"), QStringLiteral(u"پایان بازی"), "replayEnd");
-    speed_ = button(QStringLiteral(u"۴×"), QStringLiteral(u"سرعت چهار برابر"), "replaySpeed");
+    auto *home = button(QCoreApplication::translate("ReplayViewer", "آغاز"),
+                        QCoreApplication::translate("ReplayViewer", "آغاز بازی"), "replayHome");
+    auto *turnBack = button(QCoreApplication::translate("ReplayViewer", "نوبت قبل"),
+                            QCoreApplication::translate("ReplayViewer", "یک نوبت به عقب"), "replayTurnBack");
+    auto *back = button(QCoreApplication::translate("ReplayViewer", "قبلی"),
+                        QCoreApplication::translate("ReplayViewer", "یک حرکت به عقب"), "replayBack");
+    play_ = button(QCoreApplication::translate("ReplayViewer", "پخش"),
+                   QCoreApplication::translate("ReplayViewer", "پخش"), "replayPlay");
+    auto *forward = button(QCoreApplication::translate("ReplayViewer", "بعدی"),
+                           QCoreApplication::translate("ReplayViewer", "یک حرکت به جلو"), "replayForward");
+    auto *turnForward = button(QCoreApplication::translate("ReplayViewer", "نوبت بعد"),
+                               QCoreApplication::translate("ReplayViewer", "یک نوبت به جلو"), "replayTurnForward");
+    auto *end = button(QCoreApplication::translate("ReplayViewer", "پایان"),
+                       QCoreApplication::translate("ReplayViewer", "پایان بازی"), "replayEnd");
+    speed_ = button(QCoreApplication::translate("ReplayViewer", "۴×"),
+                    QCoreApplication::translate("ReplayViewer", "سرعت چهار برابر"), "replaySpeed");
     speed_->setCheckable(true);
-    auto *chart = button(QStringLiteral(u"نمودار"), QStringLiteral(u"نمودار بازی"), "replayPicture");
+    auto *chart = button(QCoreApplication::translate("ReplayViewer", "نمودار"),
+                         QCoreApplication::translate("ReplayViewer", "نمودار بازی"), "replayPicture");
 
     slider_ = new QSlider(Qt::Horizontal, this);
     slider_->setObjectName(QStringLiteral("replaySlider"));
-    slider_->setAccessibleName(QStringLiteral(u"جای بازبینی"));
+    slider_->setAccessibleName(QCoreApplication::translate("ReplayViewer", "جای بازبینی"));
     slider_->setRange(0, cursor_.length());
     slider_->setPageStep(10);
     place_ = new QLabel(this);
@@ -111,7 +122,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     dice_ = new QLabel(diceVerdictText(auditDice(game), records_), this);
     dice_->setObjectName(QStringLiteral("replayDice"));
     dice_->setAccessibleName(dice_->text());
-    dice_->setToolTip(QStringLiteral(u"وارسي تاس\u200cهاي بازي با زنجيره\u200cهاي هش هر جايگاه (tavrin --audit)"));
+    dice_->setToolTip(QCoreApplication::translate("ReplayViewer", "وارسي تاس‌هاي بازي با زنجيره‌هاي هش هر جايگاه (tavrin --audit)"));
     dice_->setAccessibleDescription(dice_->toolTip());
     dice_->setWordWrap(true);
     dice_->setAlignment(Qt::AlignCenter);
@@ -144,7 +155,8 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     connect(chart, &QPushButton::clicked, this, &ReplayViewer::openPicture);
     connect(slider_, &QSlider::valueChanged, this, &ReplayViewer::showPosition);
 
-    setWindowTitle(QStringLiteral(u"بازبینی بازی — %1").arg(names.join(QStringLiteral(u"، "))));
+    setWindowTitle(QCoreApplication::translate("ReplayViewer", "بازبینی بازی — %1")
+                       .arg(names.join(QCoreApplication::translate("ReplayViewer", "، "))));
     setWindowIcon(programIcon());
     setFont(interfaceFont(9));
     shown();
@@ -187,8 +199,8 @@ GamePicture *ReplayViewer::openPicture()
     if (!picture_) {
         picture_ = new GamePicture(cursor_.game());
         picture_->setAttribute(Qt::WA_DeleteOnClose);
-        picture_->setLayoutDirection(Qt::RightToLeft);
-        picture_->setWindowTitle(QStringLiteral(u"نمودار بازی"));
+        picture_->setLayoutDirection(textDirection());
+        picture_->setWindowTitle(QCoreApplication::translate("ReplayViewer", "نمودار بازی"));
         picture_->setWindowIcon(programIcon());
         picture_->resize(picture_->sizeHint());
     }
@@ -228,8 +240,8 @@ void ReplayViewer::shown()
         const QSignalBlocker quiet(slider_);
         slider_->setValue(cursor_.position());
     }
-    place_->setText(
-        QStringLiteral(u"حرکت %1 از %2").arg(persianNumber(cursor_.position()), persianNumber(cursor_.length())));
+    place_->setText(QCoreApplication::translate("ReplayViewer", "حرکت %1 از %2")
+                        .arg(shownNumber(cursor_.position()), shownNumber(cursor_.length())));
     place_->setAccessibleName(place_->text());
     if (picture_)
         picture_->showUpTo(cursor_.position());
@@ -248,7 +260,8 @@ void ReplayViewer::setPlaying(bool playing)
             showPosition(0); // playing from the end starts again
         playTask_ = scheduler_.after(fast_ ? PlayStepMs / 4 : PlayStepMs, [this] { playNext(); });
     }
-    play_->setText(playing ? QStringLiteral(u"ایست") : QStringLiteral(u"پخش"));
+    play_->setText(playing ? QCoreApplication::translate("ReplayViewer", "ایست")
+                           : QCoreApplication::translate("ReplayViewer", "پخش"));
     play_->setAccessibleName(play_->text());
 }
 

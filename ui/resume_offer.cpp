@@ -1,9 +1,11 @@
 // The offer to continue an interrupted game.
 #include "resume_offer.h"
 
+#include "language.h"
 #include "window_look.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -14,7 +16,10 @@
 namespace tavrin {
 
 namespace {
-const QString Caption = QStringLiteral(u"بازی نیمه‌تمام");
+QString caption()
+{
+    return QCoreApplication::translate("ResumeOffer", "بازی نیمه‌تمام");
+}
 } // namespace
 
 QString ResumeOffer::describe(const GameFile &game)
@@ -22,40 +27,43 @@ QString ResumeOffer::describe(const GameFile &game)
     QStringList names;
     for (const GameSeat &seat : game.seats)
         names << seat.name;
-    const QLocale persian(QLocale::Persian, QLocale::Iran);
+    const QLocale persian = localLocale();
     int rolls = 0;
     for (const Action &a : game.actions)
         rolls += a.kind == Action::Roll ? 1 : 0;
     // A hosted game says so: resuming it listens for its guests again.
-    const QString what = game.kind == GameKind::Host
-                             ? QStringLiteral(u"بازیِ شبکه‌ایِ میزبانی‌شدهٔ")
-                             : QStringLiteral(u"بازیِ");
-    return QStringLiteral(
-               u"%4 %1 که %2 آغاز شد، پس از %3 تاس نیمه‌تمام مانده است.\nادامه می‌دهید؟")
-        .arg(names.join(QStringLiteral(u"، ")), persian.toString(game.started.toLocalTime(), QLocale::ShortFormat),
-             persian.toString(rolls), what);
+    const QString what =
+        game.kind == GameKind::Host
+            ? QCoreApplication::translate("ResumeOffer", "بازیِ شبکه‌ایِ میزبانی‌شدهٔ")
+            : QCoreApplication::translate("ResumeOffer", "بازیِ");
+    return QCoreApplication::translate(
+               "ResumeOffer",
+               "%4 %1 که %2 آغاز شد، پس از %3 تاس نیمه‌تمام مانده است.\nادامه می‌دهید؟")
+        .arg(names.join(QCoreApplication::translate("ResumeOffer", "، ")),
+             persian.toString(game.started.toLocalTime(), QLocale::ShortFormat), persian.toString(rolls), what);
 }
 
 ResumeOffer::ResumeOffer(const GameFile &game, QWidget *parent) : QDialog(parent)
 {
     setFont(interfaceFont(10));
     setObjectName(QStringLiteral("resumeOffer"));
-    setLayoutDirection(Qt::RightToLeft);
-    setWindowTitle(Caption);
+    setLayoutDirection(textDirection());
+    setWindowTitle(caption());
     setWindowIcon(programIcon());
-    setAccessibleName(Caption);
-    auto *heading = new QLabel(Caption, this);
+    setAccessibleName(caption());
+    auto *heading = new QLabel(caption(), this);
     heading->setFont(interfaceFont(13, true));
     auto *text = new QLabel(describe(game), this);
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("resumeText"));
-    continue_ = new QPushButton(QStringLiteral(u"ادامهٔ بازی"), this);
-    later_ = new QPushButton(QStringLiteral(u"بعداً"), this);
-    discard_ = new QPushButton(QStringLiteral(u"کنار گذاشتن بازی"), this);
+    continue_ = new QPushButton(QCoreApplication::translate("ResumeOffer", "ادامهٔ بازی"), this);
+    later_ = new QPushButton(QCoreApplication::translate("ResumeOffer", "بعداً"), this);
+    discard_ = new QPushButton(QCoreApplication::translate("ResumeOffer", "کنار گذاشتن بازی"), this);
     continue_->setObjectName(QStringLiteral("resumeContinue"));
     later_->setObjectName(QStringLiteral("resumeLater"));
     discard_->setObjectName(QStringLiteral("resumeDiscard"));
-    discard_->setAccessibleDescription(QStringLiteral(u"پروندهٔ این بازی پاک می‌شود"));
+    discard_->setAccessibleDescription(
+        QCoreApplication::translate("ResumeOffer", "پروندهٔ این بازی پاک می‌شود"));
     continue_->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(continue_);

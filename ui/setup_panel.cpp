@@ -4,23 +4,45 @@
 #include "link_labels.h"
 #include "window_look.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
 namespace tavrin {
 
+namespace setup_text {
+QString settingUp()
+{
+    return QCoreApplication::translate("SetupPanel", "درحال برپايي بازي");
+}
+QString ready()
+{
+    return QCoreApplication::translate("SetupPanel", "بازي برپا شد");
+}
+QString portError()
+{
+    return QCoreApplication::translate("SetupPanel", "خطاي درگاه");
+}
+QString connectError()
+{
+    return QCoreApplication::translate("SetupPanel", "خطاي اتصال");
+}
+} // namespace setup_text
+
 SetupPanel::SetupPanel(int index, QChar letter, MenuLink &menu, QWidget *parent, QRect statusPlace)
     : MenuPanel(index, menu, parent)
 {
-    start_ = addButton(QStringLiteral("cmd%1Start").arg(letter), QStringLiteral("شروع"), startButtonRect());
-    cancel_ = addButton(QStringLiteral("cmd%1Cancel").arg(letter), QStringLiteral("انصراف"), cancelButtonRect());
+    start_ = addButton(QStringLiteral("cmd%1Start").arg(letter), QCoreApplication::translate("SetupPanel", "شروع"),
+                       startButtonRect());
+    cancel_ = addButton(QStringLiteral("cmd%1Cancel").arg(letter), QCoreApplication::translate("SetupPanel", "انصراف"),
+                        cancelButtonRect());
     status_ = addStatusLabel(QStringLiteral("lbl%1State").arg(letter), statusPlace);
     connect(start_, &QPushButton::clicked, this, [this] { start(); });
     connect(cancel_, &QPushButton::clicked, this, [this] {
         if (cancelButtonActs())
             cancel();
     });
-    setStatus(IdleText, StatusColour::Idle);
+    setStatus(idleText(), StatusColour::Idle);
 }
 
 SetupPanel::~SetupPanel()
@@ -96,7 +118,7 @@ void SetupPanel::stopFlow()
 void SetupPanel::resetStatus()
 {
     start_->setEnabled(true);
-    setStatus(IdleText, StatusColour::Idle);
+    setStatus(idleText(), StatusColour::Idle);
 }
 
 } // namespace tavrin

@@ -23,10 +23,10 @@ namespace tavrin {
 
 // The status texts the set-up panels share.
 namespace setup_text {
-inline const QString SettingUp = QStringLiteral("درحال برپايي بازي"); // a game is being set up
-inline const QString Ready = QStringLiteral("بازي برپا شد");          // the board is ready
-inline const QString PortError = QStringLiteral("خطاي درگاه");        // the port is refused
-inline const QString ConnectError = QStringLiteral("خطاي اتصال");     // no socket came to listen or connect
+QString settingUp();    // a game is being set up
+QString ready();        // the board is ready
+QString portError();    // the port is refused
+QString connectError(); // no socket came to listen or connect
 } // namespace setup_text
 
 class SetupPanel : public MenuPanel {

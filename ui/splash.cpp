@@ -1,6 +1,7 @@
 // The splash window and its hand-over to the main menu.
 #include "splash.h"
 
+#include "language.h"
 #include "pictures.h"
 #include "window_look.h"
 #include "window_services.h"
@@ -102,7 +103,7 @@ void Splash::paintEvent(QPaintEvent *)
         return; // the opening picture covers the whole window
     const qreal dpr = devicePixelRatioF();
     if (title_.isNull() || title_.devicePixelRatio() != dpr)
-        title_ = loadPicture(QStringLiteral(":/splash/title.svg"), SplashSize, dpr);
+        title_ = loadPicture(localPicture(QStringLiteral(":/splash/title.svg")), SplashSize, dpr);
     QPainter painter(this);
     painter.drawPixmap(rect(), title_);
 }

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 
+#include "language.h"
 #include "pictures.h"
 
 namespace tavrin {
@@ -16,7 +17,7 @@ void QtWindowServices::messageBox(QWidget *parent, const QString &text, Icon ico
                                                                  : QMessageBox::Critical;
     auto *box = new QMessageBox(qtIcon, title.isEmpty() ? ProgramName : title, text, QMessageBox::Ok, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setLayoutDirection(Qt::RightToLeft);
+    box->setLayoutDirection(textDirection());
     box->setFont(interfaceFont(9.75));
     if (closed)
         QObject::connect(box, &QMessageBox::finished, box, [closed = std::move(closed)] { closed(); });

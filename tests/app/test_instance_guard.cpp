@@ -96,7 +96,7 @@ void TestInstanceGuard::secondCopyRefusesAndEnds()
     QVERIFY(second.process.waitForFinished(20000));
     QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.process.exitCode(), AlreadyRunningExitCode);
-    QVERIFY(QString::fromUtf8(second.process.readAllStandardError()).contains(AlreadyRunningText));
+    QVERIFY(QString::fromUtf8(second.process.readAllStandardError()).contains(alreadyRunningText()));
 
     // The running copy is not disturbed.
     QVERIFY(first.running());

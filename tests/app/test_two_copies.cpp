@@ -3,10 +3,13 @@
 // and the keyboard, and play it to the end by clicking their boards. After
 // every action both copies must hold the same game. A guest program that is
 // killed during play and started again joins the same host and port from
-// its join panel, finds its game as it stood, and plays it to the end.
+// its join panel, finds its game as it stood, and plays it to the end. A
+// game between a Persian and an English copy puts on the wire exactly the
+// bytes of one between two Persian copies.
 #include "menu_fixture.h"
 
 #include "application.h"
+#include "codepage1256.h"
 #include "free_port.h"
 #include "geometry.h"
 #include "guest_board.h"
@@ -15,6 +18,7 @@
 #include "host_session.h"
 #include "host_setup_panel.h"
 #include "join_setup_panel.h"
+#include "language.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -22,8 +26,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -107,6 +113,64 @@ struct ProgramCopy {
     }
     void openPanel(int i) { click(MainMenu::entryArea(i).center()); }
 };
+
+// Stands between a guest and its host on loopback: the guest connects to
+// the tap, the tap to the host, and every byte passes on unchanged and is
+// kept, each direction on its own.
+class WireTap : public QObject {
+public:
+    explicit WireTap(int hostPort) : hostPort_(hostPort)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            QTcpSocket *guest = server_.nextPendingConnection();
+            if (!guest || guest_)
+                return;
+            guest_ = guest;
+            auto *host = new QTcpSocket(this);
+            host_ = host;
+            const auto pass = [this] {
+                if (host_->state() != QAbstractSocket::ConnectedState)
+                    return; // the guest's first bytes wait for the host's side
+                const QByteArray up = guest_->readAll();
+                fromGuest += up;
+                host_->write(up);
+            };
+            connect(host, &QTcpSocket::connected, this, pass);
+            connect(guest, &QTcpSocket::readyRead, this, pass);
+            connect(host, &QTcpSocket::readyRead, this, [this] {
+                const QByteArray down = host_->readAll();
+                fromHost += down;
+                guest_->write(down);
+            });
+            connect(guest, &QTcpSocket::disconnected, host, &QTcpSocket::disconnectFromHost);
+            connect(host, &QTcpSocket::disconnected, guest, &QTcpSocket::disconnectFromHost);
+            host->connectToHost(QHostAddress::LocalHost, quint16(hostPort_));
+        });
+    }
+    int port() const { return server_.serverPort(); }
+
+    QByteArray fromGuest, fromHost;
+
+private:
+    int hostPort_;
+    QTcpServer server_;
+    QPointer<QTcpSocket> guest_, host_;
+};
+
+// A direction's bytes without what differs from game to game whatever the
+// language: heartbeats, which follow the clocks, and seat secrets, which
+// are random.
+QByteArray withoutBeatsAndSecrets(const QByteArray &bytes)
+{
+    // Each message ends in a backslash and "1"; a secret follows a
+    // backslash and "0".
+    QString text = QString::fromLatin1(bytes);
+    text.remove(QRegularExpression(QStringLiteral(R"(TavrinBeat.*?\\1)")));
+    text.replace(QRegularExpression(QStringLiteral(R"((?<=\\0)[0-9a-f]{%1})").arg(wire::TokenLength)),
+                 QStringLiteral("<secret>"));
+    return text.toLatin1();
+}
 
 // Remembers each new text a status label shows, as far as a poller sees it.
 struct StatusLog {
@@ -306,7 +370,7 @@ class TestTwoCopies : public QObject {
         QVERIFY(QTest::qWaitFor([&] {
             host.clock.runUntilIdle(1000); // the host's deferred label refreshes
             guestStatus.look();
-            return named<QLabel>(jp, "lblJState")->text() == QStringLiteral("شروع بازي");
+            return named<QLabel>(jp, "lblJState")->text() == QCoreApplication::translate("JoinSetupPanel", "شروع بازي");
         }));
         QVERIFY(guestBoard->isHidden());
         guest.clock.advance(JoinSetupPanel::PauseMs);
@@ -533,6 +597,61 @@ private slots:
         hostBoard->close();
         flushDeletes();
         QVERIFY(!guestBoard && !hostBoard);
+    }
+
+    // A whole game of two whose host speaks `hostLanguage` and whose guest
+    // `guestLanguage`, the guest connected through `tap`.
+    void playThroughTap(Language hostLanguage, Language guestLanguage, std::unique_ptr<WireTap> &tap)
+    {
+        services.messages.clear();
+        applyLanguage(hostLanguage);
+        ProgramCopy host;
+        applyLanguage(guestLanguage);
+        ProgramCopy guest;
+        const int port = freePort();
+        QStringList texts;
+        QPointer<HostBoard> hostBoard;
+        applyLanguage(hostLanguage);
+        hostGameOfTwo(host, port, hostBoard, texts);
+        if (QTest::currentTestFailed())
+            return;
+        tap = std::make_unique<WireTap>(port);
+        QPointer<GuestBoard> guestBoard;
+        applyLanguage(guestLanguage);
+        joinFromTheMenu(guest, host, tap->port(), guestBoard, texts);
+        if (QTest::currentTestFailed())
+            return;
+        playThroughSessions(host, guest, hostBoard, guestBoard, {});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(settle(host, guest, [&] { return services.messages.size() >= 2; }));
+        guestBoard->setEndsProgramOnClose(false);
+        guestBoard->close();
+        hostBoard->setEndsProgramOnClose(false);
+        hostBoard->close();
+        flushDeletes();
+        applyLanguage(Language::Persian);
+    }
+
+    void languagesSendTheSameBytes()
+    {
+        std::unique_ptr<WireTap> persian, englishHost, englishGuest;
+        playThroughTap(Language::Persian, Language::Persian, persian);
+        if (QTest::currentTestFailed())
+            return;
+        playThroughTap(Language::English, Language::Persian, englishHost);
+        if (QTest::currentTestFailed())
+            return;
+        playThroughTap(Language::Persian, Language::English, englishGuest);
+        if (QTest::currentTestFailed())
+            return;
+        // Names and all: the host's "محمد" and the guest's "علي" in every language.
+        QVERIFY(persian->fromHost.contains(cp1256::encode(QStringLiteral("محمد"))));
+        QVERIFY(persian->fromGuest.contains(cp1256::encode(QStringLiteral("علي"))));
+        for (WireTap *other : {englishHost.get(), englishGuest.get()}) {
+            QCOMPARE(withoutBeatsAndSecrets(other->fromGuest), withoutBeatsAndSecrets(persian->fromGuest));
+            QCOMPARE(withoutBeatsAndSecrets(other->fromHost), withoutBeatsAndSecrets(persian->fromHost));
+        }
     }
 
     void guestKilledAndStartedAgainTakesItsSeatBack()

@@ -333,7 +333,7 @@ private slots:
                 continue;
             const bool computer = computerSeats.contains(s);
             QCOMPARE(board->nameLabel(s)->text(), computer ? QStringLiteral("رايانه %1").arg(s) : QString());
-            QCOMPARE(board->stateLabel(s)->text(), computer ? computerLinkLabel().text : IdleText);
+            QCOMPARE(board->stateLabel(s)->text(), computer ? computerLinkLabel().text : idleText());
         }
     }
 

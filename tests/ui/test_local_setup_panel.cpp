@@ -599,7 +599,7 @@ void TestLocalPanel::enterStartsWhereverTheFocusIs()
     press(f.menu, {Qt::Key_Return});
     QCOMPARE(f.panel->flow(), LocalSetupPanel::Flow::Pausing);
     QVERIFY(!named<QPushButton>(f.panel, "cmdPStart")->isEnabled());
-    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), setup_text::SettingUp);
+    QCOMPARE(named<QLabel>(f.panel, "lblPState")->text(), setup_text::settingUp());
     // Start is disabled now: Enter again starts nothing more.
     f.scheduler.advance(LocalSetupPanel::PauseMs);
     const LocalSetupPanel::Flow reached = f.panel->flow();

@@ -647,8 +647,8 @@ void TestMenu::focusableControlsAndTheirNames_data()
                           << QStringList{"نام بازيكن ميهمان", "تعيين درگاه", "شماره درگاه",
                                          "نشاني ميزبان",      "شروع",        "انصراف"}
                           << QList<int>{edit, check, edit, edit, button, button};
-    QTest::newRow("about") << 4 << 0 << QStringList{"cmdAOk", "lblAAddress"} << QStringList{"قبول", "نشاني پروژه"}
-                           << QList<int>{button, link};
+    QTest::newRow("about") << 4 << 0 << QStringList{"cmdAOk", "lblAAddress", "cmdALanguage"}
+                           << QStringList{"قبول", "نشاني پروژه", "زبان: English"} << QList<int>{button, link, button};
     QTest::newRow("exit") << 5 << 0 << QStringList{"cmdECancel", "cmdEOk"} << QStringList{"انصراف", "قبول"}
                           << QList<int>{button, button};
 }
