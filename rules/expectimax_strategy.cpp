@@ -1,6 +1,8 @@
 // The hard level's search.
 #include "expectimax_strategy.h"
 
+#include "sampled_play_outs.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -62,6 +64,8 @@ int ExpectimaxStrategy::choose(const FastGame &game, int d)
     const unsigned moves = distinctMoves(game, d);
     if (std::popcount(moves) == 1 || game.winner() != 0)
         return normalLevelPick(game, d);
+    if (game.playerCount() == SeatCount)
+        return playOutPick(game, d, moves);
     const Search search(game.toMove(), game.playerCount());
     return bestMove(game, d, moves, [&](const FastGame &after) { return search.expected(after, 1); });
 }

@@ -1,5 +1,6 @@
 // The hard level: an expectimax search over the coming rolls, on the
-// learned evaluation (learned_eval.h).
+// learned evaluation (learned_eval.h), with two and three seats; with four,
+// sampled play-outs (sampled_play_outs.h).
 //
 // For each distinct move, every roll of every other seat in turn until the
 // seat's own next turn, each seat taken to play as the normal level does
@@ -8,12 +9,14 @@
 // learned chance of finishing first, so the search weighs outcomes as
 // chances: a won race is 1, a race another seat has won is 0. Branches less
 // likely than 1 in Breadth are not opened but valued as they stand, which
-// bounds the work: with three opponents, a six rolled on the way is
-// valued before that seat's extra roll. A move that wins at once is taken
+// bounds the work. A move that wins at once is taken
 // (it is worth 1), and once a seat has won there is nothing left to play
 // for: the normal pick is taken.
 //
-// The search draws nothing at random: its choice is a function of the
+// With three opponents this search looks no further than the seat's next
+// turn and measured little better than the normal level; the play-outs,
+// which look as far for less work and follow the other seats' sixes, do
+// better. Neither draws anything at random: the choice is a function of the
 // position and the roll.
 #pragma once
 

@@ -17,7 +17,8 @@
 //   leaves the best position by evaluate() below with the weights fitted to
 //   four-seat play-outs, at every number of seats (normalLevelPick()).
 // - hard: the hard level, an expectimax search over the coming rolls with
-//   the learned evaluation's chances at its leaves (expectimax_strategy.h).
+//   the learned evaluation's chances at its leaves (expectimax_strategy.h),
+//   with four seats sampled play-outs valued by them (sampled_play_outs.h).
 // - normal-v1, hard-v1: the earlier normal and hard levels, kept so that
 //   the arena can measure the levels against them: normal-v1 weighs the
 //   hand-made features of evaluate() below one move ahead, hard-v1 searches

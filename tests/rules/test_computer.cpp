@@ -9,6 +9,7 @@
 #include "fast_game.h"
 #include "learned_eval.h"
 #include "local_game.h"
+#include "sampled_play_outs.h"
 #include "scheduler.h"
 #include "strategy.h"
 #include "td_training.h"
@@ -148,6 +149,27 @@ private slots:
         QCOMPARE(learnedPick(game, roll, learnedWeights(count)), best);
         for (std::uint64_t seed = 1; seed <= 8; ++seed)
             QVERIFY(holds(game.movable(roll), makeStrategy(policyOf(Strength::Easy), seed)->choose(game, roll)));
+    }
+
+    // The four-seat play-outs value the moves as chances, the same ones on
+    // every call, and see the piece that seat 3 can hit three squares
+    // behind it, whatever the other seats are taken to play and however far
+    // the play-outs go.
+    void playOutsOfFourSeats()
+    {
+        const FastGame game = gameOf(4, {1, 1, 9, 1, 2, 30, 3, 1, 27, 2, 1, 40});
+        const unsigned moves = distinctMoves(game, 5);
+        QCOMPARE(moves, 0b110u);
+        for (const double greedyShare : {0.0, 0.5, 1.0})
+            for (const int horizon : {1, 3}) {
+                const PlayOutPlan plan{200, horizon, greedyShare};
+                const auto values = playOutValues(game, 5, moves, plan);
+                QCOMPARE(playOutValues(game, 5, moves, plan), values);
+                QVERIFY(values[1] > 0 && values[1] < 1);
+                QVERIFY(values[2] > values[1]);
+                QCOMPARE(values[3] + values[4], 0.0);
+                QCOMPARE(playOutPick(game, 5, moves, plan), 2);
+            }
     }
 
     // Training from a seed gives the same weights on every run, different
