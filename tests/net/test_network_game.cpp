@@ -6,6 +6,7 @@
 // the host's computer plays.
 #include "board.h"
 #include "dice.h"
+#include "fair_dice.h"
 #include "free_port.h"
 #include "game_digest.h"
 #include "game_library.h"
@@ -26,11 +27,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +58,18 @@ struct GameOverCounter final : BoardObserver {
     int count = 0;
     void gameOver() override { ++count; }
 };
+
+// Seeds of dice chains drawn from `seed`, so that a test plays the same game
+// at every run.
+std::function<QByteArray()> seedsFrom(std::uint64_t seed)
+{
+    return [engine = std::make_shared<std::mt19937_64>(seed)] {
+        QByteArray bytes(32, Qt::Uninitialized);
+        for (char &b : bytes)
+            b = char((*engine)() & 0xff);
+        return bytes;
+    };
+}
 
 // One copy of the program: its records, dice and board, whatever its role.
 struct Copy {
@@ -87,6 +101,7 @@ struct HostCopy final : Copy {
           hosted(whole ? std::make_unique<HostedGame>(records, clock, dice, board) : nullptr),
           session(bare ? *bare : hosted->session())
     {
+        session.fairDice().setSeedSource(seedsFrom(101));
     }
     void roll() override { session.rollClicked(); }
     void hover(int seat, int piece) override { session.pieceHovered(seat, piece); }
@@ -103,6 +118,7 @@ struct GuestCopy final : Copy {
           session(records, clock, dice, board)
     {
         session.setRejoinStore(&store);
+        session.fairDice().setSeedSource(seedsFrom(seed));
         // What the join panel writes before it connects.
         records.join.address.store(QStringLiteral("127.0.0.1"));
         records.join.playerName.store(name);
@@ -382,6 +398,9 @@ struct Table {
         ++actions;
         if (b.pictures().seats[seat].button) {
             actor->roll();
+            // With fair dice the roll is taken once the seats' links for it
+            // have travelled.
+            waitFor([&] { return !b.pictures().seats[seat].button; }, 1000);
             return true;
         }
         for (int j = 1; j <= 4; ++j) {
@@ -451,11 +470,22 @@ private slots:
     {
         QFETCH(int, count);
         Table t(count);
-        // Chosen first rolls: every seat opens with a six and brings a piece out.
+        // Every seat is a copy of ours: the dice are fair, and no copy's own
+        // die is ever asked (a six is waiting in each).
         t.host->dice.push(6);
         for (auto &g : t.guests)
             g->dice.push(6);
+        std::map<int, int> drawn; // roll -> the value its links give, as the host drew it
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             for (const QByteArray &l : links)
+                                 if (!l.isEmpty())
+                                     inOrder.push_back(l);
+                             drawn[roll] = fairdice::deriveRoll(roll, inOrder);
+                         });
         QVERIFY(t.open());
+        QVERIFY(t.host->session.fairDice().on());
         for (int k = 2; k <= count; ++k)
             QCOMPARE(t.guests[k - 2]->session.ownSeat(), seatOfPlayer(count, k));
         QVERIFY2(t.inStep(t.copies), qPrintable(t.difference(t.copies)));
@@ -490,9 +520,16 @@ private slots:
             QVERIFY(GameView(records, fresh) == GameView(c.records, c.board));
             QVERIFY(fresh.over());
         }
-        // Every guest rolled with its own dice: its scripted six was used.
-        for (auto &g : t.guests)
-            QCOMPARE(g->dice.remaining(), std::size_t(0));
+        // Every roll of the game is the one its links give, on every copy,
+        // and no copy drew from its own die.
+        for (Copy *c : t.copies) {
+            QCOMPARE(c->dice.remaining(), std::size_t(1));
+            int roll = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll)
+                    QCOMPARE(a.value, drawn[++roll]);
+            QVERIFY(roll > 10 * count);
+        }
         QVERIFY(!t.troubled());
     }
 
@@ -503,7 +540,9 @@ private slots:
         GuestCopy *leaver = t.guestAt(2);
         QVERIFY(leaver);
         // Play a while, then the guest at seat 2 goes away while seat 3 plays.
-        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.game.currentPlayer == 3; });
+        // Stopped between the board's pauses, so that the news of the drop
+        // is not held up behind one.
+        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.game.currentPlayer == 3 && t.clock.idle(); });
         if (QTest::currentTestFailed())
             return;
         leaver->session.disconnect();
@@ -643,7 +682,7 @@ private slots:
         QFETCH(bool, old);
         Table t(2);
         QVERIFY(t.open());
-        play(t, t.copies, [&] { return t.actions >= 10; });
+        play(t, t.copies, [&] { return t.actions >= 10 && t.clock.idle(); });
         if (QTest::currentTestFailed())
             return;
         GuestCopy *guest = t.guestAt(3);
@@ -938,7 +977,10 @@ private slots:
             return std::count_if(h.begin() + std::ptrdiff_t(resumedAt), h.end(),
                                  [seat](const Action &a) { return a.kind == Action::Roll && a.seat == seat; });
         };
-        play(t, t.copies, [&] { return rollsOf(2) >= 2 && rollsOf(3) >= 2 && g->waitingForRoll; });
+        // Stopped between turns: a seat is taken back in the host's stream,
+        // after any pause of its board.
+        play(t, t.copies,
+             [&] { return rollsOf(2) >= 2 && rollsOf(3) >= 2 && g->waitingForRoll && !t.host->board.busy(); });
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!t.host->board.over());
