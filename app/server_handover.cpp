@@ -48,10 +48,17 @@ int handleCommandLine(int argc, char **argv)
         for (int i = 1; i < argc; ++i)
             if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
                 std::fputs("Usage: tavrin\n"
+                           "       tavrin FILE\n"
+                           "       tavrin --audit FILE [FILE...]\n"
                            "       tavrin --serve --port PORT --players N [--computers K]\n"
                            "                      [--strength easy|normal|hard] [--name NAME]\n"
                            "\n"
-                           "Without options, opens the game's window.\n"
+                           "Without options, opens the game's window; with a saved game, continues\n"
+                           "it or shows it in the replay viewer.\n"
+                           "With --audit, checks that every roll of a saved game follows from the\n"
+                           "seats' fair dice and prints the verdict in one line (exit 0: fair or\n"
+                           "not provable; 1: a roll that does not follow; 2: not a game file);\n"
+                           "given several copies' files of one game, also whether they agree.\n"
                            "With --serve, hosts network games without a window, as tavrin-server\n"
                            "does with the same options; `tavrin --serve --help` describes them.\n",
                            stdout);

@@ -1,6 +1,9 @@
 // Fair dice: building a seat's hash chain at the start of a game, handing
-// out its links roll after roll, and deriving a roll from the seats' links.
+// out its links roll after roll, deriving a roll from the seats' links, and
+// the audit of a whole game's file.
+#include "dice_audit.h"
 #include "fair_dice.h"
+#include "fair_game.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,5 +54,20 @@ static void BM_Follows(benchmark::State &state)
         benchmark::DoNotOptimize(follows(previous, link));
 }
 BENCHMARK(BM_Follows);
+
+// The audit of a finished four-seat game, each seat moving its lowest piece.
+static void BM_AuditGame(benchmark::State &state)
+{
+    const tavrin::GameFile game = playFairGame(4, 1);
+    std::int64_t rolls = 0;
+    for (auto _ : state) {
+        const tavrin::DiceAudit audit = tavrin::auditDice(game);
+        rolls += audit.rolls;
+        benchmark::DoNotOptimize(audit);
+    }
+    state.SetItemsProcessed(rolls);
+    state.counters["rolls"] = double(tavrin::auditDice(game).rolls);
+}
+BENCHMARK(BM_AuditGame)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -72,6 +72,26 @@ GameFileError fail(QString message, int action = -1)
     return GameFileError{std::move(message), action};
 }
 
+// 32 bytes written as 64 lowercase hexadecimal digits, the one spelling the
+// writer gives them (Qt's own decoder would pass over any other character).
+std::optional<QByteArray> lowercaseHex32(const QJsonValue &v)
+{
+    if (!v.isString())
+        return std::nullopt;
+    const QString text = v.toString();
+    if (text.size() != 64)
+        return std::nullopt;
+    for (const QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f')))
+            return std::nullopt;
+    return QByteArray::fromHex(text.toLatin1());
+}
+
+QString hexText(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes.toHex());
+}
+
 std::variant<GameSeat, GameFileError> readSeat(const QJsonValue &value, int index)
 {
     const QString where = QStringLiteral("seat entry %1: ").arg(index);
@@ -102,7 +122,75 @@ std::variant<GameSeat, GameFileError> readSeat(const QJsonValue &value, int inde
         if (e.rejoinHash.size() != 32)
             return fail(where + QStringLiteral("\"rejoin\" is not a SHA-256 in hexadecimal"));
     }
+    if (o.contains(u"commitment")) {
+        const auto commitment = lowercaseHex32(o.value(u"commitment"));
+        if (!commitment)
+            return fail(where + QStringLiteral("\"commitment\" is not 32 bytes in lowercase hexadecimal"));
+        e.commitment = *commitment;
+    }
+    if (o.contains(u"links")) {
+        const QJsonValue links = o.value(u"links");
+        if (!links.isArray())
+            return fail(where + QStringLiteral("\"links\" is not a list"));
+        const QJsonArray list = links.toArray();
+        if (list.size() > GameFileMaxActions)
+            return fail(where + QStringLiteral("\"links\" holds more links than any game has rolls"));
+        e.links.reserve(list.size());
+        for (int i = 0; i < int(list.size()); ++i) {
+            const QJsonValue link = list.at(i);
+            if (link.isString() && link.toString().isEmpty()) {
+                e.links.emplace_back();
+                continue;
+            }
+            const auto bytes = lowercaseHex32(link);
+            if (!bytes)
+                return fail(where
+                            + QStringLiteral("link %1 is neither empty nor 32 bytes in lowercase hexadecimal").arg(i));
+            e.links.push_back(*bytes);
+        }
+    }
     return e;
+}
+
+// The fair dice fields, once the seats are read: the kind of dice, each
+// seat's chain (all seats have one, or none) and the seeds this copy holds.
+std::optional<GameFileError> readFairDice(const QJsonObject &o, GameFile &game)
+{
+    if (o.contains(u"dice")) {
+        const QJsonValue dice = o.value(u"dice");
+        if (dice != QJsonValue(QStringLiteral("fair")) && dice != QJsonValue(QStringLiteral("ordinary")))
+            return fail(QStringLiteral("\"dice\" is neither fair nor ordinary"));
+        game.fairDice = dice == QJsonValue(QStringLiteral("fair"));
+    }
+    if (game.fairDice && game.kind == GameKind::HotSeat)
+        return fail(QStringLiteral("a hot-seat game has no fair dice"));
+    for (int i = 0; i < int(game.seats.size()); ++i) {
+        const GameSeat &e = game.seats[i];
+        if (game.fairDice && e.commitment.isEmpty())
+            return fail(QStringLiteral("seat entry %1: a game with fair dice needs the seat's \"commitment\"").arg(i));
+        if (!game.fairDice && (!e.commitment.isEmpty() || !e.links.empty()))
+            return fail(
+                QStringLiteral("seat entry %1: \"commitment\" and \"links\" belong to games with fair dice").arg(i));
+    }
+    if (!o.contains(u"diceSeeds"))
+        return std::nullopt;
+    const QJsonValue seeds = o.value(u"diceSeeds");
+    if (!game.fairDice || !seeds.isArray() || seeds.toArray().size() > SeatCount)
+        return fail(QStringLiteral("\"diceSeeds\" is not a list of seeds of a game with fair dice"));
+    for (const QJsonValue &v : seeds.toArray()) {
+        const QJsonObject entry = v.toObject();
+        const auto seat = wholeIn(entry.value(u"seat"), 1, SeatCount);
+        const auto seed = lowercaseHex32(entry.value(u"seed"));
+        const auto known = [&](int s) {
+            return std::any_of(game.diceSeeds.begin(), game.diceSeeds.end(),
+                               [s](const auto &d) { return d.first == s; });
+        };
+        if (!seat || !game.seat(*seat) || known(*seat) || !seed)
+            return fail(QStringLiteral("\"diceSeeds\" holds an entry that is not a seat in play with a 32-byte seed "
+                                       "in lowercase hexadecimal"));
+        game.diceSeeds.emplace_back(*seat, *seed);
+    }
+    return std::nullopt;
 }
 
 std::variant<Action, GameFileError> readAction(const QJsonValue &value, int index)
@@ -216,6 +304,9 @@ GameFileRead readGameFile(const QByteArray &bytes)
                                  : count == 3 ? QStringLiteral("1, 2 and 3")
                                               : QStringLiteral("1, 2, 3 and 4")));
 
+    if (auto error = readFairDice(o, game))
+        return *error;
+
     const QJsonValue actionsValue = o.value(u"actions");
     if (!actionsValue.isArray())
         return fail(QStringLiteral("\"actions\" is missing"));
@@ -243,6 +334,9 @@ GameFileRead readGameFile(const QByteArray &bytes)
         // A copy that stopped between the last action and the result's write.
         game.result = play.finishingOrder;
     }
+    // A finished game's seeds are of no use; they are never kept.
+    if (game.finished())
+        game.diceSeeds.clear();
     return game;
 }
 
@@ -260,15 +354,20 @@ QByteArray writeGameFile(const GameFile &game)
     return GameFileEncoder().encode(game);
 }
 
+template <typename Item>
+void GameFileEncoder::Tail<Item>::keepPrefixOf(const std::vector<Item> &all)
+{
+    // Items only ever join the end; anything else starts afresh.
+    if (items.size() > all.size() || !std::equal(items.begin(), items.end(), all.begin())) {
+        items.clear();
+        bytes.clear();
+    }
+}
+
 QByteArray GameFileEncoder::encode(const GameFile &game)
 {
-    // Actions only ever join the end; anything else starts afresh.
-    const std::size_t kept = encoded_.size();
-    if (kept > game.actions.size() || !std::equal(encoded_.begin(), encoded_.end(), game.actions.begin())) {
-        encoded_.clear();
-        body_.clear();
-    }
-    for (std::size_t i = encoded_.size(); i < game.actions.size(); ++i) {
+    actions_.keepPrefixOf(game.actions);
+    for (std::size_t i = actions_.items.size(); i < game.actions.size(); ++i) {
         const Action &a = game.actions[i];
         QJsonObject o;
         if (a.kind == Action::Roll)
@@ -281,13 +380,15 @@ QByteArray GameFileEncoder::encode(const GameFile &game)
                  {QStringLiteral("piece"), a.piece}};
         else
             continue; // hovers are not part of a game's record
-        if (!body_.isEmpty())
-            body_ += ',';
-        body_ += QJsonDocument(o).toJson(QJsonDocument::Compact);
-        encoded_.push_back(a);
+        if (!actions_.bytes.isEmpty())
+            actions_.bytes += ',';
+        actions_.bytes += QJsonDocument(o).toJson(QJsonDocument::Compact);
+        actions_.items.push_back(a);
     }
 
-    QJsonArray seats;
+    // Each seat's object, its links (which grow with every roll) encoded
+    // once each and joined as its last field.
+    QByteArray seats = "[";
     for (const GameSeat &e : game.seats) {
         QJsonObject s{{QStringLiteral("seat"), e.seat},
                       {QStringLiteral("name"), e.name},
@@ -295,18 +396,47 @@ QByteArray GameFileEncoder::encode(const GameFile &game)
         if (e.player == SeatPlayer::Computer)
             s.insert(QStringLiteral("strength"), nameOf(StrengthNames, int(e.strength)));
         if (!e.rejoinHash.isEmpty())
-            s.insert(QStringLiteral("rejoin"), QString::fromLatin1(e.rejoinHash.toHex()));
-        seats.append(s);
+            s.insert(QStringLiteral("rejoin"), hexText(e.rejoinHash));
+        if (game.fairDice)
+            s.insert(QStringLiteral("commitment"), hexText(e.commitment));
+        QByteArray seat = QJsonDocument(s).toJson(QJsonDocument::Compact);
+        if (game.fairDice) {
+            Tail<QByteArray> &links = links_.at(std::clamp(e.seat, 0, SeatCount));
+            links.keepPrefixOf(e.links);
+            for (std::size_t i = links.items.size(); i < e.links.size(); ++i) {
+                if (!links.items.empty())
+                    links.bytes += ',';
+                links.bytes += '"' + e.links[i].toHex() + '"';
+                links.items.push_back(e.links[i]);
+            }
+            seat.chop(1);
+            seat += ",\"links\":[" + links.bytes + "]}";
+        }
+        if (seats.size() > 1)
+            seats += ',';
+        seats += seat;
     }
+    seats += ']';
+
     QJsonObject o{{QStringLiteral("format"), FormatName},
                   {QStringLiteral("version"), GameFileVersion},
                   {QStringLiteral("program"), game.program},
                   {QStringLiteral("kind"), gameKindName(game.kind)},
-                  {QStringLiteral("started"), game.started.toUTC().toString(Qt::ISODate)},
-                  {QStringLiteral("seats"), seats}};
+                  {QStringLiteral("started"), game.started.toUTC().toString(Qt::ISODate)}};
     if (game.kind != GameKind::HotSeat) {
         o.insert(QStringLiteral("port"), game.port);
         o.insert(QStringLiteral("ownSeat"), game.ownSeat);
+    }
+    if (game.fairDice) {
+        o.insert(QStringLiteral("dice"), QStringLiteral("fair"));
+        // The seeds are of no use once the game is over, and would let
+        // anyone who reads the file forge the rest of the chain.
+        if (!game.finished() && !game.diceSeeds.empty()) {
+            QJsonArray seeds;
+            for (const auto &[seat, seed] : game.diceSeeds)
+                seeds.append(QJsonObject{{QStringLiteral("seat"), seat}, {QStringLiteral("seed"), hexText(seed)}});
+            o.insert(QStringLiteral("diceSeeds"), seeds);
+        }
     }
     if (!game.result.empty()) {
         QJsonArray result;
@@ -314,13 +444,15 @@ QByteArray GameFileEncoder::encode(const GameFile &game)
             result.append(s);
         o.insert(QStringLiteral("result"), result);
     }
-    // The object's other fields, then the actions as the last field: the
-    // object's closing brace gives way to them.
+    // The object's other fields, then the seats and the actions as the last
+    // fields: the object's closing brace gives way to them.
     QByteArray bytes = QJsonDocument(o).toJson(QJsonDocument::Compact);
     bytes.chop(1);
-    bytes.reserve(bytes.size() + body_.size() + 16);
+    bytes.reserve(bytes.size() + seats.size() + actions_.bytes.size() + 32);
+    bytes += ",\"seats\":";
+    bytes += seats;
     bytes += ",\"actions\":[";
-    bytes += body_;
+    bytes += actions_.bytes;
     bytes += "]}";
     return bytes;
 }

@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <array>
 #include <optional>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -41,6 +43,12 @@ struct GameSeat {
     SeatPlayer player = SeatPlayer::Person;
     Strength strength = Strength::Normal; // Computer only
     QByteArray rejoinHash;                // a guest's rejoin secret as its SHA-256 (32 bytes), or empty
+    // Fair dice (docs/fair-dice.md): the head of the seat's hash chain (32
+    // bytes; empty when the game's dice are not fair) and the links it
+    // revealed, the link for roll 1 first, each 32 bytes, or empty for a
+    // roll the seat was away.
+    QByteArray commitment{};
+    std::vector<QByteArray> links{};
     bool operator==(const GameSeat &) const = default;
 };
 
@@ -54,6 +62,12 @@ struct GameFile {
     std::vector<GameSeat> seats; // in seat order, the seats in play only
     std::vector<Action> actions; // rolls and picks, in the order played
     std::vector<int> result;     // finishing order, once the game is over
+    // Whether the rolls are derived from the seats' hash chains.
+    bool fairDice = false;
+    // The chains' seeds this copy holds (its own seat; the host's computer
+    // seats), by seat, so that a resumed or rejoining copy goes on with its
+    // chain. Private to the user; never written once the game is over.
+    std::vector<std::pair<int, QByteArray>> diceSeeds;
 
     const GameSeat *seat(int number) const;
     bool finished() const { return !result.empty(); }
@@ -88,8 +102,16 @@ public:
     QByteArray encode(const GameFile &game);
 
 private:
-    std::vector<Action> encoded_; // the actions whose bytes are in body_
-    QByteArray body_;             // their objects, comma-separated
+    // A list of items encoded once each, comma-separated, as it grows.
+    template <typename Item>
+    struct Tail {
+        std::vector<Item> items; // the items whose bytes are in bytes
+        QByteArray bytes;
+        // Drops what `all` does not start with.
+        void keepPrefixOf(const std::vector<Item> &all);
+    };
+    Tail<Action> actions_;                  // the actions
+    std::array<Tail<QByteArray>, 5> links_; // each seat's links, by seat number
 };
 
 // The records as play began: the seats' names and badges and the player

@@ -33,6 +33,39 @@ void GameRecorder::setRejoinHash(int seat, const QByteArray &hash)
         saver_->setRejoinHash(seat, hash);
 }
 
+void GameRecorder::setFairDice(int seat, const QByteArray &commitment)
+{
+    const EarlyDice told{seat, EarlyDice::Commitment, commitment};
+    saver_ ? tellDice(*saver_, told) : earlyDice_.push_back(told);
+}
+
+void GameRecorder::addDiceLink(int seat, const QByteArray &link)
+{
+    const EarlyDice told{seat, EarlyDice::Link, link};
+    saver_ ? tellDice(*saver_, told) : earlyDice_.push_back(told);
+}
+
+void GameRecorder::setDiceSeed(int seat, const QByteArray &seed)
+{
+    const EarlyDice told{seat, EarlyDice::Seed, seed};
+    saver_ ? tellDice(*saver_, told) : earlyDice_.push_back(told);
+}
+
+void GameRecorder::tellDice(GameSaver &saver, const EarlyDice &told)
+{
+    switch (told.what) {
+    case EarlyDice::Commitment:
+        saver.setFairDice(told.seat, told.bytes);
+        break;
+    case EarlyDice::Link:
+        saver.addDiceLink(told.seat, told.bytes);
+        break;
+    case EarlyDice::Seed:
+        saver.setDiceSeed(told.seat, told.bytes);
+        break;
+    }
+}
+
 void GameRecorder::follow()
 {
     const std::vector<Action> &history = board_.history();
@@ -54,6 +87,9 @@ void GameRecorder::follow()
         if (path.isEmpty())
             return;
         saver_ = std::make_unique<GameSaver>(path, std::move(game));
+        for (const EarlyDice &told : earlyDice_)
+            tellDice(*saver_, told);
+        earlyDice_.clear();
     }
     // A game rebuilt from the host's record (a rejoin) only grows.
     for (std::size_t i = saver_->game().actions.size(); i < history.size(); ++i)

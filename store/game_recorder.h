@@ -32,6 +32,18 @@ public:
     // A guest's fresh rejoin secret, as its SHA-256.
     void setRejoinHash(int seat, const QByteArray &hash);
 
+    // Fair dice (docs/fair-dice.md), as the dice exchange learns them; they
+    // reach the file with its next write (the file is made at the first
+    // action, so what comes before is kept until then).
+    // Seat `seat`'s chain starts at `commitment`; the game's dice are fair.
+    void setFairDice(int seat, const QByteArray &commitment);
+    // Seat `seat`'s link for the next roll: one call per seat in play and
+    // roll, in the order of the rolls; an empty link for a roll the seat
+    // was away.
+    void addDiceLink(int seat, const QByteArray &link);
+    // This copy holds seat `seat`'s chain, from `seed`.
+    void setDiceSeed(int seat, const QByteArray &seed);
+
     // The saver once the game has begun, else nullptr.
     GameSaver *saver() const { return saver_.get(); }
 
@@ -45,6 +57,14 @@ private:
     GameKind kind_;
     SeatDescriber describe_;
     std::unique_ptr<GameSaver> saver_;
+    // What the dice exchange told before the file was made.
+    struct EarlyDice {
+        int seat;
+        enum { Commitment, Link, Seed } what;
+        QByteArray bytes;
+    };
+    std::vector<EarlyDice> earlyDice_;
+    void tellDice(GameSaver &saver, const EarlyDice &told);
     std::vector<int> order_;
     std::array<bool, 5> finished_{};
 };

@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace tavrin {
 
 GameSaver::GameSaver(QString path, GameFile game, QObject *parent)
@@ -44,6 +46,32 @@ void GameSaver::setRejoinHash(int seat, const QByteArray &hash)
             s.rejoinHash = hash;
             request({});
         }
+}
+
+void GameSaver::setFairDice(int seat, const QByteArray &commitment)
+{
+    for (GameSeat &s : game_.seats)
+        if (s.seat == seat) {
+            game_.fairDice = true;
+            s.commitment = commitment;
+        }
+}
+
+void GameSaver::addDiceLink(int seat, const QByteArray &link)
+{
+    for (GameSeat &s : game_.seats)
+        if (s.seat == seat)
+            s.links.push_back(link);
+}
+
+void GameSaver::setDiceSeed(int seat, const QByteArray &seed)
+{
+    auto &seeds = game_.diceSeeds;
+    const auto kept = std::find_if(seeds.begin(), seeds.end(), [seat](const auto &d) { return d.first == seat; });
+    if (kept != seeds.end())
+        kept->second = seed;
+    else
+        seeds.emplace_back(seat, seed);
 }
 
 void GameSaver::request(std::function<void(bool)> written)

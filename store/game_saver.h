@@ -42,6 +42,13 @@ public:
     void finish(std::vector<int> result);
     // Seat `seat`'s rejoin secret is now the one whose SHA-256 is `hash`.
     void setRejoinHash(int seat, const QByteArray &hash);
+    // Fair dice: the game's rolls come from the seats' hash chains; seat
+    // `seat`'s chain starts at `commitment`, its next link (the one for the
+    // next roll, empty when the seat was away for it) is `link`, and this
+    // copy holds its `seed`. These reach the disk with the next write.
+    void setFairDice(int seat, const QByteArray &commitment);
+    void addDiceLink(int seat, const QByteArray &link);
+    void setDiceSeed(int seat, const QByteArray &seed);
 
     // Blocks until every write asked for so far is done and its callbacks
     // ran (for the end of the program and for tests).

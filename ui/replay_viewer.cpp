@@ -1,6 +1,8 @@
 // The replay viewer.
 #include "replay_viewer.h"
 
+#include "board_accessibility.h"
+#include "dice_audit.h"
 #include "game_picture.h"
 #include "game_setup.h"
 #include "window_look.h"
@@ -35,6 +37,23 @@ private:
 QString persianNumber(int n)
 {
     return QLocale(QLocale::Persian, QLocale::Iran).toString(n);
+}
+
+// The audit of the game's dice in the player's words.
+QString diceVerdictText(const DiceAudit &audit, const Records &records)
+{
+    switch (audit.verdict) {
+    case DiceAudit::Fair:
+        return QStringLiteral(u"تاس منصفانه: %1 پرتاب وارسي شد و همه از زنجيره\u200cهاي تاس پيروي مي\u200cكند")
+            .arg(persianNumber(audit.rolls));
+    case DiceAudit::Broken:
+        return QStringLiteral(u"تاس نادرست: پرتاب %1 از زنجيره\u200cهاي تاس پيروي نمي\u200cكند؛ مسئول: %2")
+            .arg(persianNumber(audit.roll), speech::playerName(records, audit.seat));
+    case DiceAudit::NotProvable:
+        break;
+    }
+    return audit.hotSeat ? QStringLiteral(u"تاس اين بازي اثبات\u200cپذير نيست: بازي روي يك رايانه")
+                         : QStringLiteral(u"تاس اين بازي اثبات\u200cپذير نيست: تاس معمولي");
 }
 
 } // namespace
@@ -88,6 +107,14 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     place_ = new QLabel(this);
     place_->setObjectName(QStringLiteral("replayPlace"));
     place_->setMinimumWidth(160);
+    // Under the controls, so that nothing above it moves.
+    dice_ = new QLabel(diceVerdictText(auditDice(game), records_), this);
+    dice_->setObjectName(QStringLiteral("replayDice"));
+    dice_->setAccessibleName(dice_->text());
+    dice_->setToolTip(QStringLiteral(u"وارسي تاس\u200cهاي بازي با زنجيره\u200cهاي هش هر جايگاه (tavrin --audit)"));
+    dice_->setAccessibleDescription(dice_->toolTip());
+    dice_->setWordWrap(true);
+    dice_->setAlignment(Qt::AlignCenter);
 
     auto *controls = new QHBoxLayout;
     for (QWidget *w :
@@ -104,6 +131,7 @@ ReplayViewer::ReplayViewer(const GameFile &game, Scheduler &scheduler, QWidget *
     layout->addWidget(view_, 0, Qt::AlignHCenter);
     layout->addLayout(scrub);
     layout->addLayout(controls);
+    layout->addWidget(dice_);
 
     connect(home, &QPushButton::clicked, this, [this] { showPosition(0); });
     connect(end, &QPushButton::clicked, this, [this] { showPosition(cursor_.length()); });

@@ -4,7 +4,8 @@
 // at 1x or 4x. Every control has a Persian name; the keys are Home and End,
 // the arrows (an action, in the direction the slider runs), Page Up and Page
 // Down (a turn), Space (play or pause), F (the speed) and P (the picture of
-// the game).
+// the game). Below the controls, a line gives the audit of the game's dice:
+// fair, a roll that does not follow and its seat, or not provable.
 #pragma once
 
 #include "board_window.h"
@@ -50,6 +51,7 @@ public:
     GamePicture *picture() const { return picture_; }
 
     QSlider *slider() const { return slider_; }
+    QLabel *diceVerdict() const { return dice_; }
     QPushButton *playButton() const { return play_; }
 
 protected:
@@ -66,6 +68,7 @@ private:
     BoardWindow *view_;
     QSlider *slider_;
     QLabel *place_;
+    QLabel *dice_;
     QPushButton *play_;
     QPushButton *speed_;
     QPointer<GamePicture> picture_;

@@ -1,10 +1,12 @@
 // The game file: what the writer writes reads back the same; every file in
 // the fixture table (each older version, unknown fields) reads as the game
 // it holds; every bad file is refused with the problem named.
+#include "fair_game.h"
 #include "game_file.h"
 #include "played_game.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace tavrin;
@@ -44,6 +46,8 @@ private slots:
     void badFiles_data();
     void badFiles();
     void everyCutOfAGoodFileIsRefused();
+    void diceSeedsLeaveWithTheEnd();
+    void encodingAsTheGameGrows();
 };
 
 void TestGameFile::roundTrip_data()
@@ -65,6 +69,14 @@ void TestGameFile::roundTrip_data()
     hosted.seats[3].player = SeatPlayer::BaseGuest;
     hosted.seats[3].name = QStringLiteral("نام مهمان");
     QTest::newRow("hosted game, every kind of seat") << hosted;
+    GameFile fair = playFairGame(4, 1, 150, {{3, 5}, {4, 5}, {4, 6}});
+    QVERIFY(!fair.finished());
+    fair.diceSeeds.emplace_back(3, QByteArray(32, '\x03'));
+    QTest::newRow("hosted game, fair dice, seats away, seeds kept") << fair;
+    GameFile fairFinished = playFairGame(2, 2);
+    QVERIFY(fairFinished.finished());
+    fairFinished.diceSeeds.clear();
+    QTest::newRow("finished game, fair dice") << fairFinished;
 }
 
 void TestGameFile::roundTrip()
@@ -93,6 +105,8 @@ void TestGameFile::fixtures_data()
     QTest::newRow("v1 host, computer and guests") << "v1-host.tavrin" << GameKind::Host << 4 << 6 << std::vector<int>{};
     QTest::newRow("v1 guest, fields of later versions")
         << "v1-guest-unknown-fields.tavrin" << GameKind::Guest << 3 << 4 << std::vector<int>{};
+    QTest::newRow("v1 host, fair dice, a seat away for a roll")
+        << "v1-host-fair-dice.tavrin" << GameKind::Host << 2 << 4 << std::vector<int>{};
     QTest::newRow("v1 finished, result not yet written")
         << "v1-finished-no-result.tavrin" << GameKind::HotSeat << 2 << 296 << std::vector<int>{3, 1};
 }
@@ -162,6 +176,52 @@ void TestGameFile::badFiles_data()
                .replace("}],\"format\"", "},{\"kind\":\"roll\",\"seat\":1,\"value\":2}],\"format\"")
         << "action 296 cannot be played by the rules" << 296;
     QTest::newRow("too large") << QByteArray(GameFileMaxBytes + 1, ' ') << "larger than any game" << -1;
+
+    // Fair dice. The fixture's first seat's commitment begins e1a4e603, its
+    // first link 66ddc0c5; the second seat was away for roll 3.
+    const QByteArray fair = fixture(QStringLiteral("v1-host-fair-dice.tavrin"));
+    const auto fairWith = [&fair](const char *from, const QByteArray &to) {
+        return QByteArray(fair).replace(from, to);
+    };
+    const auto fairMatching = [&fair](const char *pattern, const QByteArray &to) {
+        return QString::fromUtf8(fair).replace(QRegularExpression(pattern), QString::fromUtf8(to)).toUtf8();
+    };
+    QTest::newRow("dice of an unknown kind")
+        << fairWith("\"dice\": \"fair\"", "\"dice\": \"loaded\"") << "\"dice\" is neither fair nor ordinary" << -1;
+    QTest::newRow("dice as true") << fairWith("\"dice\": \"fair\"", "\"dice\": true")
+                                  << "\"dice\" is neither fair nor ordinary" << -1;
+    QTest::newRow("commitment in capitals")
+        << fairWith("\"e1a4e603", "\"E1A4E603") << "seat entry 0: \"commitment\" is not" << -1;
+    QTest::newRow("commitment cut short")
+        << fairWith("\"e1a4e603", "\"") << "seat entry 0: \"commitment\" is not 32 bytes in lowercase hexadecimal"
+        << -1;
+    QTest::newRow("commitment not text") << fairMatching("\"commitment\": \"e1a4[0-9a-f]*\"", "\"commitment\": 7")
+                                         << "seat entry 0: \"commitment\" is not" << -1;
+    QTest::newRow("link with a letter past f")
+        << fairWith("\"66ddc0c5", "\"66ddc0cg") << "seat entry 0: link 0 is neither empty nor 32 bytes" << -1;
+    QTest::newRow("link a byte too long") << fairWith("\"66ddc0c5", "\"66ddc0c566") << "link 0 is neither empty" << -1;
+    QTest::newRow("link not text") << fairWith("\"\",", "null,") << "seat entry 1: link 2 is neither empty" << -1;
+    QTest::newRow("links not a list") << fairMatching("\"links\": \\[[^\\]]*\\]", "\"links\": \"\"")
+                                      << "seat entry 0: \"links\" is not a list" << -1;
+    QByteArray tooMany = "\"links\": [\"\"";
+    for (int i = 0; i < GameFileMaxActions; ++i)
+        tooMany += ",\"\"";
+    tooMany += ']';
+    QTest::newRow("more links than any game has rolls")
+        << fairMatching("\"links\": \\[[^\\]]*\\]", tooMany)
+        << "seat entry 0: \"links\" holds more links than any game has rolls" << -1;
+    QTest::newRow("fair dice without a commitment")
+        << fairWith("\"commitment\"", "\"commitments\"") << "seat entry 0: a game with fair dice needs" << -1;
+    QTest::newRow("chains in a game of ordinary dice")
+        << fairWith("\"dice\": \"fair\"", "\"dice\": \"ordinary\"") << "belong to games with fair dice" << -1;
+    QTest::newRow("fair dice in a hot-seat game")
+        << fairWith("\"kind\": \"host\"", "\"kind\": \"hot-seat\"") << "a hot-seat game has no fair dice" << -1;
+    QTest::newRow("seed of a seat not in play")
+        << fairWith("\"seat\": 1,\n   \"seed\"", "\"seat\": 2,\n   \"seed\"") << "\"diceSeeds\" holds an entry" << -1;
+    QTest::newRow("seed cut short") << fairWith("\"seed\": \"01", "\"seed\": \"") << "\"diceSeeds\" holds an entry"
+                                    << -1;
+    QTest::newRow("seeds not a list") << fairMatching("\"diceSeeds\": \\[[^\\]]*\\]", "\"diceSeeds\": {}")
+                                      << "\"diceSeeds\" is not a list" << -1;
 }
 
 void TestGameFile::badFiles()
@@ -186,6 +246,44 @@ void TestGameFile::everyCutOfAGoodFileIsRefused()
         QVERIFY2(error, qPrintable(QStringLiteral("cut at %1 read as a game").arg(n)));
         QVERIFY(!error->message.isEmpty());
     }
+}
+
+// A seed would let whoever reads the file forge the rest of its chain;
+// once the game is over it is of no use, so it is not written.
+void TestGameFile::diceSeedsLeaveWithTheEnd()
+{
+    GameFile game = playFairGame(2, 3);
+    QVERIFY(game.finished());
+    QVERIFY(!game.diceSeeds.empty());
+    const QByteArray bytes = writeGameFile(game);
+    QVERIFY(!bytes.contains("diceSeeds"));
+    QVERIFY(!bytes.contains(fairGameSeed(3, 1).toHex()));
+    const GameFile read = std::get<GameFile>(readGameFile(bytes));
+    QVERIFY(read.diceSeeds.empty());
+    game.diceSeeds.clear();
+    QCOMPARE(read, game);
+}
+
+// The encoder keeps the bytes of each action and link it wrote; as the
+// game grows, and when a kept part changes, it gives the bytes of a fresh
+// encoding.
+void TestGameFile::encodingAsTheGameGrows()
+{
+    const GameFile whole = playFairGame(3, 4, 80, {{2, 3}});
+    GameFileEncoder encoder;
+    GameFile game = whole;
+    for (GameSeat &seat : game.seats)
+        seat.links.resize(3);
+    game.actions.resize(10);
+    QCOMPARE(encoder.encode(game), writeGameFile(game));
+    QCOMPARE(encoder.encode(whole), writeGameFile(whole));
+    game = whole;
+    game.seats[1].links[1] = QByteArray(32, '\x7f');
+    game.actions[2] = Action{};
+    QCOMPARE(encoder.encode(game), writeGameFile(game));
+    game.seats[1].links.resize(1);
+    QCOMPARE(encoder.encode(game), writeGameFile(game));
+    QCOMPARE(encoder.encode(whole), writeGameFile(whole));
 }
 
 QTEST_GUILESS_MAIN(TestGameFile)

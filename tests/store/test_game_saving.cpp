@@ -4,6 +4,7 @@
 // and a game resumed from its file at any moment is the game that was being
 // played.
 #include "computer_player.h"
+#include "fair_game.h"
 #include "game_library.h"
 #include "game_recorder.h"
 #include "local_game.h"
@@ -127,6 +128,7 @@ private slots:
     void libraryKeepsTheNewestFinishedAndNeverTouchesABadFile();
     void networkCopiesSaveTheGameTheyPlay_data();
     void networkCopiesSaveTheGameTheyPlay();
+    void fairDiceKeepTheirProofsAndDropTheSeedAtTheEnd();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -409,6 +411,63 @@ void TestGameSaving::networkCopiesSaveTheGameTheyPlay()
     for (const GameSeat &seat : saved.seats)
         QCOMPARE(seat.player, seat.seat == ownSeat ? SeatPlayer::Person : SeatPlayer::Guest);
     QCOMPARE(modeOf(file), Private);
+}
+
+void TestGameSaving::fairDiceKeepTheirProofsAndDropTheSeedAtTheEnd()
+{
+    // The host's recorder learns the commitments and its seed before the
+    // first action (before the file exists), and each roll's links just
+    // before the roll; the file holds them all, and the seed only while
+    // the game goes on.
+    const GameFile played = playFairGame(3, 5, std::numeric_limits<std::size_t>::max(), {{2, 4}, {2, 5}});
+    GameLibrary library(path(QStringLiteral("games")));
+    Records records;
+    VirtualScheduler clock;
+    Board board(records, clock, BoardRole{BoardKind::Host, 1});
+    fillLocalGame(records, 3, QStringLiteral("p%1"));
+    records.host.port = 31863;
+    auto recorder = std::make_unique<GameRecorder>(board, library, GameKind::Host);
+    board.showSeats();
+    board.startGame();
+    for (const GameSeat &seat : played.seats)
+        recorder->setFairDice(seat.seat, seat.commitment);
+    recorder->setDiceSeed(1, fairGameSeed(5, 1));
+    std::size_t rolls = 0;
+    for (std::size_t i = 0; i < played.actions.size(); ++i) {
+        if (played.actions[i].kind == Action::Roll) {
+            for (const GameSeat &seat : played.seats)
+                recorder->addDiceLink(seat.seat, seat.links.at(rolls));
+            ++rolls;
+        }
+        board.apply(played.actions[i]);
+        clock.runUntilIdle();
+        if (i == played.actions.size() / 2) {
+            recorder->saver()->flush();
+            const GameFile now = onDisk(recorder->saver()->path());
+            QVERIFY(now.fairDice);
+            QCOMPARE(now.diceSeeds, (std::vector<std::pair<int, QByteArray>>{{1, fairGameSeed(5, 1)}}));
+            for (std::size_t s = 0; s < now.seats.size(); ++s) {
+                QCOMPARE(now.seats[s].commitment, played.seats[s].commitment);
+                const auto &links = played.seats[s].links;
+                QCOMPARE(now.seats[s].links, std::vector<QByteArray>(links.begin(), links.begin() + rolls));
+            }
+        }
+    }
+    QVERIFY(board.over());
+    const QString file = recorder->saver()->path();
+    recorder.reset();
+    GameFile saved = onDisk(file);
+    QVERIFY(saved.diceSeeds.empty());
+    QFile bytes(file);
+    QVERIFY(bytes.open(QIODevice::ReadOnly));
+    QVERIFY(!bytes.readAll().contains(fairGameSeed(5, 1).toHex()));
+    GameFile expected = played;
+    expected.diceSeeds.clear();
+    saved.program = expected.program;
+    saved.started = expected.started;
+    for (GameSeat &seat : saved.seats)
+        seat.player = expected.seat(seat.seat)->player;
+    QCOMPARE(saved, expected);
 }
 
 QTEST_GUILESS_MAIN(TestGameSaving)

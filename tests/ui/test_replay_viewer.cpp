@@ -1,13 +1,16 @@
 // The replay viewer: the board it shows after any number of actions is the
 // engine's board after those actions; it moves by an action, a turn, to
 // either end and by the slider, by mouse and by keyboard; it plays at 1x
-// and 4x and stops at the end; every control has a name.
+// and 4x and stops at the end; every control has a name; a line under the
+// controls gives the audit of the game's dice.
+#include "fair_game.h"
 #include "pictures.h"
 #include "played_game.h"
 #include "replay_viewer.h"
 #include "window_services.h"
 
 #include <QLabel>
+#include <QLocale>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
@@ -70,6 +73,8 @@ private slots:
     void playsAtBothSpeedsAndStopsAtTheEnd();
     void everyControlIsNamed();
     void pictureFollowsThePosition();
+    void diceVerdict_data();
+    void diceVerdict();
 };
 
 void TestReplayViewer::positionsAreTheEngines()
@@ -269,6 +274,48 @@ void TestReplayViewer::pictureFollowsThePosition()
     sameAs(n);
     QVERIFY(picture->accessibleDescription().contains(QStringLiteral("p1")));
     QVERIFY(!picture->grab().isNull());
+}
+
+void TestReplayViewer::diceVerdict_data()
+{
+    QTest::addColumn<GameFile>("game");
+    QTest::addColumn<QStringList>("words");
+    QTest::newRow("hot-seat") << gameOf(2, 4)
+                              << QStringList{QStringLiteral(u"اثبات\u200cپذير نيست: بازي روي يك رايانه")};
+    GameFile ordinary = gameOf(2, 4);
+    ordinary.kind = GameKind::Guest;
+    QTest::newRow("ordinary dice") << ordinary << QStringList{QStringLiteral(u"اثبات\u200cپذير نيست: تاس معمولي")};
+    const GameFile fair = playFairGame(2, 8, 90);
+    const auto rolls =
+        std::count_if(fair.actions.begin(), fair.actions.end(), [](const Action &a) { return a.kind == Action::Roll; });
+    QTest::newRow("fair") << fair
+                          << QStringList{QStringLiteral(u"تاس منصفانه: %1 پرتاب")
+                                             .arg(QLocale(QLocale::Persian, QLocale::Iran).toString(qlonglong(rolls)))};
+    GameFile bent = fair;
+    bent.seats[1].links[6][3] = char(bent.seats[1].links[6][3] ^ 2);
+    QTest::newRow("a link bent") << bent << QStringList{QStringLiteral(u"تاس نادرست: پرتاب ۷ "), QStringLiteral("p3")};
+}
+
+void TestReplayViewer::diceVerdict()
+{
+    QFETCH(GameFile, game);
+    QFETCH(QStringList, words);
+    ViewerFixture f(game);
+    QLabel *verdict = f.viewer.diceVerdict();
+    QCOMPARE(verdict->objectName(), QStringLiteral("replayDice"));
+    for (const QString &w : words)
+        QVERIFY2(verdict->text().contains(w), qPrintable(verdict->text()));
+    QCOMPARE(verdict->accessibleName(), verdict->text());
+    QVERIFY(!verdict->toolTip().isEmpty());
+    // Below the board and every control, overlapping none.
+    QVERIFY(verdict->isVisible());
+    // Under every control, inside the viewer: the board and the controls
+    // stand where they stood.
+    QVERIFY(verdict->isVisible());
+    for (QWidget *w : f.viewer.findChildren<QWidget *>())
+        if (w->parentWidget() == &f.viewer && w != verdict && w != f.viewer.boardView() && w->isVisible())
+            QVERIFY2(verdict->geometry().top() > w->geometry().bottom(), qPrintable(w->objectName()));
+    QVERIFY(f.viewer.rect().contains(verdict->geometry()));
 }
 
 QTEST_MAIN(TestReplayViewer)
