@@ -66,23 +66,52 @@ bool HostFairDice::begin(const std::array<bool, 5> &hostSeats, const std::array<
     return true;
 }
 
-void HostFairDice::restore(const std::array<QByteArray, 5> &commitments,
+bool HostFairDice::restore(const std::array<QByteArray, 5> &commitments,
                            const std::array<std::vector<QByteArray>, 5> &links, const std::array<QByteArray, 5> &seeds)
 {
     ledger_.reset();
     for (int s = 1; s <= 4; ++s) {
         const auto i = std::size_t(s);
         ledger_.setCommitment(s, commitments[i]);
-        if (!seeds[i].isEmpty())
+        if (!seeds[i].isEmpty()) {
             chains_[i] = std::make_unique<fairdice::HashChain>(seeds[i]);
+            if (chains_[i]->commitment() != commitments[i])
+                return false;
+        }
         // The last link the file kept: every later one is checked from it.
-        for (int k = int(links[i].size()); k >= 1; --k)
-            if (!links[i][std::size_t(k - 1)].isEmpty()) {
-                ledger_.take(s, k, links[i][std::size_t(k - 1)]);
-                break;
-            }
+        for (int k = int(links[i].size()); k >= 1; --k) {
+            const QByteArray &link = links[i][std::size_t(k - 1)];
+            if (link.isEmpty())
+                continue;
+            if (ledger_.take(s, k, link) != FairDiceLedger::Take::Fresh)
+                return false;
+            break;
+        }
     }
-    on_ = !commitments[1].isEmpty() && chains_[1] != nullptr;
+    on_ = chains_[1] != nullptr;
+    // A roll drawn before the file was last written and not rolled yet
+    // stays as it was drawn: its links are the file's last ones.
+    std::size_t recorded = 0;
+    for (const auto &l : links)
+        recorded = std::max(recorded, l.size());
+    if (on_ && recorded > 0 && int(recorded) == nextRoll()) {
+        due_ = drawn_ = int(recorded);
+        for (int s = 1; s <= 4; ++s) {
+            const auto i = std::size_t(s);
+            set_[i] = links[i].size() == recorded && !links[i].back().isEmpty();
+        }
+        value_ = ledger_.derive(due_, set_);
+        if (value_ == 0)
+            return false;
+    }
+    if (on_) {
+        std::array<QByteArray, 5> heads;
+        for (int s = 1; s <= 4; ++s)
+            heads[std::size_t(s)] = ledger_.commitment(s);
+        emit started(heads);
+    }
+    picturesChanged(); // the board may wait for a roll already
+    return on_;
 }
 
 wire::FairDice HostFairDice::announcement() const

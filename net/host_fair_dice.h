@@ -82,8 +82,10 @@ public:
 
     // Puts the fair dice of a resumed game back: each seat's chain head and
     // links as its file kept them (links[i] for roll i + 1, empty where the
-    // seat was away), and the seeds of the chains the host holds.
-    void restore(const std::array<QByteArray, 5> &commitments, const std::array<std::vector<QByteArray>, 5> &links,
+    // seat was away), and the seeds of the chains the host holds. False
+    // when they do not hold together (a seed that does not give its head,
+    // a link that does not follow, no chain of the host's own).
+    bool restore(const std::array<QByteArray, 5> &commitments, const std::array<std::vector<QByteArray>, 5> &links,
                  const std::array<QByteArray, 5> &seeds);
 
     // A guest's own link.

@@ -1,6 +1,7 @@
 // The guest's board window: wiring between the board, its labels and the session.
 #include "guest_board.h"
 
+#include "fair_dice_recording.h"
 #include "game_setup.h"
 #include "saved_games.h"
 #include "window_services.h"
@@ -12,6 +13,13 @@ namespace tavrin {
 namespace {
 const QString LostText = QStringLiteral(".ارتباط با سرور قطع شد");
 const QString BrokenHostText = QStringLiteral(".ميزبان پيام نادرستي فرستاد و بازي قطع شد");
+const QString HostCheatedText = QStringLiteral(".ميزبان در تاس تقلب كرد و بازي قطع شد");
+const QString SeatOrHostCheatedText = QStringLiteral(".بازيكن صندلي %1 يا ميزبان در تاس تقلب كرد و بازي قطع شد");
+const QString SeatCheatedText = QStringLiteral(
+    ".بازيكن صندلي %1 در تاس تقلب كرد و رايانه به جاي او بازي مي‌كند");
+const QString OwnSeatCheatedText = QStringLiteral(".ميزبان تاس اين بازيكن را نادرست يافت و ارتباط را قطع كرد");
+const QString GameDiffersText =
+    QStringLiteral(".بازي شما با بازي ميزبان يكي نبود و دوباره از روي بازي ميزبان ساخته شد");
 } // namespace
 
 GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
@@ -42,6 +50,23 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
     });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
     connect(&session_, &GuestSession::hostBroken, this, [this] { leaveWithMessage(BrokenHostText, ProgramName); });
+    recordFairDice(
+        session_.fairDice(), this, [this] { return recorder_.get(); },
+        [this] {
+            std::array<QByteArray, 5> seeds;
+            if (const int own = session_.ownSeat(); own >= 1 && own <= SeatCount)
+                seeds[std::size_t(own)] = session_.fairDice().seed();
+            return seeds;
+        });
+    connect(&session_, &GuestSession::hostCheated, this, [this](const DiceCheatReport &report) {
+        leaveWithMessage(report.host ? HostCheatedText : SeatOrHostCheatedText.arg(report.seat), ProgramName);
+    });
+    connect(&session_, &GuestSession::seatCheated, this, [this](int seat) {
+        windowServices().messageBox(this, seat == session_.ownSeat() ? OwnSeatCheatedText : SeatCheatedText.arg(seat),
+                                    WindowServices::Icon::Warning);
+    });
+    connect(&session_, &GuestSession::gameDiffers, this,
+            [this] { windowServices().messageBox(this, GameDiffersText, WindowServices::Icon::Warning); });
     connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));
     });

@@ -1,6 +1,7 @@
 // The host's board window: wiring between the board, its labels and the session.
 #include "host_board.h"
 
+#include "fair_dice_recording.h"
 #include "game_setup.h"
 #include "host_reach_panel.h"
 #include "host_resume.h"
@@ -12,6 +13,11 @@
 #include <QLabel>
 
 namespace tavrin {
+
+namespace {
+const QString SeatCheatedText = QStringLiteral(
+    ".بازيكن صندلي %1 در تاس تقلب كرد؛ ارتباطش قطع شد و رايانه به جاي او بازي مي‌كند");
+} // namespace
 
 HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
     : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent), game_(records, scheduler, dice, board())
@@ -43,6 +49,11 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     connect(&session_, &HostSession::gameStarted, this, [this] {
         setEndsProgramOnClose(true);
         reach_->hide(); // the mapping stays for the guests' rejoins
+    });
+    recordFairDice(
+        session_.fairDice(), this, [this] { return recorder_.get(); }, [this] { return session_.fairDice().seeds(); });
+    connect(&session_, &HostSession::seatCheated, this, [this](int seat) {
+        windowServices().messageBox(this, SeatCheatedText.arg(seat), WindowServices::Icon::Warning);
     });
     connect(&session_, &HostSession::socketError, this, [this](int socket, int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number, socket));

@@ -6,7 +6,9 @@
 // the host's computer plays.
 #include "board.h"
 #include "dice.h"
+#include "dice_audit.h"
 #include "fair_dice.h"
+#include "fair_dice_recording.h"
 #include "free_port.h"
 #include "game_digest.h"
 #include "game_library.h"
@@ -909,6 +911,12 @@ private slots:
             QObject::connect(&host.session, &HostSession::secretIssued,
                              [&](int seat) { recorder->setRejoinHash(seat, host.session.secretHash(seat)); });
         };
+        // And the proofs of its dice, from the first roll or the resume on.
+        const auto recordDice = [&](HostCopy &host) {
+            recordFairDice(
+                host.session.fairDice(), &host.session, [&] { return recorder.get(); },
+                [&host] { return host.session.fairDice().seeds(); });
+        };
         const auto savedGame = [&] {
             recorder->saver()->flush();
             return std::get<GameFile>(readGameFileAt(recorder->saver()->path()));
@@ -918,6 +926,7 @@ private slots:
         // The recorder follows a board of the table: it goes first.
         const auto dropRecorder = qScopeGuard([&] { recorder.reset(); });
         record(*t.host, *t.computers);
+        recordDice(*t.host);
         QVERIFY(t.open());
         const GameRecord *g = &t.host->records.game;
         play(t, t.copies, [&] { return t.actions >= 30 && g->waitingForRoll && !t.host->board.busy(); });
@@ -925,6 +934,14 @@ private slots:
             return;
         const GameFile before = savedGame();
         QCOMPARE(before.actions, t.host->board.history());
+        // The file holds the proofs of the dice so far, and the seeds of the
+        // host's own chains (seat 1's, the computer's seat 4) to go on with.
+        QVERIFY(before.fairDice);
+        QCOMPARE(auditDice(before).verdict, DiceAudit::Fair);
+        std::vector<int> seeded;
+        for (const auto &[seat, seed] : before.diceSeeds)
+            seeded.push_back(seat);
+        QCOMPARE(seeded, (std::vector<int>{1, 4}));
         std::vector<std::pair<SeatPlayer, QByteArray>> players;
         for (const GameSeat &seat : before.seats)
             players.emplace_back(seat.player, seat.rejoinHash);
@@ -960,11 +977,13 @@ private slots:
         t.copies.insert(t.copies.begin(), t.host.get());
         HostComputers &computers = t.host->hosted->computers();
         computers.setSeed(7);
+        recordDice(*t.host);
         QCOMPARE(HostResume::resume(*t.host->hosted, game), QString());
         record(*t.host, computers);
         recorder->resume(path, game);
         g = &t.host->records.game;
         QVERIFY(GameView(t.host->records, t.host->board) == stood);
+        QVERIFY(t.host->session.fairDice().on());
         QCOMPARE(t.host->session.socket(1).state(), int(SocketLink::StateListening));
         for (int s = 2; s <= 4; ++s)
             QVERIFY(computers.player(s) && t.host->session.computerPlays(s));
@@ -1009,6 +1028,13 @@ private slots:
 
         const GameFile done = savedGame();
         QCOMPARE(done.actions, t.host->board.history());
+        // Every roll before and after the resume, and after seat 2 came
+        // back on its kept seed, follows from the chains; the seeds are gone.
+        const DiceAudit audit = auditDice(done);
+        QVERIFY2(audit.verdict == DiceAudit::Fair, qPrintable(diceAuditLine(audit)));
+        QCOMPARE(audit.rolls, int(std::count_if(done.actions.begin(), done.actions.end(),
+                                                [](const Action &a) { return a.kind == Action::Roll; })));
+        QVERIFY(done.diceSeeds.empty());
         QVERIFY(std::equal(before.actions.begin(), before.actions.end(), done.actions.begin()));
         QVERIFY(done.finished());
         Records replayed;
