@@ -481,7 +481,8 @@ void HostSession::diceCheat(int seat, DiceCheatKind kind, int roll)
     qWarning("the guest of seat %d cheated with the dice at roll %d (%s): it is out of the game", seat, roll,
              ways[int(kind)]);
     fair_.seatOut(seat);
-    rejoin_.forget(seat); // its secret takes the seat back no more
+    rejoin_.forget(seat); // its secret takes the seat back no more, nor does the file's hash of it
+    emit secretIssued(seat);
     sendToGuests(wire::encode(wire::DiceCheat{seat}), false, seat);
     emit seatCheated(seat, kind);
     // Closed as a guest lost during play: the seat is away for good and the

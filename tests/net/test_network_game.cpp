@@ -2,8 +2,8 @@
 // loopback, each copy with its own records, board and dice, all on one
 // virtual clock. After every action every copy must hold the same game:
 // through ordinary play, a guest that drops and takes its seat back, links
-// that go silent, a guest whose game was spoiled on purpose, and seats that
-// the host's computer plays.
+// that go silent, a guest whose game was spoiled on purpose, seats that
+// the host's computer plays, and copies that cheat with the fair dice.
 #include "board.h"
 #include "dice.h"
 #include "dice_audit.h"
@@ -72,6 +72,22 @@ std::function<QByteArray()> seedsFrom(std::uint64_t seed)
         return bytes;
     };
 }
+
+// What a copy changed to cheat sends instead of `bytes`: each whole message
+// through `change` (given the message without its terminator; an empty
+// result drops it).
+QByteArray eachMessage(const QByteArray &bytes, const std::function<QByteArray(const QByteArray &)> &change)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype end; (end = bytes.indexOf("\\1", from)) >= 0; from = end + 2)
+        out += change(bytes.mid(from, end - from));
+    return out + bytes.mid(from);
+}
+
+// The ways to cheat with the dice: a guest's copy (changing what it sends
+// to the host) or the host's (changing what it sends to one guest or all).
+enum class Cheat { WrongLink, ReusedLink, WrongValue, WithheldLink, HostValue, HostRelaysWrongLink };
 
 // One copy of the program: its records, dice and board, whatever its role.
 struct Copy {
@@ -236,12 +252,15 @@ struct Table {
 
     // A game of `count` whose highest `computerSeats` seats the host's
     // computer plays; a guest for every other seat.
-    explicit Table(int count, int computerSeats = 0, const QString &hostName = QStringLiteral("ميزبان"))
+    // With `standBy`, the host's computer stands by to play a seat its
+    // guest leaves.
+    explicit Table(int count, int computerSeats = 0, const QString &hostName = QStringLiteral("ميزبان"),
+                   bool standBy = false)
     {
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
         setUpHostGame(host->records, count, hostName, port);
         copies.push_back(host.get());
-        if (computerSeats > 0) {
+        if (computerSeats > 0 || standBy) {
             computers = std::make_unique<HostComputers>(host->session, host->board, clock, host->dice);
             computers->setSeed(5);
             computers->seatComputers(computerSeats);
@@ -364,6 +383,29 @@ struct Table {
         return out.join(QStringLiteral("; "));
     }
 
+    // Waits for `done`, letting the clock run on to the end of the boards'
+    // pauses, behind which messages wait.
+    template <class F>
+    bool settle(F done)
+    {
+        return waitFor([&] {
+            if (done())
+                return true;
+            if (!clock.idle())
+                clock.advance(clock.nextDue() - clock.now());
+            return false;
+        });
+    }
+
+    // Whether the host waits for links of the next roll, which travel on
+    // the sockets (and, when one is held back, in time).
+    bool diceAwaited() const
+    {
+        HostFairDice &fair = host->session.fairDice();
+        return fair.on() && !host->board.over() && host->records.game.waitingForRoll
+               && fair.value(fair.nextRoll()) == 0;
+    }
+
     bool inStep(const std::vector<Copy *> &among) const
     {
         const Snapshot first(*among.front(), compareMarkers);
@@ -401,8 +443,10 @@ struct Table {
         if (b.pictures().seats[seat].button) {
             actor->roll();
             // With fair dice the roll is taken once the seats' links for it
-            // have travelled.
-            waitFor([&] { return !b.pictures().seats[seat].button; }, 1000);
+            // have travelled; a link held back keeps it waiting while time
+            // passes.
+            if (!waitFor([&] { return !b.pictures().seats[seat].button; }, 200))
+                pass(1000);
             return true;
         }
         for (int j = 1; j <= 4; ++j) {
@@ -418,13 +462,19 @@ struct Table {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Cheat)
+
 class TestNetworkGame : public QObject {
     Q_OBJECT
 
     // Plays until `stop` holds or nothing is left to do, checking after
     // every step that `among` agree.
-    void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {})
+    // `actors` (by default `among`) play their seats; only `among` must agree.
+    void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {},
+              std::vector<Copy *> actors = {})
     {
+        if (actors.empty())
+            actors = among;
         for (int guard = 0; guard < 20000; ++guard) {
             QVERIFY2(
                 waitFor([&] { return t.inStep(among); }),
@@ -434,13 +484,23 @@ class TestNetworkGame : public QObject {
                 return;
             const int seat = t.host->records.game.currentPlayer;
             Copy *actor = t.copyOf(seat);
-            if (!actor || std::find(among.begin(), among.end(), actor) == among.end()) {
-                // Nobody plays this seat: only the clock can move.
+            if (!actor || std::find(actors.begin(), actors.end(), actor) == actors.end()) {
+                // Nobody plays this seat: only the clock can move, and the
+                // dice's links travel.
+                if (t.clock.idle() && t.diceAwaited()) {
+                    if (!waitFor([&] { return !t.diceAwaited(); }, 200))
+                        t.pass(1000);
+                    continue;
+                }
                 if (t.clock.idle())
                     return;
                 t.clock.advance(t.clock.nextDue() - t.clock.now());
                 continue;
             }
+            // An actor whose game need not agree (a cheat about to be
+            // caught) acts once it has caught up, as far as it does.
+            if (std::find(among.begin(), among.end(), actor) == among.end())
+                waitFor([&] { return t.inStep({among.front(), actor}); }, 200);
             if (!t.step(actor) && t.clock.idle())
                 return;
         }
@@ -793,6 +853,8 @@ private slots:
         t.compareMarkers = false;
         QVERIFY2(waitFor([&] { return t.inStep(t.copies) && !spoiled->session.resynchronising(); }),
                  qPrintable(t.difference(t.copies)));
+        // With fair dice the difference is told, not only healed.
+        QVERIFY(spoiled->menu.calls.contains(u"differs"));
         playToTheEnd(t);
         QVERIFY(!t.troubled());
     }
@@ -1044,6 +1106,164 @@ private slots:
         const GameView uninterrupted(replayed, replay);
         for (Copy *c : t.copies)
             QVERIFY(GameView(c->records, c->board) == uninterrupted);
+    }
+
+    // One row per way to cheat with fair dice, in a game of three. A guest
+    // that cheats is caught by the host, named to the other guest, closed,
+    // refused when it asks for its seat back, and the host's computer plays
+    // its seat to the end; a host that cheats is named by the guests it
+    // cheated, which leave. No roll that does not follow is ever applied on
+    // an honest copy, and the honest copies stay equal to the end.
+    void cheatsAreCaughtAndNamed_data()
+    {
+        QTest::addColumn<Cheat>("cheat");
+        QTest::addColumn<int>("kind"); // what the host names, for a guest's cheat
+        QTest::newRow("a wrong link") << Cheat::WrongLink << int(DiceCheatKind::WrongLink);
+        QTest::newRow("the last link again") << Cheat::ReusedLink << int(DiceCheatKind::ReusedLink);
+        QTest::newRow("a roll that does not follow") << Cheat::WrongValue << int(DiceCheatKind::WrongValue);
+        QTest::newRow("a link held back past the deadline") << Cheat::WithheldLink << int(DiceCheatKind::Withheld);
+        QTest::newRow("the host rolls what it likes") << Cheat::HostValue << -1;
+        QTest::newRow("the host passes on a wrong link of a guest") << Cheat::HostRelaysWrongLink << -1;
+    }
+    void cheatsAreCaughtAndNamed()
+    {
+        QFETCH(Cheat, cheat);
+        QFETCH(int, kind);
+        Table t(3, 0, QStringLiteral("ميزبان"), true);
+        const int seat = seatOfPlayer(3, 2); // machine 2's
+        const int other = seatOfPlayer(3, 3);
+        std::map<int, int> drawn; // roll -> its value, as the host drew it from the links
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             for (const QByteArray &l : links)
+                                 if (!l.isEmpty())
+                                     inOrder.push_back(l);
+                             drawn[roll] = fairdice::deriveRoll(roll, inOrder);
+                         });
+        std::vector<std::pair<int, DiceCheatKind>> caught;
+        QObject::connect(&t.host->session, &HostSession::seatCheated,
+                         [&](int s, DiceCheatKind k) { caught.emplace_back(s, k); });
+        QVERIFY(t.open());
+        QVERIFY(t.host->session.fairDice().on());
+        GuestCopy *cheater = t.guestAt(seat);
+        GuestCopy *witness = t.guestAt(other);
+
+        // Honest for the first rolls, then the change.
+        constexpr int From = 8;
+        QByteArray lastLink;
+        const auto guestChange = [&, cheat](const QByteArray &m) -> QByteArray {
+            const auto read = wire::readGuestMessage(m);
+            const auto *link = read ? std::get_if<wire::DiceLink>(&*read) : nullptr;
+            const auto *roll = read ? std::get_if<wire::Roll>(&*read) : nullptr;
+            if (link && link->roll >= From) {
+                wire::DiceLink changed = *link;
+                if (cheat == Cheat::WithheldLink)
+                    return {};
+                if (cheat == Cheat::WrongLink)
+                    changed.link[5] = char(changed.link[5] ^ 1);
+                if (cheat == Cheat::ReusedLink)
+                    changed.link = lastLink;
+                lastLink = link->link;
+                return wire::encode(changed);
+            }
+            if (link)
+                lastLink = link->link;
+            if (roll && cheat == Cheat::WrongValue && cheater->session.fairDice().nextRoll() >= From)
+                return wire::encode(wire::Roll{roll->seat, roll->value % 6 + 1});
+            return m + "\\1";
+        };
+        const auto hostChange = [&, cheat](const QByteArray &m) -> QByteArray {
+            const auto read = wire::readHostMessage(m);
+            const auto *link = read ? std::get_if<wire::DiceLink>(&*read) : nullptr;
+            const auto *roll = read ? std::get_if<wire::Roll>(&*read) : nullptr;
+            if (cheat == Cheat::HostValue && roll && roll->seat == 1 && t.host->session.fairDice().nextRoll() >= From)
+                return wire::encode(wire::Roll{1, roll->value % 6 + 1});
+            if (cheat == Cheat::HostRelaysWrongLink && link && link->seat == other && link->roll >= From) {
+                wire::DiceLink changed = *link;
+                changed.link[0] = char(changed.link[0] ^ 1);
+                return wire::encode(changed);
+            }
+            return m + "\\1";
+        };
+        const bool hostCheats = cheat == Cheat::HostValue || cheat == Cheat::HostRelaysWrongLink;
+        if (!hostCheats)
+            cheater->session.socket().setSendFilter([&](const QByteArray &b) { return eachMessage(b, guestChange); });
+        else
+            for (const int s : {seat, other})
+                if (cheat == Cheat::HostValue || s == seat)
+                    t.host->session.socket(s).setSendFilter(
+                        [&](const QByteArray &b) { return eachMessage(b, hostChange); });
+
+        // Every roll an honest copy applied follows from the links.
+        const auto rollsFollow = [&](Copy *c) {
+            int k = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll && a.value != drawn[++k])
+                    return false;
+            return true;
+        };
+
+        if (!hostCheats) {
+            std::vector<Copy *> honest{t.host.get(), witness};
+            play(
+                t, honest, [&] { return !caught.empty(); }, t.copies);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(caught, (std::vector<std::pair<int, DiceCheatKind>>{{seat, DiceCheatKind(kind)}}));
+            QVERIFY(t.settle([&] { return witness->menu.calls.contains(QStringLiteral("cheated %1").arg(seat)); }));
+            QVERIFY(t.settle([&] { return t.host->session.away(seat) && t.computers->player(seat); }));
+            // Its secret takes the seat back no more.
+            t.remove(cheater);
+            QVERIFY(!t.rejoin(2));
+            QVERIFY(t.host->session.away(seat));
+            t.copies = honest;
+            t.compareMarkers = false;
+            playToTheEnd(t);
+            if (QTest::currentTestFailed())
+                return;
+            for (Copy *c : honest)
+                QVERIFY(rollsFollow(c));
+            QCOMPARE(caught.size(), std::size_t(1));
+            return;
+        }
+
+        // The host cheats: the guests it showed something that does not
+        // follow name it, apply nothing of it, and leave.
+        std::vector<GuestCopy *> cheated{cheater};
+        if (cheat == Cheat::HostValue)
+            cheated.push_back(witness);
+        const QString named =
+            cheat == Cheat::HostValue ? QStringLiteral("cheat host") : QStringLiteral("cheat %1 or host").arg(other);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
+        if (cheat == Cheat::HostValue)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
+        const auto allLeft = [&] {
+            for (GuestCopy *g : cheated)
+                if (!g->menu.calls.contains(named))
+                    return false;
+            return true;
+        };
+        play(t, {t.host.get()}, allLeft, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(caught.empty());
+        for (GuestCopy *g : cheated) {
+            QVERIFY(rollsFollow(g));
+            QCOMPARE(g->session.socket().state(), int(SocketLink::StateClosed));
+            QVERIFY(!g->store.find(QStringLiteral("127.0.0.1"), t.port)); // nothing to come back to
+        }
+        if (cheat == Cheat::HostRelaysWrongLink) {
+            // The other guest saw nothing wrong: it plays on with the host,
+            // whose computer takes the seat that was left.
+            t.remove(cheater);
+            QVERIFY(t.settle([&] { return t.host->session.away(seat) && t.computers->player(seat); }));
+            t.compareMarkers = false;
+            playToTheEnd(t);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(!witness->menu.calls.contains(named));
+        }
     }
 
     void hostLeavesDuringPlay()
