@@ -2,10 +2,35 @@
 #include "fair_dice_ledger.h"
 
 #include "fair_dice.h"
+#include "records.h"
 
 #include <vector>
 
 namespace tavrin {
+
+bool rollComesNext(const Board &board)
+{
+    const Records &r = board.records();
+    const GameRecord &g = r.game;
+    if (board.over() || g.linkPhase != LinkPhase::Started || !g.waitingForRoll)
+        return false;
+    const int s = g.currentPlayer;
+    if (s < 1 || s > SeatCount || r.seats[s].finished)
+        return false; // the turn passes on from a seat that has finished
+    // The board shows a roll's die before it asks for the pick: a roll that
+    // moves a piece is followed by that pick, not by the next roll.
+    const std::vector<Action> &history = board.history();
+    if (!history.empty() && history.back().kind == Action::Roll)
+        for (int j = 1; j <= PieceCount; ++j)
+            if (board.tables().movable[history.back().seat][j])
+                return false;
+    // A seat that has just brought its last piece home rolls no more: the
+    // next roll is known once the turn has passed on (or the game ended).
+    for (int k = 1; k <= HomeSlots; ++k)
+        if (!board.tables().homeTaken[s][k])
+            return true;
+    return false;
+}
 
 void FairDiceLedger::reset()
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "action.h"
+#include "board.h"
 
 #include <QByteArray>
 
@@ -14,6 +15,12 @@
 #include <vector>
 
 namespace tavrin {
+
+// Whether the board waits for the game's next roll from the seat on turn:
+// play runs, the game is not over, and that seat has not just brought its
+// last piece home (the board tells of that move before it counts the seat
+// as finished and passes the turn on, or ends the game).
+bool rollComesNext(const Board &board);
 
 // The number of the game's next roll (rolls count from 1) after the
 // actions of `history`, kept up to date cheaply as the history grows.

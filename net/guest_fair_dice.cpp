@@ -182,9 +182,7 @@ void GuestFairDice::picturesChanged()
 
 void GuestFairDice::look()
 {
-    const GameRecord &g = board_.records().game;
-    if (!on_ || broken_ || !own_ || board_.over() || g.linkPhase != LinkPhase::Started || !g.waitingForRoll
-        || !ledger_.chained(ownSeat_))
+    if (!on_ || broken_ || !own_ || !ledger_.chained(ownSeat_) || !rollComesNext(board_))
         return;
     const int k = nextRoll();
     if (k > revealed_)

@@ -25,6 +25,7 @@ HostFairDice::HostFairDice(Board &board, Scheduler &scheduler, Hooks hooks)
 HostFairDice::~HostFairDice()
 {
     scheduler_.cancel(deadlineTask_);
+    scheduler_.cancel(lookTask_);
     board_.removeListener(this);
 }
 
@@ -110,7 +111,13 @@ bool HostFairDice::restore(const std::array<QByteArray, 5> &commitments,
             heads[std::size_t(s)] = ledger_.commitment(s);
         emit started(heads);
     }
-    picturesChanged(); // the board may wait for a roll already
+    // The board may wait for a roll already: its links are gathered once
+    // the resumed game is all set up (its file's recorder back in place).
+    scheduler_.cancel(lookTask_);
+    lookTask_ = scheduler_.after(0, [this] {
+        lookTask_ = 0;
+        picturesChanged();
+    });
     return on_;
 }
 
@@ -163,8 +170,7 @@ int HostFairDice::nextRoll()
 
 void HostFairDice::picturesChanged()
 {
-    const GameRecord &g = board_.records().game;
-    if (!on_ || board_.over() || g.linkPhase != LinkPhase::Started || !g.waitingForRoll)
+    if (!on_ || !rollComesNext(board_))
         return;
     const int k = nextRoll();
     if (k > due_)

@@ -135,6 +135,7 @@ private:
     int drawn_ = 0; // the roll whose value is known
     int value_ = 0;
     Scheduler::TaskId deadlineTask_ = 0;
+    Scheduler::TaskId lookTask_ = 0;
     std::vector<std::function<void()>> waiting_;
     std::function<QByteArray()> seedSource_ = &fairdice::HashChain::freshSeed;
 };

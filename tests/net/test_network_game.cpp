@@ -657,6 +657,23 @@ private slots:
         QFETCH(QString, moment);
         QFETCH(QString, drop);
         Table t(count);
+        // Each roll as the host drew it, with the seats whose links gave it.
+        std::map<int, std::pair<int, std::array<bool, 5>>> drawn;
+        int drawnAgain = 0;
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             std::array<bool, 5> from{};
+                             for (int s = 1; s <= 4; ++s)
+                                 if (!links[std::size_t(s)].isEmpty()) {
+                                     inOrder.push_back(links[std::size_t(s)]);
+                                     from[std::size_t(s)] = true;
+                                 }
+                             drawnAgain += drawn.count(roll) ? 1 : 0;
+                             drawn[roll] = {fairdice::deriveRoll(roll, inOrder), from};
+                         });
+        bool caught = false;
+        QObject::connect(&t.host->session, &HostSession::seatCheated, [&] { caught = true; });
         QVERIFY(t.open());
         const int seat = seatOfPlayer(count, 2); // the second player's, on machine 2
         GuestCopy *leaver = t.guestAt(seat);
@@ -677,7 +694,10 @@ private slots:
         });
         if (QTest::currentTestFailed())
             return;
-        // While the game runs, the seat's secret is kept for its player alone.
+        // While the game runs, the seat's secret and the seed of its dice
+        // chain are kept for its player alone.
+        QCOMPARE(RejoinStore(t.folderOf(2)).find(QStringLiteral("127.0.0.1"), t.port)->diceSeed,
+                 leaver->session.fairDice().seed());
         const QString ticket = QDir(t.folderOf(2)).filePath(QStringLiteral("rejoin.json"));
         QVERIFY(QFileInfo::exists(ticket));
         QCOMPARE(QFileInfo(ticket).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
@@ -731,6 +751,21 @@ private slots:
         QCOMPARE(back->over.count, 1);
         // The game has ended: nothing is left to come back to.
         QVERIFY(!QFileInfo::exists(ticket));
+        // The copy back (started afresh from its kept seed, when it was
+        // killed) went on with its own chain: nobody was caught, its seat
+        // gave links again after its return, no roll was drawn twice, and
+        // every copy rolled exactly what the links gave.
+        QVERIFY(!caught);
+        QCOMPARE(drawnAgain, 0);
+        const int rolls = int(drawn.size());
+        QVERIFY(drawn.rbegin()->second.second[std::size_t(seat)]);
+        for (Copy *c : t.copies) {
+            int k = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll)
+                    QCOMPARE(a.value, drawn[++k].first);
+            QCOMPARE(k, rolls);
+        }
     }
 
     void wrongOrOldSecretIsRefused_data()
