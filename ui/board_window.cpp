@@ -256,6 +256,27 @@ QLabel *BoardWindow::addStateLabel(int seat)
     return states_[seat];
 }
 
+void BoardWindow::showDiceKind(bool fair)
+{
+    if (!diceMark_) {
+        diceMark_ = new QLabel(this);
+        diceMark_->setObjectName(QStringLiteral("lblDice"));
+        diceMark_->setFont(interfaceFont(9));
+        diceMark_->setAlignment(Qt::AlignCenter);
+        zoom_.place(diceMark_, board_layout::diceMark());
+    }
+    const QString text = fair ? QStringLiteral(u"✓ تاس منصفانه") : QStringLiteral(u"تاس معمولي");
+    diceMark_->setText(text);
+    diceMark_->setAccessibleName(fair ? QStringLiteral(u"تاس منصفانه") : text);
+    const QString tip =
+        fair ? QStringLiteral(u"هر تاس از سهم همه‌ي بازيكنان ساخته مي‌شود و هر نسخه‌ي بازي درستي آن را وارسي مي‌كند؛ "
+                              u"هيچ نسخه‌اي به تنهايي نمي‌تواند تاس را بگرداند")
+             : QStringLiteral(u"هر بازيكن تاس خود را در نسخه‌ي خودش مي‌ريزد؛ درستي تاس‌ها وارسي نمي‌شود");
+    diceMark_->setToolTip(tip);
+    diceMark_->setAccessibleDescription(tip);
+    diceMark_->show();
+}
+
 void BoardWindow::showLinkLabel(int seat, const LinkLabel &shown, bool visible)
 {
     QLabel *label = seat >= 1 && seat <= SeatCount ? states_[seat] : nullptr;

@@ -38,6 +38,7 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
         emit seatAssigned(seat);
     });
     connect(&session_, &GuestSession::startReceived, this, [this] {
+        showDiceKind(session_.fairDiceOn());
         emit starting();
         startGame();
     });
@@ -46,6 +47,7 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
     // starting anew.
     connect(&session_, &GuestSession::rejoined, this, [this] {
         setEndsProgramOnClose(true);
+        showDiceKind(session_.fairDiceOn());
         emit starting();
     });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);

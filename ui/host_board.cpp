@@ -48,6 +48,7 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     // From the start of play on, closing the window ends the program.
     connect(&session_, &HostSession::gameStarted, this, [this] {
         setEndsProgramOnClose(true);
+        showDiceKind(session_.fairDice().on());
         reach_->hide(); // the mapping stays for the guests' rejoins
     });
     recordFairDice(
