@@ -133,7 +133,7 @@ QRect motionToggle()
 }
 QRect diceMark()
 {
-    return {464, 122, 137, 20};
+    return {464, 295, 137, 20};
 }
 
 } // namespace tavrin::board_layout

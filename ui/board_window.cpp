@@ -269,9 +269,11 @@ void BoardWindow::showDiceKind(bool fair)
     diceMark_->setText(text);
     diceMark_->setAccessibleName(fair ? QStringLiteral(u"تاس منصفانه") : text);
     const QString tip =
-        fair ? QStringLiteral(u"هر تاس از سهم همه‌ي بازيكنان ساخته مي‌شود و هر نسخه‌ي بازي درستي آن را وارسي مي‌كند؛ "
-                              u"هيچ نسخه‌اي به تنهايي نمي‌تواند تاس را بگرداند")
-             : QStringLiteral(u"هر بازيكن تاس خود را در نسخه‌ي خودش مي‌ريزد؛ درستي تاس‌ها وارسي نمي‌شود");
+        fair ? QStringLiteral(
+            u"هر تاس از سهم همه‌ي بازيكنان ساخته مي‌شود و هر نسخه‌ي بازي درستي آن را وارسي مي‌كند؛ "
+            u"هيچ نسخه‌اي به تنهايي نمي‌تواند تاس را بگرداند")
+             : QStringLiteral(
+                 u"هر بازيكن تاس خود را در نسخه‌ي خودش مي‌ريزد؛ درستي تاس‌ها وارسي نمي‌شود");
     diceMark_->setToolTip(tip);
     diceMark_->setAccessibleDescription(tip);
     diceMark_->show();

@@ -82,6 +82,10 @@ void HostBoard::showSeats()
     // The port listened on: the record's, or the one the system chose for 0.
     reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
                   preferences().router());
+    // A game of the host's computers alone has started already: the panel
+    // of the guests' way in stays out of sight, as once play starts.
+    if (records().game.linkPhase == LinkPhase::Started)
+        reach_->hide();
 }
 
 std::unique_ptr<GameRecorder> HostBoard::newRecorder()

@@ -118,7 +118,6 @@ private slots:
         QCOMPARE(f.window->stateLabel(2)->text(), linkLabel(SocketLink::StateClosed, false).text);
     }
 
-
     // Once play starts the side panel says which dice the game uses, in
     // free space: fair dice when every seat is a copy of ours or the host's
     // computer, the dice of old as soon as one guest speaks only the base
@@ -154,10 +153,13 @@ private slots:
         QCOMPARE(mark->accessibleName(), name);
         QVERIFY(!mark->toolTip().isEmpty());
         QVERIFY(!received.contains("Tavrin")); // nothing of it reaches a base-protocol peer
+        // Only what lies under the whole side panel (its frame) may hold it.
+        const QRect emblem = f.window->sideEmblem()->geometry();
         for (QWidget *other : f.window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            if (other != mark && other->isVisible() && other->objectName() != QStringLiteral("bazikonPanel"))
-                QVERIFY2(!other->geometry().intersects(mark->geometry()) || other->geometry().contains(mark->geometry()),
-                         qPrintable(other->objectName()));
+            if (other != mark && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(mark->geometry())
+                             || (other->geometry().contains(mark->geometry()) && other->geometry().contains(emblem)),
+                         qPrintable(other->objectName() + QStringLiteral(" ") + other->metaObject()->className()));
         f.window->close();
     }
 
