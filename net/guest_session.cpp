@@ -571,7 +571,8 @@ void GuestSession::refreshAllLinks()
 
 void GuestSession::rollClicked()
 {
-    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput() || resyncPending_)
+    // A guest that left a host that broke the rules rolls no more.
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput() || resyncPending_ || broken_)
         return;
     if (!board_.pictures().seats[ownSeat_].button)
         return;

@@ -27,6 +27,7 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -87,7 +88,7 @@ QByteArray eachMessage(const QByteArray &bytes, const std::function<QByteArray(c
 
 // The ways to cheat with the dice: a guest's copy (changing what it sends
 // to the host) or the host's (changing what it sends to one guest or all).
-enum class Cheat { WrongLink, ReusedLink, WrongValue, WithheldLink, HostValue, HostRelaysWrongLink };
+enum class Cheat { WrongLink, ReusedLink, WrongValue, WithheldLink, HostValue, HostRelaysWrongLink, HostLeavesOut };
 
 // One copy of the program: its records, dice and board, whatever its role.
 struct Copy {
@@ -1159,6 +1160,7 @@ private slots:
         QTest::newRow("a link held back past the deadline") << Cheat::WithheldLink << int(DiceCheatKind::Withheld);
         QTest::newRow("the host rolls what it likes") << Cheat::HostValue << -1;
         QTest::newRow("the host passes on a wrong link of a guest") << Cheat::HostRelaysWrongLink << -1;
+        QTest::newRow("the host leaves a present guest's link out") << Cheat::HostLeavesOut << -1;
     }
     void cheatsAreCaughtAndNamed()
     {
@@ -1214,6 +1216,12 @@ private slots:
             const auto *roll = read ? std::get_if<wire::Roll>(&*read) : nullptr;
             if (cheat == Cheat::HostValue && roll && roll->seat == 1 && t.host->session.fairDice().nextRoll() >= From)
                 return wire::encode(wire::Roll{1, roll->value % 6 + 1});
+            const auto *linked = read ? std::get_if<wire::DiceLinked>(&*read) : nullptr;
+            if (cheat == Cheat::HostLeavesOut && linked && linked->roll >= From) {
+                wire::DiceLinked changed = *linked;
+                changed.seats[std::size_t(seat - 1)] = false;
+                return wire::encode(changed);
+            }
             if (cheat == Cheat::HostRelaysWrongLink && link && link->seat == other && link->roll >= From) {
                 wire::DiceLink changed = *link;
                 changed.link[0] = char(changed.link[0] ^ 1);
@@ -1221,7 +1229,8 @@ private slots:
             }
             return m + "\\1";
         };
-        const bool hostCheats = cheat == Cheat::HostValue || cheat == Cheat::HostRelaysWrongLink;
+        const bool hostCheats =
+            cheat == Cheat::HostValue || cheat == Cheat::HostRelaysWrongLink || cheat == Cheat::HostLeavesOut;
         if (!hostCheats)
             cheater->session.socket().setSendFilter([&](const QByteArray &b) { return eachMessage(b, guestChange); });
         else
@@ -1268,8 +1277,8 @@ private slots:
         std::vector<GuestCopy *> cheated{cheater};
         if (cheat == Cheat::HostValue)
             cheated.push_back(witness);
-        const QString named =
-            cheat == Cheat::HostValue ? QStringLiteral("cheat host") : QStringLiteral("cheat %1 or host").arg(other);
+        const QString named = cheat == Cheat::HostRelaysWrongLink ? QStringLiteral("cheat %1 or host").arg(other)
+                                                                  : QStringLiteral("cheat host");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
         if (cheat == Cheat::HostValue)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
@@ -1288,6 +1297,8 @@ private slots:
             QCOMPARE(g->session.socket().state(), int(SocketLink::StateClosed));
             QVERIFY(!g->store.find(QStringLiteral("127.0.0.1"), t.port)); // nothing to come back to
         }
+        if (cheat == Cheat::HostLeavesOut)
+            QVERIFY(!witness->menu.calls.contains(named) && !witness->menu.troubled());
         if (cheat == Cheat::HostRelaysWrongLink) {
             // The other guest saw nothing wrong: it plays on with the host,
             // whose computer takes the seat that was left.
