@@ -423,7 +423,7 @@ void HostSession::startIfConfirmed()
     // A guest of ours sends the head of its dice chain as soon as it knows
     // the host is ours, which may be just after its confirmation: the start
     // waits for it a little, and goes ahead with the dice of old without it.
-    if (awaitingChainHeads()) {
+    if (offerFair_ && awaitingChainHeads()) {
         if (headsTask_ == 0)
             headsTask_ = scheduler_.after(ChainHeadWaitMs, [this] {
                 headsWaitOver_ = true;
@@ -464,7 +464,7 @@ void HostSession::beginFairDice()
         hostSeats[std::size_t(s)] = s == 1 || held_.held(s);
         inGame[std::size_t(s)] = records_.seats[s].inGame;
     }
-    if (!fair_.begin(hostSeats, inGame))
+    if (!offerFair_ || !fair_.begin(hostSeats, inGame))
         return;
     const QByteArray bytes = wire::encode(fair_.announcement());
     for (int s = 2; s <= 4; ++s)

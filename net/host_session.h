@@ -201,6 +201,9 @@ public:
     int waitingConnections() const { return admission_.waitingConnections(); }
     // The SHA-256 of the secret `seat` may be taken back with, or empty.
     const QByteArray &secretHash(int seat) const { return rejoin_.hash(seat); }
+    // Whether the host offers fair dice at the start (it does unless told
+    // not to; a game that loads each copy's die, as some tests do, is not).
+    void offerFairDice(bool offer) { offerFair_ = offer; }
     // The game's fair dice (on when every seat has a chain at the start).
     HostFairDice &fairDice() { return fair_; }
     const HostFairDice &fairDice() const { return fair_; }
@@ -302,8 +305,9 @@ private:
     int queuedMoves_ = 0;
     quint64 headsTask_ = 0;
     bool headsWaitOver_ = false;
-    bool hostRollWaiting_ = false; // the host's click on its roll button waits for the links
-    bool recordOutgrown_ = false;  // the game passed wire::MaxReplayActions
+    bool hostRollWaiting_ = false;
+    bool offerFair_ = true;       // the host's click on its roll button waits for the links
+    bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
 };
 
 } // namespace tavrin
