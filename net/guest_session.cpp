@@ -21,7 +21,13 @@
 namespace tavrin {
 
 GuestSession::GuestSession(Records &records, Scheduler &scheduler, Dice &dice, Board &board, QObject *parent)
-    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board)
+    : QObject(parent), records_(records), scheduler_(scheduler), dice_(dice), board_(board),
+      fair_(board, scheduler,
+            GuestFairDice::Hooks{
+                [this](const QByteArray &bytes) { send(bytes); },
+                [this](int seat) { return computer_.at(std::size_t(seat)); },
+                [this](const DiceCheatReport &report) { hostCheat(report); },
+            })
 {
     linkShown_[1] = true;
     connect(&socket_, &SocketLink::connected, this, &GuestSession::onConnected);
@@ -92,10 +98,12 @@ void GuestSession::disconnect()
     socket_.close();
     framer_.clear();
     forgetHost();
+    fair_.clear();
 }
 
 void GuestSession::forgetHost()
 {
+    fair_.newConnection();
     stopWatching();
     hostOurs_ = false;
     rejoining_ = false;
@@ -212,6 +220,7 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                            return;
                        emit startReceived();
                        records_.game.linkPhase = LinkPhase::Started;
+                       fair_.look();
                    },
                    [&](const wire::LinkStates &m) {
                        for (int s = 1; s <= SeatCount; ++s)
@@ -220,6 +229,10 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                    },
                    [&](const wire::SeatList &m) { takeSeatList(m); },
                    [&](const wire::Roll &m) {
+                       // With fair dice a roll is taken only when it follows
+                       // from the links of every seat.
+                       if (started && fair_.on() && !resyncPending_ && !fair_.follows(m))
+                           return;
                        // The host passes on only rolls that were due on its
                        // board, which holds the same game as this one. While
                        // the record is awaited this game may differ.
@@ -254,6 +267,18 @@ void GuestSession::handleMessage(const wire::HostMessage &message)
                        refreshAllLinks();
                    },
                    [&](const wire::Beat &) {},
+                   [&](const wire::FairDice &m) {
+                       if (beforeStart || rejoining_)
+                           fair_.takeAnnouncement(m);
+                   },
+                   [&](const wire::DiceLink &m) { fair_.takeLink(m); },
+                   [&](const wire::DiceLinked &m) { fair_.takeLinked(m); },
+                   [&](const wire::DiceCheat &m) {
+                       if (fair_.on() && !cheaters_[std::size_t(m.seat)]) {
+                           cheaters_[std::size_t(m.seat)] = true;
+                           emit seatCheated(m.seat);
+                       }
+                   },
                },
                message);
 }
@@ -266,6 +291,7 @@ void GuestSession::takeGreeting()
         return;
     hostOurs_ = true;
     startWatching();
+    commitIfDue();
     if (ownSeat_ != 0 || linkPhase() != LinkPhase::Connecting)
         return;
     // Our host answers an introduction at once while it seats guests; no
@@ -278,7 +304,25 @@ void GuestSession::takeGreeting()
         return;
     }
     rejoining_ = true;
+    // The seat's dice chain goes on where it was; a copy started again
+    // takes it from the kept seed.
+    if (!ticket->diceSeed.isEmpty() && fair_.seed() != ticket->diceSeed)
+        fair_.startChain(ticket->seat, ticket->diceSeed);
     send(wire::encode(wire::Rejoin{ticket->seat, ticket->token}));
+}
+
+void GuestSession::commitIfDue()
+{
+    // A seat given in a game being set up, by a host of ours: the head of
+    // a fresh chain for the fair dice, which the host uses when every seat
+    // has one.
+    const LinkPhase phase = linkPhase();
+    if (!hostOurs_ || ownSeat_ == 0 || rejoining_ || committed_
+        || (phase != LinkPhase::Connecting && phase != LinkPhase::Activating))
+        return;
+    committed_ = true;
+    const QByteArray head = fair_.startChain(ownSeat_);
+    send(wire::encode(wire::DiceCommitment{ownSeat_, head}));
 }
 
 void GuestSession::takeToken(const wire::SeatToken &m)
@@ -290,7 +334,7 @@ void GuestSession::takeToken(const wire::SeatToken &m)
     tokenDue_ = false;
     if (!store_ || store_->folder().isEmpty())
         return;
-    if (!store_->keep({records_.join.address.trimmed(), records_.join.port, m.seat, m.token}))
+    if (!store_->keep({records_.join.address.trimmed(), records_.join.port, m.seat, m.token, fair_.seed()}))
         qWarning("could not keep this seat's secret in %s: a drop cannot be recovered from after a restart",
                  qPrintable(store_->folder()));
 }
@@ -328,11 +372,13 @@ void GuestSession::rebuild()
         return;
     }
     rebuilt_ = true;
+    fair_.rebuilt();
     if (rejoining_) {
         rejoining_ = false;
         retrying_ = false;
         rejoinRetries_ = 0;
         records_.game.linkPhase = LinkPhase::Started;
+        fair_.look();
         emit rejoined();
         return;
     }
@@ -343,6 +389,23 @@ void GuestSession::rebuild()
 void GuestSession::hostFault(const char *what)
 {
     qWarning("the host sent %s: its game cannot be trusted and is left", what);
+    leave();
+    emit hostBroken();
+}
+
+void GuestSession::hostCheat(const DiceCheatReport &report)
+{
+    if (report.host)
+        qWarning("the host cheated with the dice at roll %d: the game is left", report.roll);
+    else
+        qWarning("seat %d or the host cheated with the dice at roll %d: the game is left", report.seat, report.roll);
+    leave();
+    fair_.clear();
+    emit hostCheated(report);
+}
+
+void GuestSession::leave()
+{
     broken_ = true;
     scheduler_.cancel(retryTask_);
     retryTask_ = 0;
@@ -352,7 +415,6 @@ void GuestSession::hostFault(const char *what)
     forgetHost();
     if (store_)
         store_->forget(); // nothing to come back to
-    emit hostBroken();
 }
 
 void GuestSession::takeDigest(const wire::GameDigest &m)
@@ -384,6 +446,8 @@ void GuestSession::takeDigest(const wire::GameDigest &m)
         return;
     }
     qWarning("this copy's game differs from the host's after %d actions: asking for the host's record", m.actions);
+    if (fair_.on())
+        emit gameDiffers(m.actions); // with fair dice a difference is never healed in silence
     resyncPending_ = true;
     send(wire::encode(wire::ResyncRequest{}));
 }
@@ -456,6 +520,12 @@ void GuestSession::takeSeat(const wire::SeatAssigned &m)
     tokenDue_ = true;
     board_.setOwnSeat(ownSeat_);
     records_.game.playerCount = Byte(m.playerCount);
+    if (!rejoining_) {
+        fair_.clear();
+        committed_ = false;
+        cheaters_ = {};
+        commitIfDue();
+    }
     emit seatAssigned(ownSeat_);
 }
 
@@ -501,11 +571,29 @@ void GuestSession::refreshAllLinks()
 
 void GuestSession::rollClicked()
 {
-    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput() || resyncPending_)
+    // A guest that left a host that broke the rules rolls no more.
+    if (linkPhase() != LinkPhase::Started || ownSeat_ == 0 || !board_.acceptsInput() || resyncPending_ || broken_)
         return;
     if (!board_.pictures().seats[ownSeat_].button)
         return;
-    const int value = dice_.draw();
+    int value = 0;
+    if (fair_.on()) {
+        // The roll is the one the seats' links give; until the host has sent
+        // them (a click faster than a round trip) it waits for them.
+        value = fair_.value(fair_.nextRoll());
+        if (value == 0) {
+            if (!rollWaiting_) {
+                rollWaiting_ = true;
+                fair_.whenDrawn([this] {
+                    rollWaiting_ = false;
+                    rollClicked();
+                });
+            }
+            return;
+        }
+    } else {
+        value = dice_.draw();
+    }
     send(wire::encode(wire::Roll{ownSeat_, value}));
     board_.roll(ownSeat_, value);
 }

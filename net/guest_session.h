@@ -21,6 +21,7 @@
 #pragma once
 
 #include "action.h"
+#include "guest_fair_dice.h"
 #include "protocol.h"
 #include "records.h"
 #include "socket_link.h"
@@ -102,6 +103,9 @@ public:
     // Whether this guest waits for the game's record after its game was
     // found to differ from the host's.
     bool resynchronising() const { return resyncPending_; }
+    // The fair dice of the game, when the host announced them.
+    GuestFairDice &fairDice() { return fair_; }
+    bool fairDiceOn() const { return fair_.on(); }
 
 signals:
     // The host gave this guest its seat and the player count.
@@ -127,6 +131,17 @@ signals:
     void gameStillDiffers();
     // A seat's connection-state label changed, or became shown.
     void seatLinksChanged();
+    // With fair dice, the host (report.host), or "seat N or the host"
+    // (report.orHost), cheated: nothing more is taken from the host, the
+    // connection is closed and the game left (its secret forgotten); the
+    // player is to be told and taken back to the menu.
+    void hostCheated(const DiceCheatReport &report);
+    // The host says the guest of `seat` cheated with the dice: that seat's
+    // connection is closed and the host's computer plays it.
+    void seatCheated(int seat);
+    // With fair dice, this copy's game differs from the host's after
+    // `actions` actions: said out loud, whatever the record then heals.
+    void gameDiffers(int actions);
 
 private:
     void onConnected();
@@ -141,6 +156,9 @@ private:
     void takeDigest(const wire::GameDigest &m);
     void rebuild();
     void hostFault(const char *what);
+    void commitIfDue();
+    void hostCheat(const DiceCheatReport &report);
+    void leave();
     void onTurnEnd();
     void forgetHost();
     void retryRejoin();
@@ -181,6 +199,10 @@ private:
     std::int64_t lastSent_ = 0;
     quint64 beatTask_ = 0;
     quint64 watchTask_ = 0;
+    GuestFairDice fair_;
+    bool committed_ = false;         // this seat's chain head went to the host
+    bool rollWaiting_ = false;       // a click on the roll button waits for the links
+    std::array<bool, 5> cheaters_{}; // seats the host said cheated
 };
 
 } // namespace tavrin

@@ -35,6 +35,8 @@ public:
     // Something arrived from `seat`, or was sent to it.
     void heard(int seat) { lastHeard_.at(seat) = scheduler_.now(); }
     void sent(int seat) { lastSent_.at(seat) = scheduler_.now(); }
+    // When `seat` was last heard from, on the scheduler's clock.
+    std::int64_t lastHeard(int seat) const { return lastHeard_.at(seat); }
 
 private:
     void beat(int seat);

@@ -65,6 +65,21 @@ QString HostResume::resume(HostedGame &hosted, const GameFile &game)
     if (!session.board_.replayGame(startRecords(game), game.actions))
         return QCoreApplication::translate("HostResume", "کارهای این بازی بازی نمی‌شوند");
     session.showSeats();
+    if (game.fairDice) {
+        // The dice go on fair: every seat's chain from its head and the
+        // links the file kept, the host's own chains from their seeds.
+        std::array<QByteArray, 5> commitments, seeds;
+        std::array<std::vector<QByteArray>, 5> links;
+        for (const GameSeat &seat : game.seats) {
+            commitments[std::size_t(seat.seat)] = seat.commitment;
+            links[std::size_t(seat.seat)] = seat.links;
+        }
+        for (const auto &[seat, seed] : game.diceSeeds)
+            if (seat >= 1 && seat <= SeatCount)
+                seeds[std::size_t(seat)] = seed;
+        if (!session.fair_.restore(commitments, links, seeds))
+            return QCoreApplication::translate("HostResume", "تاس‌هاي اين بازي درست نيست");
+    }
     for (const GameSeat &seat : game.seats)
         if (session.roster_.away(seat.seat))
             emit session.seatAway(seat.seat); // the computer plays it meanwhile

@@ -53,7 +53,21 @@ HostSession::HostSession(Records &records, Scheduler &scheduler, Dice &dice, Boa
                                [this](int seat) { sendTo(seat, wire::encode(wire::Beat{}), false); },
                                [this](int seat) { return roster_.ours(seat); },
                                [this](int seat) { dropGuest(seat); },
-                           })
+                           }),
+      fair_(board, scheduler,
+            HostFairDice::Hooks{
+                [this](const QByteArray &bytes) {
+                    for (int s = 2; s <= 4; ++s)
+                        if (roster_.ours(s) && records_.seats[s].present)
+                            sendTo(s, bytes, false);
+                },
+                [this](int seat) {
+                    return records_.seats[seat].present && roster_.ours(seat) && !roster_.away(seat)
+                           && !held_.held(seat);
+                },
+                [this](int seat) { return scheduler_.now() - liveness_.lastHeard(seat) <= 2 * wire::HeartbeatMs; },
+                [this](int seat, DiceCheatKind kind, int roll) { diceCheat(seat, kind, roll); },
+            })
 {
     for (int i = 1; i <= 4; ++i) {
         // Socket 1 is the admission's listener.
@@ -77,6 +91,8 @@ HostSession::~HostSession()
 void HostSession::shutDown()
 {
     scheduler_.cancel(refreshTask_);
+    scheduler_.cancel(headsTask_);
+    headsTask_ = 0;
     rejoin_.stopRetrying();
     refreshTask_ = 0;
     admission_.shutDown();
@@ -260,6 +276,9 @@ void HostSession::finishRejoin(int seat)
     setName(seat, records_.seats[seat].name.trimmed()); // cleared while the seat stood empty
     send(seat, wire::encode(wire::SeatAssigned{seat, records_.game.playerCount}));
     giveToken(seat); // a fresh secret: the one just used is spent
+    if (fair_.on())
+        for (const QByteArray &bytes : fair_.stateMessages())
+            send(seat, bytes);
     sendRecord(seat);
     sendToGuests(seatListMessage(), false, seat);
     recount();
@@ -333,6 +352,18 @@ void HostSession::handleMessage(int seat, const wire::GuestMessage &message)
                    },
                    [&](const wire::Greeting &) { handleGreeting(seat); },
                    [&](const wire::ResyncRequest &) { handleResync(seat); },
+                   [&](const wire::DiceCommitment &m) {
+                       // Sent once seated, before the guest confirms the
+                       // activation: the start waits for that confirmation.
+                       if (m.seat == seat && !started()) {
+                           fair_.takeCommitment(seat, m.commitment);
+                           startIfConfirmed();
+                       }
+                   },
+                   [&](const wire::DiceLink &m) {
+                       if (started())
+                           fair_.takeLink(seat, m);
+                   },
                    [&](const wire::Beat &) {},   // heard: the arrival itself counts
                    [&](const wire::Rejoin &) {}, // a seated guest has its seat
                },
@@ -389,12 +420,78 @@ void HostSession::startIfConfirmed()
     GameRecord &g = records_.game;
     if (g.activeCount != g.playerCount || g.linkPhase != LinkPhase::Activating)
         return;
+    // A guest of ours sends the head of its dice chain as soon as it knows
+    // the host is ours, which may be just after its confirmation: the start
+    // waits for it a little, and goes ahead with the dice of old without it.
+    if (offerFair_ && awaitingChainHeads()) {
+        if (headsTask_ == 0)
+            headsTask_ = scheduler_.after(ChainHeadWaitMs, [this] {
+                headsWaitOver_ = true;
+                startIfConfirmed();
+            });
+        return;
+    }
+    scheduler_.cancel(headsTask_);
+    headsTask_ = 0;
+    beginFairDice();
     send(AllGuests, wire::encode(wire::Start{}));
     g.linkPhase = LinkPhase::Started;
     requestRefresh();
     board_.startGame();
     emit gameStarted();
     updateListening(); // a seat whose guest left before the start may be taken back
+}
+
+bool HostSession::awaitingChainHeads() const
+{
+    if (headsWaitOver_)
+        return false;
+    for (int s = 2; s <= SeatCount; ++s)
+        if (records_.seats[s].inGame && records_.seats[s].present && roster_.ours(s) && !held_.held(s)
+            && !fair_.hasCommitment(s))
+            return true;
+    return false;
+}
+
+void HostSession::beginFairDice()
+{
+    // Fair dice when every seat has a chain: the host's own seats get theirs
+    // now, each guest of ours sent its head when it was seated. Guests that
+    // speak only the base protocol hear nothing of it, and keep the dice of
+    // old, as then does everyone.
+    std::array<bool, 5> hostSeats{}, inGame{};
+    for (int s = 1; s <= SeatCount; ++s) {
+        hostSeats[std::size_t(s)] = s == 1 || held_.held(s);
+        inGame[std::size_t(s)] = records_.seats[s].inGame;
+    }
+    if (!offerFair_ || !fair_.begin(hostSeats, inGame))
+        return;
+    const QByteArray bytes = wire::encode(fair_.announcement());
+    for (int s = 2; s <= 4; ++s)
+        if (roster_.ours(s) && records_.seats[s].present)
+            sendTo(s, bytes, false);
+}
+
+void HostSession::diceCheat(int seat, DiceCheatKind kind, int roll)
+{
+    if (!isGuestSeat(seat) || fair_.out(seat))
+        return;
+    static const char *const ways[] = {"a link that does not follow", "its last link again",
+                                       "a roll that does not follow", "no link in time"};
+    qWarning("the guest of seat %d cheated with the dice at roll %d (%s): it is out of the game", seat, roll,
+             ways[int(kind)]);
+    fair_.seatOut(seat);
+    rejoin_.forget(seat); // its secret takes the seat back no more, nor does the file's hash of it
+    emit secretIssued(seat);
+    sendToGuests(wire::encode(wire::DiceCheat{seat}), false, seat);
+    emit seatCheated(seat, kind);
+    // Closed as a guest lost during play: the seat is away for good and the
+    // host's computer plays it.
+    QPointer<HostSession> self(this);
+    scheduler_.after(0, [self, seat] {
+        if (self && self->records_.seats[seat].present && !self->held_.held(seat))
+            self->dropGuest(seat);
+    });
 }
 
 void HostSession::handleGreeting(int seat)
@@ -486,6 +583,22 @@ void HostSession::playGuestRoll(int seat, int value, bool fromGuest)
         return;
     if (!fromGuest && !playedHere(seat))
         return;
+    if (fair_.on()) {
+        if (fromGuest && (fair_.out(seat) || !fair_.checkGuestRoll(seat, value)))
+            return; // a roll that does not follow is never applied
+        if (!fromGuest) {
+            // The host's computer rolls what the links give, once they are in.
+            value = fair_.value(fair_.nextRoll());
+            if (value == 0) {
+                QPointer<HostSession> self(this);
+                fair_.whenDrawn([self, seat] {
+                    if (self)
+                        self->postRoll(seat, 0, false);
+                });
+                return;
+            }
+        }
+    }
     sendToGuests(wire::encode(wire::Roll{seat, value}), false, fromGuest ? seat : 0);
     board_.roll(seat, value);
 }
@@ -590,6 +703,10 @@ void HostSession::dropGuest(int seat)
         return; // played here: there is no connection to lose
     const bool held = roster_.introduced(seat);
     liveness_.stop(seat);
+    if (records_.game.linkPhase == LinkPhase::Connecting)
+        fair_.forgetSeat(seat);
+    else
+        fair_.seatLost(seat);
     socket(seat).close();
     framers_[seat].clear();
     roster_.leave(seat);
@@ -768,7 +885,23 @@ void HostSession::rollClicked()
         return;
     if (g.currentPlayer != 1 || !g.waitingForRoll || !board_.pictures().seats[1].button)
         return;
-    const int value = dice_.draw();
+    int value = 0;
+    if (fair_.on()) {
+        // The roll the links give; a click before they are all in waits.
+        value = fair_.value(fair_.nextRoll());
+        if (value == 0) {
+            if (!hostRollWaiting_) {
+                hostRollWaiting_ = true;
+                fair_.whenDrawn([this] {
+                    hostRollWaiting_ = false;
+                    rollClicked();
+                });
+            }
+            return;
+        }
+    } else {
+        value = dice_.draw();
+    }
     send(AllGuests, wire::encode(wire::Roll{1, value}));
     board_.roll(1, value);
 }

@@ -66,6 +66,7 @@
 
 #include "action.h"
 #include "host_admission.h"
+#include "host_fair_dice.h"
 #include "host_held_seats.h"
 #include "host_liveness.h"
 #include "host_rejoin.h"
@@ -104,6 +105,9 @@ constexpr int MaxQueuedMoves = 1024;
 constexpr int MaxQueuedPicks = 4;
 // Connections that may wait for a seat beyond the free seats.
 constexpr int WaitingSlack = 4;
+// How long the start waits for a guest of ours to send the head of its dice
+// chain, which it does one round trip after it was seated.
+constexpr int ChainHeadWaitMs = 3000;
 
 class HostSession : public QObject {
     Q_OBJECT
@@ -197,6 +201,12 @@ public:
     int waitingConnections() const { return admission_.waitingConnections(); }
     // The SHA-256 of the secret `seat` may be taken back with, or empty.
     const QByteArray &secretHash(int seat) const { return rejoin_.hash(seat); }
+    // Whether the host offers fair dice at the start (it does unless told
+    // not to; a game that loads each copy's die, as some tests do, is not).
+    void offerFairDice(bool offer) { offerFair_ = offer; }
+    // The game's fair dice (on when every seat has a chain at the start).
+    HostFairDice &fairDice() { return fair_; }
+    const HostFairDice &fairDice() const { return fair_; }
 
 signals:
     // A seat's connection-state label changed, or became shown.
@@ -216,6 +226,9 @@ signals:
     void seatBack(int seat);
     // The guest of `seat` was given a fresh secret (see secretHash).
     void secretIssued(int seat);
+    // With fair dice, the guest of `seat` cheated: its connection is
+    // closed, it may not come back, and the host's computer plays its seat.
+    void seatCheated(int seat, DiceCheatKind kind);
 
 private:
     friend class HostResume; // puts a session back into a saved game's play
@@ -231,6 +244,9 @@ private:
     void handleGreeting(int seat);
     void giveToken(int seat);
     void handleResync(int seat);
+    void diceCheat(int seat, DiceCheatKind kind, int roll);
+    void beginFairDice();
+    bool awaitingChainHeads() const;
     // Posts `step` to the board's stream unless `*queued` steps of its kind
     // already wait there (up to `limit`), counting it while it waits.
     void postCounted(int *queued, int limit, std::function<void()> step);
@@ -272,6 +288,7 @@ private:
     HostLiveness liveness_;
     SeatRoster roster_;
     HostHeldSeats held_;
+    HostFairDice fair_;
     std::array<SocketLink *, 5> sockets_{}; // [1] the admission's listener; [2..4] children of this object
     std::array<wire::Framer, 5> framers_;
     std::array<bool, 5> resyncAllowed_{}; // a digest went out since the last record
@@ -286,6 +303,10 @@ private:
     std::array<QString, 5> names_;
     quint64 refreshTask_ = 0;
     int queuedMoves_ = 0;
+    quint64 headsTask_ = 0;
+    bool headsWaitOver_ = false;
+    bool hostRollWaiting_ = false;
+    bool offerFair_ = true;       // the host's click on its roll button waits for the links
     bool recordOutgrown_ = false; // the game passed wire::MaxReplayActions
 };
 

@@ -51,12 +51,18 @@
 //   moves     = *1000( roll-code / pick-code )
 //   roll-code = %x61-64 %x31-36          ; "a".."d": seat 1..4 rolled 1..6
 //   pick-code = %x65-68 %x31-34          ; "e".."h": seat 1..4 picked piece 1..4
+//   link      = 64( %x30-39 / %x61-66 )  ; 32 bytes of a dice chain, lowercase hex
+//   roll      = number 1..65535          ; the game's rolls, counted from 1
 //
 // Guest -> host:
 //   Greeting      = "Tavrin" SEP version rest
 //   Beat          = "TavrinBeat" rest        nothing else was sent for 2 s
 //   Rejoin        = "TavrinRejoin" SEP guestseat SEP token
 //   ResyncRequest = "TavrinResync" rest      my game differs from yours
+//   DiceCommitment= "TavrinCommit" SEP guestseat SEP link
+//                   ; the head of the guest's own dice chain, once seated
+//   DiceLink      = "TavrinLink" SEP seat SEP roll SEP link
+//                   ; the guest's own link for roll `roll`
 //
 // Host -> guest:
 //   Greeting      = "Tavrin" SEP version rest
@@ -71,6 +77,19 @@
 //                   ; seats 1..4 in order: True where the host's computer
 //                   ; plays the seat now (seat 1 is the host's own player);
 //                   ; exactly these four fields
+//   FairDice      = "TavrinFair" 4( SEP [ link ] ) 4( SEP bool )
+//                   ; fair dice: seats 1..4's chain heads (empty: no chain),
+//                   ; then True where the host holds the seat's chain;
+//                   ; seat 1 has a head and is the host's; a seat the host
+//                   ; holds has a head; exactly these eight fields
+//   DiceLink      = "TavrinLink" SEP seat SEP roll SEP link
+//                   ; seat's link for roll `roll` (the host's own, its
+//                   ; computer's, or a guest's passed on)
+//   DiceLinked    = "TavrinLinked" SEP roll 4( SEP bool )
+//                   ; roll `roll` is drawn from the links of the seats that
+//                   ; are True (seat 1 always); exactly these five fields
+//   DiceCheat     = "TavrinCheat" SEP guestseat
+//                   ; that seat's guest cheated with the dice and is out
 //
 // Any other message, or one that breaks these rules, is ignored by its
 // receiver. Whether a seat may act is the sessions' business, not the
@@ -123,7 +142,12 @@ enum class Kind {
     Replay,
     Digest,
     Computer,
-    Refuse
+    Refuse,
+    Commit,
+    Fair,
+    Link,
+    Linked,
+    Cheat
 };
 
 // The extensions' keywords, all beginning with "Tavrin".
@@ -133,15 +157,20 @@ TAVRIN_INLINE Kind extensionKindOf(QByteArrayView k)
     case 6:
         return is(k, keyword::Greeting) ? Kind::Greeting : Kind::Other;
     case 10:
-        return is(k, keyword::Beat) ? Kind::Beat : Kind::Other;
+        return is(k, keyword::Beat)   ? Kind::Beat
+               : is(k, keyword::Link) ? Kind::Link
+               : is(k, keyword::Fair) ? Kind::Fair
+                                      : Kind::Other;
     case 11:
-        return is(k, keyword::Token) ? Kind::Token : Kind::Other;
+        return is(k, keyword::Token) ? Kind::Token : is(k, keyword::Cheat) ? Kind::Cheat : Kind::Other;
     case 12:
         return is(k, keyword::Rejoin)   ? Kind::Rejoin
                : is(k, keyword::Resync) ? Kind::Resync
                : is(k, keyword::Replay) ? Kind::Replay
                : is(k, keyword::Digest) ? Kind::Digest
                : is(k, keyword::Refuse) ? Kind::Refuse
+               : is(k, keyword::Commit) ? Kind::Commit
+               : is(k, keyword::Linked) ? Kind::Linked
                                         : Kind::Other;
     case 14:
         return is(k, keyword::Computer) ? Kind::Computer : Kind::Other;
@@ -335,6 +364,79 @@ std::optional<ComputerSeats> readComputerSeats(Fields &fields)
     return m;
 }
 
+// A dice link's field: exactly DiceLinkLength lowercase hexadecimal digits,
+// as its raw bytes.
+bool nextLink(Fields &fields, QByteArray &out)
+{
+    QByteArrayView field;
+    if (!fields.next(field) || !hex(field, DiceLinkLength))
+        return false;
+    out = QByteArray::fromHex(field.toByteArray());
+    return true;
+}
+
+std::optional<DiceCommitment> readCommitment(Fields &fields)
+{
+    DiceCommitment m;
+    if (!nextNumber(fields, 2, SeatCount, m.seat) || !nextLink(fields, m.commitment) || !fields.atEnd())
+        return std::nullopt;
+    return m;
+}
+
+std::optional<DiceLink> readLink(Fields &fields)
+{
+    DiceLink m;
+    if (!nextNumber(fields, 1, SeatCount, m.seat) || !nextNumber(fields, 1, MaxDiceRoll, m.roll)
+        || !nextLink(fields, m.link) || !fields.atEnd())
+        return std::nullopt;
+    return m;
+}
+
+std::optional<FairDice> readFairDice(Fields &fields)
+{
+    FairDice m;
+    for (QByteArray &commitment : m.commitments) {
+        QByteArrayView field;
+        if (!fields.next(field))
+            return std::nullopt;
+        if (field.isEmpty())
+            continue;
+        if (!hex(field, DiceLinkLength))
+            return std::nullopt;
+        commitment = QByteArray::fromHex(field.toByteArray());
+    }
+    for (bool &held : m.hostHeld)
+        if (!nextBoolean(fields, held))
+            return std::nullopt;
+    if (!fields.atEnd() || m.commitments[0].isEmpty() || !m.hostHeld[0])
+        return std::nullopt;
+    for (int s = 0; s < SeatCount; ++s)
+        if (m.hostHeld[std::size_t(s)] && m.commitments[std::size_t(s)].isEmpty())
+            return std::nullopt;
+    return m;
+}
+
+std::optional<DiceLinked> readLinked(Fields &fields)
+{
+    DiceLinked m;
+    if (!nextNumber(fields, 1, MaxDiceRoll, m.roll))
+        return std::nullopt;
+    for (bool &seat : m.seats)
+        if (!nextBoolean(fields, seat))
+            return std::nullopt;
+    if (!fields.atEnd() || !m.seats[0])
+        return std::nullopt;
+    return m;
+}
+
+std::optional<DiceCheat> readCheat(Fields &fields)
+{
+    DiceCheat m;
+    if (!nextNumber(fields, 2, SeatCount, m.seat) || !fields.atEnd())
+        return std::nullopt;
+    return m;
+}
+
 // A message one of the readers above took, as either side's variant.
 template <class Variant, class Message>
 std::optional<Variant> as(std::optional<Message> message)
@@ -457,6 +559,10 @@ std::optional<GuestMessage> readGuestMessage(QByteArrayView message)
         return as<GuestMessage>(readSeatSecret<Rejoin>(fields));
     case Kind::Resync:
         return ResyncRequest{};
+    case Kind::Commit:
+        return as<GuestMessage>(readCommitment(fields));
+    case Kind::Link:
+        return as<GuestMessage>(readLink(fields));
     default:
         return std::nullopt;
     }
@@ -498,8 +604,17 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
         return as<HostMessage>(readComputerSeats(fields));
     case Kind::Refuse:
         return RejoinRefused{};
+    case Kind::Fair:
+        return as<HostMessage>(readFairDice(fields));
+    case Kind::Link:
+        return as<HostMessage>(readLink(fields));
+    case Kind::Linked:
+        return as<HostMessage>(readLinked(fields));
+    case Kind::Cheat:
+        return as<HostMessage>(readCheat(fields));
     case Kind::Rejoin:
     case Kind::Resync:
+    case Kind::Commit:
     case Kind::Other:
         break;
     }
@@ -508,16 +623,14 @@ std::optional<HostMessage> readHostMessage(QByteArrayView message)
 
 bool isExtension(const GuestMessage &message)
 {
-    return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
-           || std::holds_alternative<Rejoin>(message) || std::holds_alternative<ResyncRequest>(message);
+    // Everything after the base protocol's five messages.
+    return message.index() >= 5;
 }
 
 bool isExtension(const HostMessage &message)
 {
-    return std::holds_alternative<Greeting>(message) || std::holds_alternative<Beat>(message)
-           || std::holds_alternative<SeatToken>(message) || std::holds_alternative<ReplayPart>(message)
-           || std::holds_alternative<GameDigest>(message) || std::holds_alternative<ComputerSeats>(message)
-           || std::holds_alternative<RejoinRefused>(message);
+    // Everything after the base protocol's eight messages.
+    return message.index() >= 8;
 }
 
 // --- Writing -----------------------------------------------------------------
@@ -674,6 +787,62 @@ QByteArray encode(const ComputerSeats &message)
         appendBoolean(out, seat);
     out.append(Terminator, 2);
     return out;
+}
+
+namespace {
+
+void appendLink(QByteArray &out, const QByteArray &link)
+{
+    appendField(out, link.toHex());
+}
+
+} // namespace
+
+QByteArray encode(const DiceCommitment &message)
+{
+    QByteArray out(keyword::Commit);
+    appendNumber(out, message.seat);
+    appendLink(out, message.commitment);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const FairDice &message)
+{
+    QByteArray out(keyword::Fair);
+    for (const QByteArray &commitment : message.commitments)
+        appendLink(out, commitment);
+    for (const bool held : message.hostHeld)
+        appendBoolean(out, held);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const DiceLink &message)
+{
+    QByteArray out;
+    out.reserve(qsizetype(sizeof keyword::Link) + 2 * 13 + 2 + DiceLinkLength + 2);
+    out.append(keyword::Link);
+    appendNumber(out, message.seat);
+    appendNumber(out, message.roll);
+    appendLink(out, message.link);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const DiceLinked &message)
+{
+    QByteArray out(keyword::Linked);
+    appendNumber(out, message.roll);
+    for (const bool seat : message.seats)
+        appendBoolean(out, seat);
+    out.append(Terminator, 2);
+    return out;
+}
+
+QByteArray encode(const DiceCheat &message)
+{
+    return (ShortMessage(keyword::Cheat) << message.seat).done();
 }
 
 QByteArray encode(const GuestMessage &message)

@@ -11,8 +11,9 @@
 // Two copies of this program say more to each other than the base protocol
 // does, in messages whose keywords begin with "Tavrin": a greeting with a
 // version, a heartbeat, the secret that proves a seat is one's own, a rejoin,
-// the record of the game, a digest of it and the seats the host's computer
-// plays. Every peer ignores a keyword it
+// the record of the game, a digest of it, the seats the host's computer
+// plays, and the fair dice (chains' heads, their links, which links made a
+// roll, a seat caught cheating). Every peer ignores a keyword it
 // does not know; beyond our guest's one greeting, these messages go only to
 // a copy that has greeted.
 #pragma once
@@ -65,6 +66,11 @@ inline constexpr char Resync[] = "TavrinResync";
 inline constexpr char Replay[] = "TavrinReplay";
 inline constexpr char Digest[] = "TavrinDigest";
 inline constexpr char Computer[] = "TavrinComputer";
+inline constexpr char Commit[] = "TavrinCommit";
+inline constexpr char Fair[] = "TavrinFair";
+inline constexpr char Link[] = "TavrinLink";
+inline constexpr char Linked[] = "TavrinLinked";
+inline constexpr char Cheat[] = "TavrinCheat";
 } // namespace keyword
 
 // The version of the extensions this copy speaks; two copies speak the
@@ -85,6 +91,13 @@ inline constexpr int ReplayActionsPerMessage = 1000;
 // word from it.
 inline constexpr int HeartbeatMs = 2000;
 inline constexpr int SilenceTimeoutMs = 10000;
+// A link of a seat's dice chain: 32 bytes, on the wire as lowercase
+// hexadecimal digits.
+inline constexpr int DiceLinkBytes = 32;
+inline constexpr int DiceLinkLength = 2 * DiceLinkBytes;
+// Rolls count from 1 in the order of the game's rolls; a roll's number is
+// at most this.
+inline constexpr int MaxDiceRoll = 65535;
 
 // --- Typed messages ----------------------------------------------------------
 
@@ -208,10 +221,51 @@ struct ComputerSeats {
     bool operator==(const ComputerSeats &) const = default;
 };
 
+// Fair dice. A guest's chain head (its commitment), once it has its seat in
+// a game being set up. `commitment` holds DiceLinkBytes raw bytes.
+struct DiceCommitment {
+    int seat = 0;
+    QByteArray commitment;
+    bool operator==(const DiceCommitment &) const = default;
+};
+// The host to its guests before "Start" (and to a guest taking its seat
+// back, before the record): this game rolls fair dice. Each seat's chain
+// head (empty for a seat without a chain), and whether the host holds the
+// seat's chain (its own seat and its computer's seats: their links always
+// count). commitments[0] is seat 1's.
+struct FairDice {
+    std::array<QByteArray, 4> commitments;
+    std::array<bool, 4> hostHeld{};
+    bool operator==(const FairDice &) const = default;
+};
+// A seat's link for roll `roll` of the game: a guest's own, or any seat's
+// from the host. `link` holds DiceLinkBytes raw bytes.
+struct DiceLink {
+    int seat = 0;
+    int roll = 0;
+    QByteArray link;
+    bool operator==(const DiceLink &) const = default;
+};
+// The host: roll `roll` is drawn from the links of these seats (seats[0]
+// is seat 1, always true), every one of which has been sent before.
+struct DiceLinked {
+    int roll = 0;
+    std::array<bool, 4> seats{};
+    bool operator==(const DiceLinked &) const = default;
+};
+// The host: the guest of `seat` was caught cheating with the dice; its
+// connection is closed, it may not come back, and its links count no more.
+struct DiceCheat {
+    int seat = 0;
+    bool operator==(const DiceCheat &) const = default;
+};
+
 // What a guest sends, and what a host sends.
-using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover, Greeting, Beat, Rejoin, ResyncRequest>;
-using HostMessage = std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover, Greeting, Beat,
-                                 SeatToken, ReplayPart, GameDigest, ComputerSeats, RejoinRefused>;
+using GuestMessage = std::variant<Introduce, Activate, Roll, Pick, Hover, Greeting, Beat, Rejoin, ResyncRequest,
+                                  DiceCommitment, DiceLink>;
+using HostMessage =
+    std::variant<SeatAssigned, SeatList, Activate, Start, LinkStates, Roll, Pick, Hover, Greeting, Beat, SeatToken,
+                 ReplayPart, GameDigest, ComputerSeats, RejoinRefused, FairDice, DiceLink, DiceLinked, DiceCheat>;
 
 // Whether a message belongs to the extensions, which only copies that have
 // greeted each other exchange.
@@ -253,6 +307,11 @@ QByteArray encode(const ReplayPart &message);
 QByteArray encode(const GameDigest &message);
 QByteArray encode(const ComputerSeats &message);
 QByteArray encode(const RejoinRefused &message);
+QByteArray encode(const DiceCommitment &message);
+QByteArray encode(const FairDice &message);
+QByteArray encode(const DiceLink &message);
+QByteArray encode(const DiceLinked &message);
+QByteArray encode(const DiceCheat &message);
 QByteArray encode(const GuestMessage &message);
 QByteArray encode(const HostMessage &message);
 

@@ -40,6 +40,17 @@ bool wellFormedToken(const QByteArray &token)
     return true;
 }
 
+// A dice chain's seed as written here: 64 lowercase hexadecimal digits.
+bool wellFormedSeed(const QByteArray &seed)
+{
+    if (seed.size() != 2 * wire::DiceLinkBytes)
+        return false;
+    for (const char c : seed)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
 // Reads at most `limit` bytes of the regular file at `path`, or nothing
 // when something else stands there.
 std::optional<QByteArray> readRegularFile(const QString &path, qsizetype limit)
@@ -123,8 +134,11 @@ std::optional<RejoinTicket> RejoinStore::find(const QString &host, int port) con
     t.port = o.value(QStringLiteral("port")).toInt();
     t.seat = o.value(QStringLiteral("seat")).toInt();
     t.token = o.value(QStringLiteral("token")).toString().toLatin1();
+    const QByteArray seed = o.value(QStringLiteral("diceSeed")).toString().toLatin1();
     if (t.host != host || t.port != port || t.seat < 2 || t.seat > 4 || !wellFormedToken(t.token))
         return std::nullopt;
+    if (wellFormedSeed(seed))
+        t.diceSeed = QByteArray::fromHex(seed);
     return t;
 }
 
@@ -132,10 +146,12 @@ bool RejoinStore::keep(const RejoinTicket &ticket)
 {
     if (folder_.isEmpty() || !wellFormedToken(ticket.token) || !QDir().mkpath(folder_))
         return false;
-    const QJsonObject o{{QStringLiteral("host"), ticket.host},
-                        {QStringLiteral("port"), ticket.port},
-                        {QStringLiteral("seat"), ticket.seat},
-                        {QStringLiteral("token"), QString::fromLatin1(ticket.token)}};
+    QJsonObject o{{QStringLiteral("host"), ticket.host},
+                  {QStringLiteral("port"), ticket.port},
+                  {QStringLiteral("seat"), ticket.seat},
+                  {QStringLiteral("token"), QString::fromLatin1(ticket.token)}};
+    if (ticket.diceSeed.size() == wire::DiceLinkBytes)
+        o.insert(QStringLiteral("diceSeed"), QString::fromLatin1(ticket.diceSeed.toHex()));
     return saveOver(path(), QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 

@@ -1,6 +1,6 @@
 // Where a guest keeps what it needs to take its seat back after a drop, even
 // after the program crashed and was started again: the host's address and
-// port, the seat, and the seat's secret.
+// port, the seat, the seat's secret, and the seed of its dice chain.
 #pragma once
 
 #include <QByteArray>
@@ -15,6 +15,9 @@ struct RejoinTicket {
     int port = 0;
     int seat = 0;
     QByteArray token; // the seat's secret: never shown, never logged
+    // The seed of the seat's dice chain in a game with fair dice (32 bytes),
+    // or empty: as secret as the token.
+    QByteArray diceSeed;
     bool operator==(const RejoinTicket &) const = default;
 };
 

@@ -141,13 +141,15 @@ struct SocketLink::Impl {
     QTcpSocket *socket = nullptr;                // while connecting or connected
     std::map<int, QPointer<QTcpSocket>> pending; // connections not yet accepted
     int nextRequestId = 1;
-    bool failed = false;                   // an error was raised: State() reads 9 until Close
-    bool peerClosed = false;               // the peer closed: State() reads 8 until Close
-    bool connected = false;                // the current connection was established
-    Dropping dropping = Dropping::Nothing; // the test hook
-    bool polling = false;                  // inside pollArrivals
-    int inCall = 0;                        // inside a public call: events are posted
-    quint64 epoch = 0;                     // raised by Close to withdraw posted events
+    bool failed = false;                                      // an error was raised: State() reads 9 until Close
+    bool peerClosed = false;                                  // the peer closed: State() reads 8 until Close
+    bool connected = false;                                   // the current connection was established
+    Dropping dropping = Dropping::Nothing;                    // the test hook
+    std::function<QByteArray(const QByteArray &)> sendFilter; // test hook
+    int sendDelayMs = 0;                                      // test hook
+    bool polling = false;                                     // inside pollArrivals
+    int inCall = 0;                                           // inside a public call: events are posted
+    quint64 epoch = 0;                                        // raised by Close to withdraw posted events
 
     // Delivers `event` after the current handler, unless Close comes first.
     void post(std::function<void()> event)
@@ -422,8 +424,32 @@ void SocketLink::send(const QByteArray &bytes)
     if (state() != StateConnected || bytes.isEmpty() || d->dropping == Dropping::Sends
         || d->dropping == Dropping::Everything)
         return;
+    const QByteArray out = d->sendFilter ? d->sendFilter(bytes) : bytes;
+    if (out.isEmpty())
+        return;
+    if (d->sendDelayMs > 0) {
+        // Held for the delay, then written if the connection is the same.
+        QTimer::singleShot(d->sendDelayMs, this, [this, out, epoch = d->epoch] {
+            if (d->epoch != epoch || state() != StateConnected)
+                return;
+            CallGuard guard(d->inCall);
+            d->socket->write(out);
+            d->socket->flush();
+        });
+        return;
+    }
     CallGuard guard(d->inCall);
-    d->socket->write(bytes);
+    d->socket->write(out);
+}
+
+void SocketLink::setSendFilter(std::function<QByteArray(const QByteArray &)> filter)
+{
+    d->sendFilter = std::move(filter);
+}
+
+void SocketLink::setSendDelay(int ms)
+{
+    d->sendDelayMs = ms;
 }
 
 void SocketLink::flush()

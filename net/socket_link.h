@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace tavrin {
@@ -121,6 +122,12 @@ public:
     // The connection's close still comes through.
     enum class Dropping { Nothing, Arrivals, Sends, Everything };
     void setDropping(Dropping dropping);
+    // Test hooks: every send passes through `filter` first (what a copy
+    // changed to cheat would send instead; an empty result sends nothing),
+    // and is held `ms` milliseconds of real time before it is written (a
+    // link with that one-way delay; 0: none).
+    void setSendFilter(std::function<QByteArray(const QByteArray &)> filter);
+    void setSendDelay(int ms);
 
     // The port listened on or connected from.
     int localPort() const { return localPort_; }

@@ -4,6 +4,7 @@
 
 #include "board.h"
 #include "computer_player.h"
+#include "fair_dice_recording.h"
 #include "game_setup.h"
 #include "host_player_input.h"
 #include "host_resume.h"
@@ -100,6 +101,9 @@ void HeadlessHost::setUpGame()
             if (recorder_ && game_)
                 recorder_->setRejoinHash(seat, game_->session().secretHash(seat));
         });
+        recordFairDice(
+            session.fairDice(), this, [this] { return recorder_.get(); },
+            [this] { return game_ ? game_->session().fairDice().seeds() : std::array<QByteArray, 5>{}; });
     }
     hostPlayer_ = std::make_unique<ComputerPlayer>(*hostInput_, scheduler_, 1, strength_,
                                                    QRandomGenerator::global()->generate64());

@@ -253,6 +253,22 @@
         <source>نشان بازي</source>
         <translation>Game emblem</translation>
     </message>
+    <message>
+        <source>تاس منصفانه</source>
+        <translation>Fair dice</translation>
+    </message>
+    <message>
+        <source>تاس معمولي</source>
+        <translation>Ordinary dice</translation>
+    </message>
+    <message>
+        <source>هر تاس از سهم همه‌ي بازيكنان ساخته مي‌شود و هر نسخه‌ي بازي درستي آن را وارسي مي‌كند؛ هيچ نسخه‌اي به تنهايي نمي‌تواند تاس را بگرداند</source>
+        <translation>Every roll is made from all players&apos; shares and every copy of the game checks it; no copy alone can bend the dice</translation>
+    </message>
+    <message>
+        <source>هر بازيكن تاس خود را در نسخه‌ي خودش مي‌ريزد؛ درستي تاس‌ها وارسي نمي‌شود</source>
+        <translation>Each player rolls in their own copy of the game; the dice are not checked</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -340,6 +356,33 @@ does with the same options; `tavrin --serve --help` describes them.
         <source>.ميزبان پيام نادرستي فرستاد و بازي قطع شد</source>
         <translation>The host sent a wrong message and the game was broken off.</translation>
     </message>
+    <message>
+        <source>.ميزبان در تاس تقلب كرد و بازي قطع شد</source>
+        <translation>The host cheated with the dice and the game was broken off.</translation>
+    </message>
+    <message>
+        <source>.بازيكن صندلي %1 يا ميزبان در تاس تقلب كرد و بازي قطع شد</source>
+        <translation>The player of seat %1 or the host cheated with the dice and the game was broken off.</translation>
+    </message>
+    <message>
+        <source>.بازيكن صندلي %1 در تاس تقلب كرد و رايانه به جاي او بازي مي‌كند</source>
+        <translation>The player of seat %1 cheated with the dice; the computer plays in their place.</translation>
+    </message>
+    <message>
+        <source>.ميزبان تاس اين بازيكن را نادرست يافت و ارتباط را قطع كرد</source>
+        <translation>The host found this player&apos;s dice wrong and closed the connection.</translation>
+    </message>
+    <message>
+        <source>.بازي شما با بازي ميزبان يكي نبود و دوباره از روي بازي ميزبان ساخته شد</source>
+        <translation>Your game differed from the host&apos;s and was rebuilt from the host&apos;s game.</translation>
+    </message>
+</context>
+<context>
+    <name>HostBoard</name>
+    <message>
+        <source>.بازيكن صندلي %1 در تاس تقلب كرد؛ ارتباطش قطع شد و رايانه به جاي او بازي مي‌كند</source>
+        <translation>The player of seat %1 cheated with the dice; their connection was closed and the computer plays in their place.</translation>
+    </message>
 </context>
 <context>
     <name>HostReachPanel</name>
@@ -393,6 +436,10 @@ does with the same options; `tavrin --serve --help` describes them.
     <message>
         <source>کارهای این بازی بازی نمی‌شوند</source>
         <translation>this game&apos;s actions do not play</translation>
+    </message>
+    <message>
+        <source>تاس‌هاي اين بازي درست نيست</source>
+        <translation>the dice of this game do not follow</translation>
     </message>
 </context>
 <context>

@@ -131,5 +131,9 @@ QRect motionToggle()
 {
     return {496, 318, 30, 30};
 }
+QRect diceMark()
+{
+    return {464, 295, 137, 20};
+}
 
 } // namespace tavrin::board_layout

@@ -74,5 +74,8 @@ QRect emblem();             // 137 x 137, in the side panel
 // free space between the emblem and the caption.
 QRect soundToggle();
 QRect motionToggle();
+// The mark of the kind of dice a network game uses, 137 x 20, in the side
+// panel's free space between the emblem's frame and the toggles.
+QRect diceMark();
 
 } // namespace tavrin::board_layout

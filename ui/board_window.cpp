@@ -259,6 +259,30 @@ QLabel *BoardWindow::addStateLabel(int seat)
     return states_[seat];
 }
 
+void BoardWindow::showDiceKind(bool fair)
+{
+    if (!diceMark_) {
+        diceMark_ = new QLabel(this);
+        diceMark_->setObjectName(QStringLiteral("lblDice"));
+        diceMark_->setFont(interfaceFont(9));
+        diceMark_->setAlignment(Qt::AlignCenter);
+        zoom_.place(diceMark_, board_layout::diceMark());
+    }
+    const QString name = fair ? QCoreApplication::translate("BoardWindow", "تاس منصفانه")
+                              : QCoreApplication::translate("BoardWindow", "تاس معمولي");
+    diceMark_->setText(fair ? QStringLiteral(u"✓ ") + name : name);
+    diceMark_->setAccessibleName(name);
+    const QString tip =
+        fair ? QCoreApplication::translate("BoardWindow",
+                                           "هر تاس از سهم همه‌ي بازيكنان ساخته مي‌شود و هر نسخه‌ي بازي درستي آن "
+                                           "را وارسي مي‌كند؛ هيچ نسخه‌اي به تنهايي نمي‌تواند تاس را بگرداند")
+             : QCoreApplication::translate("BoardWindow",
+                                           "هر بازيكن تاس خود را در نسخه‌ي خودش مي‌ريزد؛ درستي تاس‌ها وارسي نمي‌شود");
+    diceMark_->setToolTip(tip);
+    diceMark_->setAccessibleDescription(tip);
+    diceMark_->show();
+}
+
 void BoardWindow::showLinkLabel(int seat, const LinkLabel &shown, bool visible)
 {
     QLabel *label = seat >= 1 && seat <= SeatCount ? states_[seat] : nullptr;

@@ -95,6 +95,10 @@ public:
     PictureWidget *badge(int seat) const { return badges_[seat]; }
     QLabel *nameLabel(int seat) const { return names_[seat]; }
     QLabel *stateLabel(int seat) const { return states_[seat]; }
+    // Shows which kind of dice the network game uses: fair dice, drawn from
+    // every copy's chain and checked by each, or each copy's own die.
+    void showDiceKind(bool fair);
+    QLabel *diceMark() const { return diceMark_; }
     DottedFrame *diceFrame(int seat) const { return diceFrames_[seat]; }
     DottedFrame *nameFrame(int seat) const { return nameFrames_[seat]; }
     DottedFrame *marker() const { return marker_; } // the target marker
@@ -203,6 +207,7 @@ private:
     std::array<PictureWidget *, 5> badges_{};
     std::array<QLabel *, 5> names_{};
     std::array<QLabel *, 5> states_{};
+    QLabel *diceMark_ = nullptr;
     std::array<DottedFrame *, 5> diceFrames_{};
     std::array<DottedFrame *, 5> nameFrames_{};
     DottedFrame *marker_ = nullptr;

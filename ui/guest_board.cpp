@@ -1,7 +1,9 @@
 // The guest's board window: wiring between the board, its labels and the session.
 #include "guest_board.h"
 
+#include "fair_dice_recording.h"
 #include "game_setup.h"
+#include "language.h"
 #include "saved_games.h"
 #include "window_services.h"
 
@@ -18,6 +20,26 @@ QString lostText()
 QString brokenHostText()
 {
     return QCoreApplication::translate("GuestBoard", ".ميزبان پيام نادرستي فرستاد و بازي قطع شد");
+}
+QString hostCheatedText()
+{
+    return QCoreApplication::translate("GuestBoard", ".ميزبان در تاس تقلب كرد و بازي قطع شد");
+}
+QString seatOrHostCheatedText(int seat)
+{
+    return QCoreApplication::translate("GuestBoard", ".بازيكن صندلي %1 يا ميزبان در تاس تقلب كرد و بازي قطع شد").arg(localNumber(seat));
+}
+QString seatCheatedText(int seat)
+{
+    return QCoreApplication::translate("GuestBoard", ".بازيكن صندلي %1 در تاس تقلب كرد و رايانه به جاي او بازي مي‌كند").arg(localNumber(seat));
+}
+QString ownSeatCheatedText()
+{
+    return QCoreApplication::translate("GuestBoard", ".ميزبان تاس اين بازيكن را نادرست يافت و ارتباط را قطع كرد");
+}
+QString gameDiffersText()
+{
+    return QCoreApplication::translate("GuestBoard", ".بازي شما با بازي ميزبان يكي نبود و دوباره از روي بازي ميزبان ساخته شد");
 }
 } // namespace
 
@@ -37,6 +59,7 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
         emit seatAssigned(seat);
     });
     connect(&session_, &GuestSession::startReceived, this, [this] {
+        showDiceKind(session_.fairDiceOn());
         emit starting();
         startGame();
     });
@@ -45,10 +68,28 @@ GuestBoard::GuestBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidg
     // starting anew.
     connect(&session_, &GuestSession::rejoined, this, [this] {
         setEndsProgramOnClose(true);
+        showDiceKind(session_.fairDiceOn());
         emit starting();
     });
     connect(&session_, &GuestSession::connectionLost, this, &GuestBoard::connectionLost);
     connect(&session_, &GuestSession::hostBroken, this, [this] { leaveWithMessage(brokenHostText(), ProgramName); });
+    recordFairDice(
+        session_.fairDice(), this, [this] { return recorder_.get(); },
+        [this] {
+            std::array<QByteArray, 5> seeds;
+            if (const int own = session_.ownSeat(); own >= 1 && own <= SeatCount)
+                seeds[std::size_t(own)] = session_.fairDice().seed();
+            return seeds;
+        });
+    connect(&session_, &GuestSession::hostCheated, this, [this](const DiceCheatReport &report) {
+        leaveWithMessage(report.host ? hostCheatedText() : seatOrHostCheatedText(report.seat), ProgramName);
+    });
+    connect(&session_, &GuestSession::seatCheated, this, [this](int seat) {
+        windowServices().messageBox(this, seat == session_.ownSeat() ? ownSeatCheatedText() : seatCheatedText(seat),
+                                    WindowServices::Icon::Warning);
+    });
+    connect(&session_, &GuestSession::gameDiffers, this,
+            [this] { windowServices().messageBox(this, gameDiffersText(), WindowServices::Icon::Warning); });
     connect(&session_, &GuestSession::socketError, this, [this](int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number));
     });

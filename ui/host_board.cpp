@@ -1,17 +1,29 @@
 // The host's board window: wiring between the board, its labels and the session.
 #include "host_board.h"
 
+#include "fair_dice_recording.h"
 #include "game_setup.h"
 #include "host_reach_panel.h"
 #include "host_resume.h"
+#include "language.h"
 #include "preferences.h"
 #include "saved_games.h"
 #include "socket_link.h"
 #include "window_services.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace tavrin {
+
+namespace {
+QString seatCheatedText(int seat)
+{
+    return QCoreApplication::translate(
+               "HostBoard", ".بازيكن صندلي %1 در تاس تقلب كرد؛ ارتباطش قطع شد و رايانه به جاي او بازي مي‌كند")
+        .arg(localNumber(seat));
+}
+} // namespace
 
 HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget *parent)
     : BoardWindow(records, scheduler, BoardRole{BoardKind::Host, 1}, parent), game_(records, scheduler, dice, board())
@@ -42,7 +54,13 @@ HostBoard::HostBoard(Records &records, Scheduler &scheduler, Dice &dice, QWidget
     // From the start of play on, closing the window ends the program.
     connect(&session_, &HostSession::gameStarted, this, [this] {
         setEndsProgramOnClose(true);
+        showDiceKind(session_.fairDice().on());
         reach_->hide(); // the mapping stays for the guests' rejoins
+    });
+    recordFairDice(
+        session_.fairDice(), this, [this] { return recorder_.get(); }, [this] { return session_.fairDice().seeds(); });
+    connect(&session_, &HostSession::seatCheated, this, [this](int seat) {
+        windowServices().messageBox(this, seatCheatedText(seat), WindowServices::Icon::Warning);
     });
     connect(&session_, &HostSession::socketError, this, [this](int socket, int number, const QString &text) {
         windowServices().messageBox(this, text, WindowServices::Icon::Information, errorTitle(number, socket));
@@ -70,6 +88,10 @@ void HostBoard::showSeats()
     // The port listened on: the record's, or the one the system chose for 0.
     reach_->start(quint16(session_.socket(1).localPort()), SocketLink::localAddress(), preferences().portMapping(),
                   preferences().router());
+    // A game of the host's computers alone has started already: the panel
+    // of the guests' way in stays out of sight, as once play starts.
+    if (records().game.linkPhase == LinkPhase::Started)
+        reach_->hide();
 }
 
 std::unique_ptr<GameRecorder> HostBoard::newRecorder()

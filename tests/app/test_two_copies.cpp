@@ -329,6 +329,9 @@ class TestTwoCopies : public QObject {
         host.clock.advance(HostSetupPanel::PauseMs);
         hostBoard = hp->board();
         QVERIFY(hostBoard);
+        // Every roll here is planned by loading the roller's die: the dice
+        // of old, which fair dice would not let any copy load.
+        hostBoard->session().offerFairDice(false);
         QVERIFY(hostBoard->isHidden());
         host.clock.advance(ListenPollMs);
         hostStatus.look();

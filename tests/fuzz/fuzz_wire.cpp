@@ -102,6 +102,22 @@ struct RangeCheck {
     void operator()(const wire::GameDigest &m) const { check(inRange(m.actions, 0, wire::MaxReplayActions)); }
     void operator()(const wire::ComputerSeats &m) const { check(!m.seats[0]); }
     void operator()(const wire::RejoinRefused &) const {}
+    void operator()(const wire::DiceCommitment &m) const
+    {
+        check(inRange(m.seat, 2, 4) && m.commitment.size() == wire::DiceLinkBytes);
+    }
+    void operator()(const wire::FairDice &m) const
+    {
+        check(m.hostHeld[0] && m.commitments[0].size() == wire::DiceLinkBytes);
+        for (int s = 0; s < 4; ++s)
+            check((m.commitments[s].isEmpty() && !m.hostHeld[s]) || m.commitments[s].size() == wire::DiceLinkBytes);
+    }
+    void operator()(const wire::DiceLink &m) const
+    {
+        check(inRange(m.seat, 1, 4) && inRange(m.roll, 1, wire::MaxDiceRoll) && m.link.size() == wire::DiceLinkBytes);
+    }
+    void operator()(const wire::DiceLinked &m) const { check(m.seats[0] && inRange(m.roll, 1, wire::MaxDiceRoll)); }
+    void operator()(const wire::DiceCheat &m) const { check(inRange(m.seat, 2, 4)); }
 
     static void secret(int seat, const QByteArray &token)
     {

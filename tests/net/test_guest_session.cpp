@@ -482,7 +482,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         QVERIFY(startGame());
         if (broken)
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("roll that is not due")));
@@ -625,7 +625,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         logged.clear();
         passOn = qInstallMessageHandler(keepLog);
         QVERIFY(connectGuest());
@@ -677,7 +677,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         QVERIFY(connectGuest());
         f->send("Tavrin\\01\\1");
         QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
@@ -697,7 +697,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         QVERIFY(connectGuest());
         f->send("Tavrin\\01\\1");
         QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
@@ -753,7 +753,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         QVERIFY(connectGuest());
         f->send("Tavrin\\01\\1");
         QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
@@ -784,7 +784,7 @@ private slots:
         QTemporaryDir folder;
         RejoinStore store(folder.path());
         f->session.setRejoinStore(&store);
-        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret}));
+        QVERIFY(store.keep({QStringLiteral("127.0.0.1"), f->records.join.port, 3, OldSecret, {}}));
         QVERIFY(connectGuest());
         f->send("Tavrin\\01\\1");
         QTRY_VERIFY(f->hostRead().endsWith("TavrinRejoin\\03\\0" + OldSecret + "\\1"));
@@ -834,7 +834,7 @@ private slots:
     {
         QTemporaryDir folder;
         RejoinStore store(folder.filePath(QStringLiteral("data/tavrin")));
-        const RejoinTicket ticket{QStringLiteral("game.example"), 31863, 2, OldSecret};
+        const RejoinTicket ticket{QStringLiteral("game.example"), 31863, 2, OldSecret, {}};
         QVERIFY(!store.find(ticket.host, ticket.port));
         QVERIFY(store.keep(ticket));
         const QString path = folder.filePath(QStringLiteral("data/tavrin/rejoin.json"));
@@ -847,7 +847,7 @@ private slots:
         QVERIFY(!store.find(ticket.host, 31864));
         QVERIFY(!store.find(QStringLiteral("other.example"), ticket.port));
         // One ticket at most: a new one replaces it.
-        QVERIFY(store.keep({ticket.host, 4000, 3, FreshSecret}));
+        QVERIFY(store.keep({ticket.host, 4000, 3, FreshSecret, {}}));
         QVERIFY(!store.find(ticket.host, ticket.port));
         store.forget();
         QVERIFY(!QFileInfo::exists(path));
@@ -901,7 +901,7 @@ private slots:
         }
         RejoinStore store(folder.path());
         QVERIFY(!store.find(QStringLiteral("h"), 5));
-        const RejoinTicket fresh{QStringLiteral("h"), 5, 2, FreshSecret};
+        const RejoinTicket fresh{QStringLiteral("h"), 5, 2, FreshSecret, {}};
         if (kind == "folder") {
             QVERIFY(!store.keep(fresh));
             return;

@@ -1156,7 +1156,12 @@ private slots:
         QVERIFY(game.session.isOurs(3));
         const Records start = game.records; // as play begins
         QVERIFY(game.sendHandled(3, "Active\\1"));
+        // It sends no head of a dice chain: the start waits for one a while,
+        // then goes ahead with the dice of old.
+        QCOMPARE(game.records.game.linkPhase, LinkPhase::Activating);
+        game.scheduler.advance(ChainHeadWaitMs);
         QTRY_COMPARE(game.records.game.linkPhase, LinkPhase::Started);
+        QVERIFY(!game.session.fairDice().on());
         // Every seat rolls a three, again and again: nothing ever moves.
         std::vector<Action> history;
         for (int k = 0; k < wire::MaxReplayActions - 1; ++k)

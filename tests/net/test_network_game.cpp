@@ -2,10 +2,13 @@
 // loopback, each copy with its own records, board and dice, all on one
 // virtual clock. After every action every copy must hold the same game:
 // through ordinary play, a guest that drops and takes its seat back, links
-// that go silent, a guest whose game was spoiled on purpose, and seats that
-// the host's computer plays.
+// that go silent, a guest whose game was spoiled on purpose, seats that
+// the host's computer plays, and copies that cheat with the fair dice.
 #include "board.h"
 #include "dice.h"
+#include "dice_audit.h"
+#include "fair_dice.h"
+#include "fair_dice_recording.h"
 #include "free_port.h"
 #include "game_digest.h"
 #include "game_library.h"
@@ -24,13 +27,15 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +61,34 @@ struct GameOverCounter final : BoardObserver {
     int count = 0;
     void gameOver() override { ++count; }
 };
+
+// Seeds of dice chains drawn from `seed`, so that a test plays the same game
+// at every run.
+std::function<QByteArray()> seedsFrom(std::uint64_t seed)
+{
+    return [engine = std::make_shared<std::mt19937_64>(seed)] {
+        QByteArray bytes(32, Qt::Uninitialized);
+        for (char &b : bytes)
+            b = char((*engine)() & 0xff);
+        return bytes;
+    };
+}
+
+// What a copy changed to cheat sends instead of `bytes`: each whole message
+// through `change` (given the message without its terminator; an empty
+// result drops it).
+QByteArray eachMessage(const QByteArray &bytes, const std::function<QByteArray(const QByteArray &)> &change)
+{
+    QByteArray out;
+    qsizetype from = 0;
+    for (qsizetype end; (end = bytes.indexOf("\\1", from)) >= 0; from = end + 2)
+        out += change(bytes.mid(from, end - from));
+    return out + bytes.mid(from);
+}
+
+// The ways to cheat with the dice: a guest's copy (changing what it sends
+// to the host) or the host's (changing what it sends to one guest or all).
+enum class Cheat { WrongLink, ReusedLink, WrongValue, WithheldLink, HostValue, HostRelaysWrongLink, HostLeavesOut };
 
 // One copy of the program: its records, dice and board, whatever its role.
 struct Copy {
@@ -87,6 +120,7 @@ struct HostCopy final : Copy {
           hosted(whole ? std::make_unique<HostedGame>(records, clock, dice, board) : nullptr),
           session(bare ? *bare : hosted->session())
     {
+        session.fairDice().setSeedSource(seedsFrom(101));
     }
     void roll() override { session.rollClicked(); }
     void hover(int seat, int piece) override { session.pieceHovered(seat, piece); }
@@ -103,6 +137,7 @@ struct GuestCopy final : Copy {
           session(records, clock, dice, board)
     {
         session.setRejoinStore(&store);
+        session.fairDice().setSeedSource(seedsFrom(seed));
         // What the join panel writes before it connects.
         records.join.address.store(QStringLiteral("127.0.0.1"));
         records.join.playerName.store(name);
@@ -218,12 +253,15 @@ struct Table {
 
     // A game of `count` whose highest `computerSeats` seats the host's
     // computer plays; a guest for every other seat.
-    explicit Table(int count, int computerSeats = 0, const QString &hostName = QStringLiteral("ميزبان"))
+    // With `standBy`, the host's computer stands by to play a seat its
+    // guest leaves.
+    explicit Table(int count, int computerSeats = 0, const QString &hostName = QStringLiteral("ميزبان"),
+                   bool standBy = false)
     {
         host = std::make_unique<HostCopy>(clock, std::vector<int>{});
         setUpHostGame(host->records, count, hostName, port);
         copies.push_back(host.get());
-        if (computerSeats > 0) {
+        if (computerSeats > 0 || standBy) {
             computers = std::make_unique<HostComputers>(host->session, host->board, clock, host->dice);
             computers->setSeed(5);
             computers->seatComputers(computerSeats);
@@ -346,6 +384,29 @@ struct Table {
         return out.join(QStringLiteral("; "));
     }
 
+    // Waits for `done`, letting the clock run on to the end of the boards'
+    // pauses, behind which messages wait.
+    template <class F>
+    bool settle(F done)
+    {
+        return waitFor([&] {
+            if (done())
+                return true;
+            if (!clock.idle())
+                clock.advance(clock.nextDue() - clock.now());
+            return false;
+        });
+    }
+
+    // Whether the host waits for links of the next roll, which travel on
+    // the sockets (and, when one is held back, in time).
+    bool diceAwaited() const
+    {
+        HostFairDice &fair = host->session.fairDice();
+        return fair.on() && !host->board.over() && host->records.game.waitingForRoll
+               && fair.value(fair.nextRoll()) == 0;
+    }
+
     bool inStep(const std::vector<Copy *> &among) const
     {
         const Snapshot first(*among.front(), compareMarkers);
@@ -382,6 +443,11 @@ struct Table {
         ++actions;
         if (b.pictures().seats[seat].button) {
             actor->roll();
+            // With fair dice the roll is taken once the seats' links for it
+            // have travelled; a link held back keeps it waiting while time
+            // passes.
+            if (!waitFor([&] { return !b.pictures().seats[seat].button; }, 200))
+                pass(1000);
             return true;
         }
         for (int j = 1; j <= 4; ++j) {
@@ -397,13 +463,19 @@ struct Table {
 
 } // namespace
 
+Q_DECLARE_METATYPE(Cheat)
+
 class TestNetworkGame : public QObject {
     Q_OBJECT
 
     // Plays until `stop` holds or nothing is left to do, checking after
     // every step that `among` agree.
-    void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {})
+    // `actors` (by default `among`) play their seats; only `among` must agree.
+    void play(Table &t, const std::vector<Copy *> &among, const std::function<bool()> &stop = {},
+              std::vector<Copy *> actors = {})
     {
+        if (actors.empty())
+            actors = among;
         for (int guard = 0; guard < 20000; ++guard) {
             QVERIFY2(
                 waitFor([&] { return t.inStep(among); }),
@@ -413,13 +485,23 @@ class TestNetworkGame : public QObject {
                 return;
             const int seat = t.host->records.game.currentPlayer;
             Copy *actor = t.copyOf(seat);
-            if (!actor || std::find(among.begin(), among.end(), actor) == among.end()) {
-                // Nobody plays this seat: only the clock can move.
+            if (!actor || std::find(actors.begin(), actors.end(), actor) == actors.end()) {
+                // Nobody plays this seat: only the clock can move, and the
+                // dice's links travel.
+                if (t.clock.idle() && t.diceAwaited()) {
+                    if (!waitFor([&] { return !t.diceAwaited(); }, 200))
+                        t.pass(1000);
+                    continue;
+                }
                 if (t.clock.idle())
                     return;
                 t.clock.advance(t.clock.nextDue() - t.clock.now());
                 continue;
             }
+            // An actor whose game need not agree (a cheat about to be
+            // caught) acts once it has caught up, as far as it does.
+            if (std::find(among.begin(), among.end(), actor) == among.end())
+                waitFor([&] { return t.inStep({among.front(), actor}); }, 200);
             if (!t.step(actor) && t.clock.idle())
                 return;
         }
@@ -451,11 +533,22 @@ private slots:
     {
         QFETCH(int, count);
         Table t(count);
-        // Chosen first rolls: every seat opens with a six and brings a piece out.
+        // Every seat is a copy of ours: the dice are fair, and no copy's own
+        // die is ever asked (a six is waiting in each).
         t.host->dice.push(6);
         for (auto &g : t.guests)
             g->dice.push(6);
+        std::map<int, int> drawn; // roll -> the value its links give, as the host drew it
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             for (const QByteArray &l : links)
+                                 if (!l.isEmpty())
+                                     inOrder.push_back(l);
+                             drawn[roll] = fairdice::deriveRoll(roll, inOrder);
+                         });
         QVERIFY(t.open());
+        QVERIFY(t.host->session.fairDice().on());
         for (int k = 2; k <= count; ++k)
             QCOMPARE(t.guests[k - 2]->session.ownSeat(), seatOfPlayer(count, k));
         QVERIFY2(t.inStep(t.copies), qPrintable(t.difference(t.copies)));
@@ -490,9 +583,16 @@ private slots:
             QVERIFY(GameView(records, fresh) == GameView(c.records, c.board));
             QVERIFY(fresh.over());
         }
-        // Every guest rolled with its own dice: its scripted six was used.
-        for (auto &g : t.guests)
-            QCOMPARE(g->dice.remaining(), std::size_t(0));
+        // Every roll of the game is the one its links give, on every copy,
+        // and no copy drew from its own die.
+        for (Copy *c : t.copies) {
+            QCOMPARE(c->dice.remaining(), std::size_t(1));
+            int roll = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll)
+                    QCOMPARE(a.value, drawn[++roll]);
+            QVERIFY(roll > 10 * count);
+        }
         QVERIFY(!t.troubled());
     }
 
@@ -503,7 +603,9 @@ private slots:
         GuestCopy *leaver = t.guestAt(2);
         QVERIFY(leaver);
         // Play a while, then the guest at seat 2 goes away while seat 3 plays.
-        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.game.currentPlayer == 3; });
+        // Stopped between the board's pauses, so that the news of the drop
+        // is not held up behind one.
+        play(t, t.copies, [&] { return t.actions >= 30 && t.host->records.game.currentPlayer == 3 && t.clock.idle(); });
         if (QTest::currentTestFailed())
             return;
         leaver->session.disconnect();
@@ -556,6 +658,23 @@ private slots:
         QFETCH(QString, moment);
         QFETCH(QString, drop);
         Table t(count);
+        // Each roll as the host drew it, with the seats whose links gave it.
+        std::map<int, std::pair<int, std::array<bool, 5>>> drawn;
+        int drawnAgain = 0;
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             std::array<bool, 5> from{};
+                             for (int s = 1; s <= 4; ++s)
+                                 if (!links[std::size_t(s)].isEmpty()) {
+                                     inOrder.push_back(links[std::size_t(s)]);
+                                     from[std::size_t(s)] = true;
+                                 }
+                             drawnAgain += drawn.count(roll) ? 1 : 0;
+                             drawn[roll] = {fairdice::deriveRoll(roll, inOrder), from};
+                         });
+        bool caught = false;
+        QObject::connect(&t.host->session, &HostSession::seatCheated, [&] { caught = true; });
         QVERIFY(t.open());
         const int seat = seatOfPlayer(count, 2); // the second player's, on machine 2
         GuestCopy *leaver = t.guestAt(seat);
@@ -576,7 +695,10 @@ private slots:
         });
         if (QTest::currentTestFailed())
             return;
-        // While the game runs, the seat's secret is kept for its player alone.
+        // While the game runs, the seat's secret and the seed of its dice
+        // chain are kept for its player alone.
+        QCOMPARE(RejoinStore(t.folderOf(2)).find(QStringLiteral("127.0.0.1"), t.port)->diceSeed,
+                 leaver->session.fairDice().seed());
         const QString ticket = QDir(t.folderOf(2)).filePath(QStringLiteral("rejoin.json"));
         QVERIFY(QFileInfo::exists(ticket));
         QCOMPARE(QFileInfo(ticket).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
@@ -630,6 +752,21 @@ private slots:
         QCOMPARE(back->over.count, 1);
         // The game has ended: nothing is left to come back to.
         QVERIFY(!QFileInfo::exists(ticket));
+        // The copy back (started afresh from its kept seed, when it was
+        // killed) went on with its own chain: nobody was caught, its seat
+        // gave links again after its return, no roll was drawn twice, and
+        // every copy rolled exactly what the links gave.
+        QVERIFY(!caught);
+        QCOMPARE(drawnAgain, 0);
+        const int rolls = int(drawn.size());
+        QVERIFY(drawn.rbegin()->second.second[std::size_t(seat)]);
+        for (Copy *c : t.copies) {
+            int k = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll)
+                    QCOMPARE(a.value, drawn[++k].first);
+            QCOMPARE(k, rolls);
+        }
     }
 
     void wrongOrOldSecretIsRefused_data()
@@ -643,7 +780,7 @@ private slots:
         QFETCH(bool, old);
         Table t(2);
         QVERIFY(t.open());
-        play(t, t.copies, [&] { return t.actions >= 10; });
+        play(t, t.copies, [&] { return t.actions >= 10 && t.clock.idle(); });
         if (QTest::currentTestFailed())
             return;
         GuestCopy *guest = t.guestAt(3);
@@ -752,6 +889,8 @@ private slots:
         t.compareMarkers = false;
         QVERIFY2(waitFor([&] { return t.inStep(t.copies) && !spoiled->session.resynchronising(); }),
                  qPrintable(t.difference(t.copies)));
+        // With fair dice the difference is told, not only healed.
+        QVERIFY(spoiled->menu.calls.contains(u"differs"));
         playToTheEnd(t);
         QVERIFY(!t.troubled());
     }
@@ -870,6 +1009,12 @@ private slots:
             QObject::connect(&host.session, &HostSession::secretIssued,
                              [&](int seat) { recorder->setRejoinHash(seat, host.session.secretHash(seat)); });
         };
+        // And the proofs of its dice, from the first roll or the resume on.
+        const auto recordDice = [&](HostCopy &host) {
+            recordFairDice(
+                host.session.fairDice(), &host.session, [&] { return recorder.get(); },
+                [&host] { return host.session.fairDice().seeds(); });
+        };
         const auto savedGame = [&] {
             recorder->saver()->flush();
             return std::get<GameFile>(readGameFileAt(recorder->saver()->path()));
@@ -879,6 +1024,7 @@ private slots:
         // The recorder follows a board of the table: it goes first.
         const auto dropRecorder = qScopeGuard([&] { recorder.reset(); });
         record(*t.host, *t.computers);
+        recordDice(*t.host);
         QVERIFY(t.open());
         const GameRecord *g = &t.host->records.game;
         play(t, t.copies, [&] { return t.actions >= 30 && g->waitingForRoll && !t.host->board.busy(); });
@@ -886,6 +1032,14 @@ private slots:
             return;
         const GameFile before = savedGame();
         QCOMPARE(before.actions, t.host->board.history());
+        // The file holds the proofs of the dice so far, and the seeds of the
+        // host's own chains (seat 1's, the computer's seat 4) to go on with.
+        QVERIFY(before.fairDice);
+        QCOMPARE(auditDice(before).verdict, DiceAudit::Fair);
+        std::vector<int> seeded;
+        for (const auto &[seat, seed] : before.diceSeeds)
+            seeded.push_back(seat);
+        QCOMPARE(seeded, (std::vector<int>{1, 4}));
         std::vector<std::pair<SeatPlayer, QByteArray>> players;
         for (const GameSeat &seat : before.seats)
             players.emplace_back(seat.player, seat.rejoinHash);
@@ -921,11 +1075,13 @@ private slots:
         t.copies.insert(t.copies.begin(), t.host.get());
         HostComputers &computers = t.host->hosted->computers();
         computers.setSeed(7);
+        recordDice(*t.host);
         QCOMPARE(HostResume::resume(*t.host->hosted, game), QString());
         record(*t.host, computers);
         recorder->resume(path, game);
         g = &t.host->records.game;
         QVERIFY(GameView(t.host->records, t.host->board) == stood);
+        QVERIFY(t.host->session.fairDice().on());
         QCOMPARE(t.host->session.socket(1).state(), int(SocketLink::StateListening));
         for (int s = 2; s <= 4; ++s)
             QVERIFY(computers.player(s) && t.host->session.computerPlays(s));
@@ -938,7 +1094,10 @@ private slots:
             return std::count_if(h.begin() + std::ptrdiff_t(resumedAt), h.end(),
                                  [seat](const Action &a) { return a.kind == Action::Roll && a.seat == seat; });
         };
-        play(t, t.copies, [&] { return rollsOf(2) >= 2 && rollsOf(3) >= 2 && g->waitingForRoll; });
+        // Stopped between turns: a seat is taken back in the host's stream,
+        // after any pause of its board.
+        play(t, t.copies,
+             [&] { return rollsOf(2) >= 2 && rollsOf(3) >= 2 && g->waitingForRoll && !t.host->board.busy(); });
         if (QTest::currentTestFailed())
             return;
         QVERIFY(!t.host->board.over());
@@ -967,6 +1126,13 @@ private slots:
 
         const GameFile done = savedGame();
         QCOMPARE(done.actions, t.host->board.history());
+        // Every roll before and after the resume, and after seat 2 came
+        // back on its kept seed, follows from the chains; the seeds are gone.
+        const DiceAudit audit = auditDice(done);
+        QVERIFY2(audit.verdict == DiceAudit::Fair, qPrintable(diceAuditLine(audit)));
+        QCOMPARE(audit.rolls, int(std::count_if(done.actions.begin(), done.actions.end(),
+                                                [](const Action &a) { return a.kind == Action::Roll; })));
+        QVERIFY(done.diceSeeds.empty());
         QVERIFY(std::equal(before.actions.begin(), before.actions.end(), done.actions.begin()));
         QVERIFY(done.finished());
         Records replayed;
@@ -976,6 +1142,174 @@ private slots:
         const GameView uninterrupted(replayed, replay);
         for (Copy *c : t.copies)
             QVERIFY(GameView(c->records, c->board) == uninterrupted);
+    }
+
+    // One row per way to cheat with fair dice, in a game of three. A guest
+    // that cheats is caught by the host, named to the other guest, closed,
+    // refused when it asks for its seat back, and the host's computer plays
+    // its seat to the end; a host that cheats is named by the guests it
+    // cheated, which leave. No roll that does not follow is ever applied on
+    // an honest copy, and the honest copies stay equal to the end.
+    void cheatsAreCaughtAndNamed_data()
+    {
+        QTest::addColumn<Cheat>("cheat");
+        QTest::addColumn<int>("kind"); // what the host names, for a guest's cheat
+        QTest::newRow("a wrong link") << Cheat::WrongLink << int(DiceCheatKind::WrongLink);
+        QTest::newRow("the last link again") << Cheat::ReusedLink << int(DiceCheatKind::ReusedLink);
+        QTest::newRow("a roll that does not follow") << Cheat::WrongValue << int(DiceCheatKind::WrongValue);
+        QTest::newRow("a link held back past the deadline") << Cheat::WithheldLink << int(DiceCheatKind::Withheld);
+        QTest::newRow("the host rolls what it likes") << Cheat::HostValue << -1;
+        QTest::newRow("the host passes on a wrong link of a guest") << Cheat::HostRelaysWrongLink << -1;
+        QTest::newRow("the host leaves a present guest's link out") << Cheat::HostLeavesOut << -1;
+    }
+    void cheatsAreCaughtAndNamed()
+    {
+        QFETCH(Cheat, cheat);
+        QFETCH(int, kind);
+        Table t(3, 0, QStringLiteral("ميزبان"), true);
+        const int seat = seatOfPlayer(3, 2); // machine 2's
+        const int other = seatOfPlayer(3, 3);
+        std::map<int, int> drawn; // roll -> its value, as the host drew it from the links
+        QObject::connect(&t.host->session.fairDice(), &HostFairDice::drawn,
+                         [&](int roll, const std::array<QByteArray, 5> &links) {
+                             std::vector<QByteArray> inOrder;
+                             for (const QByteArray &l : links)
+                                 if (!l.isEmpty())
+                                     inOrder.push_back(l);
+                             drawn[roll] = fairdice::deriveRoll(roll, inOrder);
+                         });
+        std::vector<std::pair<int, DiceCheatKind>> caught;
+        QObject::connect(&t.host->session, &HostSession::seatCheated,
+                         [&](int s, DiceCheatKind k) { caught.emplace_back(s, k); });
+        QVERIFY(t.open());
+        QVERIFY(t.host->session.fairDice().on());
+        GuestCopy *cheater = t.guestAt(seat);
+        GuestCopy *witness = t.guestAt(other);
+
+        // Honest for the first rolls, then the change.
+        constexpr int From = 8;
+        QByteArray lastLink;
+        const auto guestChange = [&, cheat](const QByteArray &m) -> QByteArray {
+            const auto read = wire::readGuestMessage(m);
+            const auto *link = read ? std::get_if<wire::DiceLink>(&*read) : nullptr;
+            const auto *roll = read ? std::get_if<wire::Roll>(&*read) : nullptr;
+            if (link && link->roll >= From) {
+                wire::DiceLink changed = *link;
+                if (cheat == Cheat::WithheldLink)
+                    return {};
+                if (cheat == Cheat::WrongLink)
+                    changed.link[5] = char(changed.link[5] ^ 1);
+                if (cheat == Cheat::ReusedLink)
+                    changed.link = lastLink;
+                lastLink = link->link;
+                return wire::encode(changed);
+            }
+            if (link)
+                lastLink = link->link;
+            if (roll && cheat == Cheat::WrongValue && cheater->session.fairDice().nextRoll() >= From)
+                return wire::encode(wire::Roll{roll->seat, roll->value % 6 + 1});
+            return m + "\\1";
+        };
+        const auto hostChange = [&, cheat](const QByteArray &m) -> QByteArray {
+            const auto read = wire::readHostMessage(m);
+            const auto *link = read ? std::get_if<wire::DiceLink>(&*read) : nullptr;
+            const auto *roll = read ? std::get_if<wire::Roll>(&*read) : nullptr;
+            if (cheat == Cheat::HostValue && roll && roll->seat == 1 && t.host->session.fairDice().nextRoll() >= From)
+                return wire::encode(wire::Roll{1, roll->value % 6 + 1});
+            const auto *linked = read ? std::get_if<wire::DiceLinked>(&*read) : nullptr;
+            if (cheat == Cheat::HostLeavesOut && linked && linked->roll >= From) {
+                wire::DiceLinked changed = *linked;
+                changed.seats[std::size_t(seat - 1)] = false;
+                return wire::encode(changed);
+            }
+            if (cheat == Cheat::HostRelaysWrongLink && link && link->seat == other && link->roll >= From) {
+                wire::DiceLink changed = *link;
+                changed.link[0] = char(changed.link[0] ^ 1);
+                return wire::encode(changed);
+            }
+            return m + "\\1";
+        };
+        const bool hostCheats =
+            cheat == Cheat::HostValue || cheat == Cheat::HostRelaysWrongLink || cheat == Cheat::HostLeavesOut;
+        if (!hostCheats)
+            cheater->session.socket().setSendFilter([&](const QByteArray &b) { return eachMessage(b, guestChange); });
+        else
+            for (const int s : {seat, other})
+                if (cheat == Cheat::HostValue || s == seat)
+                    t.host->session.socket(s).setSendFilter(
+                        [&](const QByteArray &b) { return eachMessage(b, hostChange); });
+
+        // Every roll an honest copy applied follows from the links.
+        const auto rollsFollow = [&](Copy *c) {
+            int k = 0;
+            for (const Action &a : c->board.history())
+                if (a.kind == Action::Roll && a.value != drawn[++k])
+                    return false;
+            return true;
+        };
+
+        if (!hostCheats) {
+            std::vector<Copy *> honest{t.host.get(), witness};
+            play(
+                t, honest, [&] { return !caught.empty(); }, t.copies);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(caught, (std::vector<std::pair<int, DiceCheatKind>>{{seat, DiceCheatKind(kind)}}));
+            QVERIFY(t.settle([&] { return witness->menu.calls.contains(QStringLiteral("cheated %1").arg(seat)); }));
+            QVERIFY(t.settle([&] { return t.host->session.away(seat) && t.computers->player(seat); }));
+            // Its secret takes the seat back no more.
+            t.remove(cheater);
+            QVERIFY(!t.rejoin(2));
+            QVERIFY(t.host->session.away(seat));
+            t.copies = honest;
+            t.compareMarkers = false;
+            playToTheEnd(t);
+            if (QTest::currentTestFailed())
+                return;
+            for (Copy *c : honest)
+                QVERIFY(rollsFollow(c));
+            QCOMPARE(caught.size(), std::size_t(1));
+            return;
+        }
+
+        // The host cheats: the guests it showed something that does not
+        // follow name it, apply nothing of it, and leave.
+        std::vector<GuestCopy *> cheated{cheater};
+        if (cheat == Cheat::HostValue)
+            cheated.push_back(witness);
+        const QString named = cheat == Cheat::HostRelaysWrongLink ? QStringLiteral("cheat %1 or host").arg(other)
+                                                                  : QStringLiteral("cheat host");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
+        if (cheat == Cheat::HostValue)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cheated with the dice")));
+        const auto allLeft = [&] {
+            for (GuestCopy *g : cheated)
+                if (!g->menu.calls.contains(named))
+                    return false;
+            return true;
+        };
+        play(t, {t.host.get()}, allLeft, t.copies);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(caught.empty());
+        for (GuestCopy *g : cheated) {
+            QVERIFY(rollsFollow(g));
+            QCOMPARE(g->session.socket().state(), int(SocketLink::StateClosed));
+            QVERIFY(!g->store.find(QStringLiteral("127.0.0.1"), t.port)); // nothing to come back to
+        }
+        if (cheat == Cheat::HostLeavesOut)
+            QVERIFY(!witness->menu.calls.contains(named) && !witness->menu.troubled());
+        if (cheat == Cheat::HostRelaysWrongLink) {
+            // The other guest saw nothing wrong: it plays on with the host,
+            // whose computer takes the seat that was left.
+            t.remove(cheater);
+            QVERIFY(t.settle([&] { return t.host->session.away(seat) && t.computers->player(seat); }));
+            t.compareMarkers = false;
+            playToTheEnd(t);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY(!witness->menu.calls.contains(named));
+        }
     }
 
     void hostLeavesDuringPlay()

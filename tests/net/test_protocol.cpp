@@ -115,6 +115,34 @@ QString describe(const ComputerSeats &m)
 {
     return QString("ComputerSeats(%1 %2 %3 %4)").arg(m.seats[0]).arg(m.seats[1]).arg(m.seats[2]).arg(m.seats[3]);
 }
+QString describe(const DiceCommitment &m)
+{
+    return QString("DiceCommitment(%1, %2)").arg(m.seat).arg(QString::fromLatin1(m.commitment.toHex()));
+}
+QString describe(const FairDice &m)
+{
+    QStringList seats;
+    for (int s = 0; s < 4; ++s)
+        seats << QString("%1%2").arg(QString::fromLatin1(m.commitments[s].toHex())).arg(m.hostHeld[s] ? "*" : "");
+    return QString("FairDice(%1)").arg(seats.join(' '));
+}
+QString describe(const DiceLink &m)
+{
+    return QString("DiceLink(%1, %2, %3)").arg(m.seat).arg(m.roll).arg(QString::fromLatin1(m.link.toHex()));
+}
+QString describe(const DiceLinked &m)
+{
+    return QString("DiceLinked(%1, %2 %3 %4 %5)")
+        .arg(m.roll)
+        .arg(m.seats[0])
+        .arg(m.seats[1])
+        .arg(m.seats[2])
+        .arg(m.seats[3]);
+}
+QString describe(const DiceCheat &m)
+{
+    return QString("DiceCheat(%1)").arg(m.seat);
+}
 
 template <class Variant>
 char *describeOptional(const std::optional<Variant> &m)
@@ -142,6 +170,9 @@ const QByteArray HostNameBytes = QByteArray::fromHex("e3edd2c8c7e4");
 const QByteArray GuestNameBytes = QByteArray::fromHex("e3ede5e3c7e4");
 const QString ZeroedName(10, QChar(0));
 const QByteArray Token("0123456789abcdef0123456789abcdef");
+// A dice link or chain head: 32 bytes, 64 hexadecimal digits on the wire.
+const QByteArray LinkHex = Token + "fedcba9876543210fedcba9876543210";
+const QByteArray LinkBytes = QByteArray::fromHex(LinkHex);
 
 // The fields of "Property" in a game of two: host at seat 1, guest at seat 3.
 QStringList propertyOfTwo()
@@ -887,6 +918,21 @@ void TestProtocol::guestMessages_data()
     row<M>("record is the host's", "TavrinReplay\\01\\00\\0a1", none);
     row<M>("digest is the host's", "TavrinDigest\\01\\00123456789abcdef", none);
     row<M>("computer seats are the host's", "TavrinComputer\\0False\\0False\\0True\\0False", none);
+    row<M>("chain head", "TavrinCommit\\03\\0" + LinkHex, wire::DiceCommitment{3, LinkBytes});
+    row<M>("chain head: seat 1", "TavrinCommit\\01\\0" + LinkHex, none);
+    row<M>("chain head: 63 digits", "TavrinCommit\\03\\0" + LinkHex.chopped(1), none);
+    row<M>("chain head: upper case", "TavrinCommit\\03\\0" + LinkHex.toUpper(), none);
+    row<M>("chain head: extra field", "TavrinCommit\\03\\0" + LinkHex + "\\0", none);
+    row<M>("link", "TavrinLink\\02\\0417\\0" + LinkHex, wire::DiceLink{2, 417, LinkBytes});
+    row<M>("link of the last roll", "TavrinLink\\04\\065535\\0" + LinkHex, wire::DiceLink{4, 65535, LinkBytes});
+    row<M>("link: roll 0", "TavrinLink\\02\\00\\0" + LinkHex, none);
+    row<M>("link: roll 65536", "TavrinLink\\02\\065536\\0" + LinkHex, none);
+    row<M>("link: seat 5", "TavrinLink\\05\\01\\0" + LinkHex, none);
+    row<M>("link: not hexadecimal", "TavrinLink\\02\\01\\0" + LinkHex.chopped(1) + "g", none);
+    row<M>("link: no roll", "TavrinLink\\02\\0" + LinkHex, none);
+    row<M>("fair dice are the host's", "TavrinFair\\0" + LinkHex + "\\0\\0\\0\\0True\\0False\\0False\\0False", none);
+    row<M>("drawn links are the host's", "TavrinLinked\\01\\0True\\0True\\0False\\0False", none);
+    row<M>("a cheat is the host's to tell", "TavrinCheat\\02", none);
     actionRows<M>();
     unknownRows<M>();
 }
@@ -996,6 +1042,36 @@ void TestProtocol::hostMessages_data()
     row<M>("resync is the guest's", "TavrinResync", none);
     row<M>("refusal of a secret", "TavrinRefuse", wire::RejoinRefused{});
     row<M>("refusal: lower case", "Tavrinrefuse", none);
+    {
+        const QByteArray other = QByteArray(32, '\x5a');
+        const QByteArray otherHex = other.toHex();
+        row<M>("fair dice: host and a guest of seat 3",
+               "TavrinFair\\0" + LinkHex + "\\0\\0" + otherHex + "\\0\\0True\\0False\\0False\\0False",
+               wire::FairDice{{LinkBytes, {}, other, {}}, {true, false, false, false}});
+        row<M>("fair dice: the computer's seat 4",
+               "TavrinFair\\0" + LinkHex + "\\0" + otherHex + "\\0\\0" + LinkHex + "\\0True\\0False\\0False\\0True",
+               wire::FairDice{{LinkBytes, other, {}, LinkBytes}, {true, false, false, true}});
+        row<M>("fair dice: no head for the host",
+               "TavrinFair\\0\\0" + otherHex + "\\0\\0\\0True\\0False\\0False\\0False", none);
+        row<M>("fair dice: host's seat not its own",
+               "TavrinFair\\0" + LinkHex + "\\0" + otherHex + "\\0\\0\\0False\\0False\\0False\\0False", none);
+        row<M>("fair dice: a held seat without a head",
+               "TavrinFair\\0" + LinkHex + "\\0" + otherHex + "\\0\\0\\0True\\0False\\0True\\0False", none);
+        row<M>("fair dice: seven fields", "TavrinFair\\0" + LinkHex + "\\0\\0\\0\\0True\\0False\\0False", none);
+        row<M>("fair dice: a short head",
+               "TavrinFair\\0" + LinkHex + "\\0" + otherHex.chopped(2) + "\\0\\0\\0True\\0False\\0False\\0False", none);
+    }
+    row<M>("link passed on", "TavrinLink\\03\\01\\0" + LinkHex, wire::DiceLink{3, 1, LinkBytes});
+    row<M>("drawn from seats 1 and 3", "TavrinLinked\\07\\0True\\0False\\0True\\0False",
+           wire::DiceLinked{7, {true, false, true, false}});
+    row<M>("drawn: without the host", "TavrinLinked\\07\\0False\\0True\\0True\\0False", none);
+    row<M>("drawn: roll 0", "TavrinLinked\\00\\0True\\0False\\0True\\0False", none);
+    row<M>("drawn: three seats", "TavrinLinked\\07\\0True\\0False\\0True", none);
+    row<M>("drawn: extra field", "TavrinLinked\\07\\0True\\0False\\0True\\0False\\0", none);
+    row<M>("cheat at seat 4", "TavrinCheat\\04", wire::DiceCheat{4});
+    row<M>("cheat: the host's seat", "TavrinCheat\\01", none);
+    row<M>("cheat: extra field", "TavrinCheat\\04\\0", none);
+    row<M>("chain head is the guest's", "TavrinCommit\\03\\0" + LinkHex, none);
     actionRows<M>();
     unknownRows<M>();
 }
@@ -1015,12 +1091,23 @@ void TestProtocol::extensionsAreMarked()
     QVERIFY(!wire::isExtension(GuestMessage{wire::Introduce{"x"}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::Rejoin{}}));
     QVERIFY(wire::isExtension(GuestMessage{wire::ResyncRequest{}}));
+    QVERIFY(wire::isExtension(GuestMessage{wire::DiceCommitment{}}));
+    QVERIFY(wire::isExtension(GuestMessage{wire::DiceLink{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::FairDice{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::DiceLink{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::DiceLinked{}}));
+    QVERIFY(wire::isExtension(HostMessage{wire::DiceCheat{}}));
+    QVERIFY(!wire::isExtension(GuestMessage{wire::Hover{}}));
+    QVERIFY(!wire::isExtension(HostMessage{wire::Hover{}}));
     // Every extension's keyword begins with the greeting's, which no
     // keyword of the base protocol does.
     for (const QByteArray &m :
          {wire::encode(wire::Greeting{}), wire::encode(wire::Beat{}), wire::encode(wire::Rejoin{2, Token}),
           wire::encode(wire::ResyncRequest{}), wire::encode(wire::ReplayPart{}), wire::encode(wire::GameDigest{}),
-          wire::encode(wire::ComputerSeats{}), wire::encode(wire::RejoinRefused{})})
+          wire::encode(wire::ComputerSeats{}), wire::encode(wire::RejoinRefused{}),
+          wire::encode(wire::DiceCommitment{2, LinkBytes}), wire::encode(wire::FairDice{}),
+          wire::encode(wire::DiceLink{2, 1, LinkBytes}), wire::encode(wire::DiceLinked{}),
+          wire::encode(wire::DiceCheat{2})})
         QVERIFY(m.startsWith("Tavrin"));
 }
 

@@ -35,6 +35,13 @@ struct GuestReports {
                          [this](tavrin::LinkPhase phase) { calls << QStringLiteral("lost ") + QChar(char(phase)); });
         QObject::connect(&session, &GuestSession::hostBroken, [this] { calls << "broken"; });
         QObject::connect(&session, &GuestSession::gameStillDiffers, [this] { calls << "still differs"; });
+        // Fair dice: who cheated, as this copy tells its player.
+        QObject::connect(&session, &GuestSession::hostCheated, [this](const tavrin::DiceCheatReport &r) {
+            calls << (r.host ? QStringLiteral("cheat host") : QStringLiteral("cheat %1 or host").arg(r.seat));
+        });
+        QObject::connect(&session, &GuestSession::seatCheated,
+                         [this](int seat) { calls << QStringLiteral("cheated %1").arg(seat); });
+        QObject::connect(&session, &GuestSession::gameDiffers, [this] { calls << "differs"; });
         QObject::connect(&session, &GuestSession::socketError,
                          [this](int number) { calls << QStringLiteral("error %1").arg(number); });
     }

@@ -118,6 +118,51 @@ private slots:
         QCOMPARE(f.window->stateLabel(2)->text(), linkLabel(SocketLink::StateClosed, false).text);
     }
 
+    // Once play starts the side panel says which dice the game uses, in
+    // free space: fair dice when every seat is a copy of ours or the host's
+    // computer, the dice of old as soon as one guest speaks only the base
+    // protocol. The mark covers nothing the board places.
+    void theDiceMarkSaysWhichDice_data()
+    {
+        QTest::addColumn<bool>("baseGuest");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("the host's computer at every other seat") << false << QStringLiteral(u"تاس منصفانه");
+        QTest::newRow("a guest of the base protocol") << true << QStringLiteral(u"تاس معمولي");
+    }
+    void theDiceMarkSaysWhichDice()
+    {
+        QFETCH(bool, baseGuest);
+        QFETCH(QString, name);
+        WindowFixture f(3);
+        QVERIFY(f.listen());
+        f.window->computers().seatComputers(baseGuest ? 1 : 2);
+        f.window->showSeats();
+        f.window->show();
+        QTcpSocket guest;
+        QByteArray received;
+        if (baseGuest) {
+            QObject::connect(&guest, &QTcpSocket::readyRead, [&] { received += guest.readAll(); });
+            guest.connectToHost(QHostAddress::LocalHost, quint16(f.window->session().socket(1).localPort()));
+            guest.write("Connect\\0Dara\\1");
+            QTRY_VERIFY(received.endsWith("Active\\1"));
+            guest.write("Active\\1");
+        }
+        QTRY_VERIFY(f.window->endsProgramOnClose());
+        QLabel *mark = f.window->diceMark();
+        QVERIFY(mark && mark->isVisible());
+        QCOMPARE(mark->accessibleName(), name);
+        QVERIFY(!mark->toolTip().isEmpty());
+        QVERIFY(!received.contains("Tavrin")); // nothing of it reaches a base-protocol peer
+        // Only what lies under the whole side panel (its frame) may hold it.
+        const QRect emblem = f.window->sideEmblem()->geometry();
+        for (QWidget *other : f.window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (other != mark && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(mark->geometry())
+                             || (other->geometry().contains(mark->geometry()) && other->geometry().contains(emblem)),
+                         qPrintable(other->objectName() + QStringLiteral(" ") + other->metaObject()->className()));
+        f.window->close();
+    }
+
     void startShowsTheRollButtonAndClosingThenEnds()
     {
         WindowFixture f(2);
