@@ -16,6 +16,11 @@ constexpr std::array<LearnedWeights, 3> Weights{{
 #include "learned_weights.inc"
 }};
 
+// Written by tavrin-train --rank: the four-seat move ranking.
+constexpr LearnedWeights Ranking{
+#include "ranking_weights.inc"
+};
+
 constexpr double OutWorth = 8;
 double worth(int steps)
 {
@@ -124,6 +129,11 @@ LearnedFeatures learnedFeatures(const FastGame &g, int seat)
 const LearnedWeights &learnedWeights(int players)
 {
     return Weights[std::size_t(std::clamp(players, 2, 4) - 2)];
+}
+
+const LearnedWeights &rankingWeights()
+{
+    return Ranking;
 }
 
 double learnedScore(const FastGame &game, int seat, const LearnedWeights &weights)

@@ -58,6 +58,12 @@ LearnedFeatures learnedFeatures(const FastGame &game, int seat);
 // The weights for a game of `players` seats (2..4).
 const LearnedWeights &learnedWeights(int players);
 
+// Weights of the same features that rank the moves of one decision in a
+// game of four seats, fitted to the moves' play-out values by
+// tools/move_ranking.h and compiled in from rules/ranking_weights.inc. Their
+// score is no chance, only its order within a decision means anything.
+const LearnedWeights &rankingWeights();
+
 // The weighed sum of the features: the log-odds that `seat` finishes first.
 double learnedScore(const FastGame &game, int seat, const LearnedWeights &weights);
 // That chance itself, 1 when `seat` has won and 0 when another seat has.
@@ -67,7 +73,7 @@ double logistic(double x);
 // The learned evaluation's pick one move ahead, as self-play trains it: a
 // move that wins at once, else the move that leaves the position with the
 // best score; ties go to the lowest piece number. (The normal level ranks
-// moves by normalLevelPick() in strategy.h instead.)
+// moves by normalLevelPick() in strategy.h.)
 int learnedPick(const FastGame &game, int d, const LearnedWeights &weights);
 int learnedPick(const FastGame &game, int d);
 

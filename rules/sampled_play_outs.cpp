@@ -31,16 +31,21 @@ unsigned greedySeats(std::uint64_t stream, int me, double share)
 }
 
 // Plays `game` on with `dice` until `me` has made `horizon` moves or a
-// seat has won, the seats of `greedy` playing greedy and the others as the
-// normal level; the learned chance of `me` then.
-double playOut(FastGame game, FastDice &dice, int me, unsigned greedy, int horizon, const LearnedWeights &weights)
+// seat has won, the seats of `greedy` playing greedy, `me` by
+// fittedPick() and the others as the plan says; the learned chance of `me`
+// then.
+double playOut(FastGame game, FastDice &dice, int me, unsigned greedy, const PlayOutPlan &plan,
+               const LearnedWeights &weights)
 {
-    for (int moved = 0; game.winner() == 0 && moved < horizon;) {
+    for (int moved = 0; game.winner() == 0 && moved < plan.horizon;) {
         const int d = dice.draw();
         const int s = game.toMove();
         moved += s == me;
         const unsigned mask = game.movable(d);
-        game.play(d, mask == 0 ? 0 : (greedy >> s) & 1u ? greedyPick(game, d) : normalLevelPick(game, d));
+        game.play(d, mask == 0                ? 0
+                     : (greedy >> s) & 1u     ? greedyPick(game, d)
+                     : s == me || plan.fitted ? fittedPick(game, d)
+                                              : normalLevelPick(game, d));
     }
     return learnedWinChance(game, me, weights);
 }
@@ -66,7 +71,7 @@ std::array<double, PieceCount + 1> playOutValues(const FastGame &game, int d, un
             if (!holds(moves, j))
                 continue;
             FastDice dice(stream);
-            sum[j] += playOut(after[j], dice, me, greedy, plan.horizon, weights);
+            sum[j] += playOut(after[j], dice, me, greedy, plan, weights);
         }
     }
     for (double &s : sum)

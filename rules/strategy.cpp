@@ -238,9 +238,14 @@ int normalPick(const FastGame &game, int d)
     return normalPick(game, d, normalWeights(game.playerCount()));
 }
 
-int normalLevelPick(const FastGame &game, int d)
+int fittedPick(const FastGame &game, int d)
 {
     return normalPick(game, d, FourSeatWeights);
+}
+
+int normalLevelPick(const FastGame &game, int d)
+{
+    return game.playerCount() == SeatCount ? learnedPick(game, d, rankingWeights()) : fittedPick(game, d);
 }
 
 } // namespace tavrin

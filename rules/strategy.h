@@ -14,8 +14,9 @@
 //   piece number.
 // - easy: the easy level, a movable piece chosen uniformly (as random).
 // - normal: the normal level, one move ahead with no search: the move that
-//   leaves the best position by evaluate() below with the weights fitted to
-//   four-seat play-outs, at every number of seats (normalLevelPick()).
+//   leaves the best position, by evaluate() below with the weights fitted to
+//   four-seat play-outs with two and three seats, by the learned features
+//   with weights fitted to rank moves with four (normalLevelPick()).
 // - hard: the hard level, an expectimax search over the coming rolls with
 //   the learned evaluation's chances at its leaves (expectimax_strategy.h),
 //   with four seats sampled play-outs valued by them (sampled_play_outs.h).
@@ -130,11 +131,16 @@ double evaluate(const FastGame &game, int seat, const Features &weights);
 int normalPick(const FastGame &game, int d, const Features &weights);
 int normalPick(const FastGame &game, int d);
 
-// The normal level's pick at every number of seats: normalPick() with the
-// weights fitted to four-seat play-outs. They rank the moves of one
-// decision better than the weights learned by self-play (learned_eval.h),
-// which predict the winner well but order close moves worse, and better
-// than normal-v1's own two- and three-seat weights in those games.
+// normalPick() with the weights fitted to four-seat play-outs, at every
+// number of seats. They rank the moves of one decision better than the
+// weights learned by self-play (learned_eval.h), which predict the winner
+// well but order close moves worse, and better than normal-v1's own two-
+// and three-seat weights in those games.
+int fittedPick(const FastGame &game, int d);
+
+// The normal level's pick: fittedPick() with two and three seats; with
+// four, learnedPick() with the weights fitted to rank the moves of one
+// decision by their play-out values (rankingWeights() in learned_eval.h).
 int normalLevelPick(const FastGame &game, int d);
 
 } // namespace tavrin

@@ -1,6 +1,7 @@
 // tavrin-train: learns the weights of the learned evaluation by self-play
 // (tools/td_training.h) and writes them as rules/learned_weights.inc.
 #include "learned_eval.h"
+#include "move_ranking.h"
 #include "records.h"
 #include "strategy.h"
 #include "td_training.h"
@@ -17,6 +18,7 @@ using namespace tavrin;
 namespace {
 
 constexpr const char *Usage = R"(Usage: tavrin-train [--games N] [--seed S] [--check M] [--out FILE]
+       tavrin-train --rank D [--seed S] [--out FILE]
 
 Learns the weights of the learned evaluation by TD(lambda) self-play, N
 games for each number of seats (two, three, four), all from seed S, on one
@@ -28,6 +30,11 @@ With --check M, plays M games for each number of seats between the new
 weights and the normal-v1 level (one seat learned, the others normal-v1,
 rotated over the seats) and prints the learned seat's share of first places
 on standard error: a quick look, the arena gives the figures.
+
+With --rank D, instead fits the four-seat normal level's weights to rank
+the moves of D seeded decisions by their play-out values
+(tools/move_ranking.h) and writes them in the form of
+rules/ranking_weights.inc.
 
 Options:
   --games N   self-play games for each number of seats (default 100000)
@@ -78,11 +85,27 @@ double check(int players, const LearnedWeights &w, long games, std::uint64_t see
     return double(won) / double(games);
 }
 
+// Writes `text` to the file `out`, or to standard output when it is empty;
+// the exit status.
+int write(const std::string &text, const std::string &out)
+{
+    if (out.empty()) {
+        std::fputs(text.c_str(), stdout);
+        return 0;
+    }
+    std::FILE *file = std::fopen(out.c_str(), "w");
+    if (!file || std::fputs(text.c_str(), file) < 0 || std::fclose(file) != 0) {
+        std::fprintf(stderr, "tavrin-train: cannot write %s\n", out.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    long games = 100000, checkGames = 0;
+    long games = 100000, checkGames = 0, rankDecisions = 0;
     std::uint64_t seed = 1;
     std::string out;
     TrainingOptions base;
@@ -102,6 +125,7 @@ int main(int argc, char **argv)
         const bool ok = arg == "--games"        ? readNumber(value, games) && games > 0
                         : arg == "--seed"       ? readNumber(value, seed)
                         : arg == "--check"      ? readNumber(value, checkGames) && checkGames >= 0
+                        : arg == "--rank"       ? readNumber(value, rankDecisions) && rankDecisions > 0
                         : arg == "--rate"       ? readNumber(value, base.rate)
                         : arg == "--final-rate" ? readNumber(value, base.finalRate)
                         : arg == "--lambda"     ? readNumber(value, base.lambda)
@@ -117,14 +141,30 @@ int main(int argc, char **argv)
         }
     }
 
+    std::string text;
+    if (rankDecisions > 0) {
+        RankingOptions options;
+        options.decisions = rankDecisions;
+        options.seed = seed;
+        const LearnedWeights w = fitMoveRanking(options);
+        text = "// Written by tavrin-train --rank " + std::to_string(rankDecisions) + " --seed " + std::to_string(seed)
+               + "\n// (tools/train.cpp): the four-seat normal level's weights, in the order of\n"
+                 "// LearnedFeature. Do not edit by hand.\n{";
+        for (int i = 0; i < FeatureCount; ++i) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%s%.17g", i == 0 ? "" : ", ", w[std::size_t(i)]);
+            text += number;
+        }
+        text += "}\n";
+        return write(text, out);
+    }
     char rates[160];
     std::snprintf(rates, sizeof rates,
                   " --rate %g --final-rate %g --lambda %g --sparring %d --warm %g --keep-v1 %d --drop %lu", base.rate,
                   base.finalRate, base.lambda, base.sparringEvery, warm, keep, base.dropped);
-    std::string text = "// Written by tavrin-train --games " + std::to_string(games) + " --seed " + std::to_string(seed)
-                       + rates
-                       + "\n// (tools/train.cpp): the learned evaluation's weights for two, three and four\n"
-                         "// seats, in the order of LearnedFeature. Do not edit by hand.\n";
+    text = "// Written by tavrin-train --games " + std::to_string(games) + " --seed " + std::to_string(seed) + rates
+           + "\n// (tools/train.cpp): the learned evaluation's weights for two, three and four\n"
+             "// seats, in the order of LearnedFeature. Do not edit by hand.\n";
     for (int players = 2; players <= 4; ++players) {
         TrainingOptions options = base;
         options.players = players;
@@ -145,14 +185,5 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%d seats: learned against normal-v1 wins %.1f%% (fair share %.1f%%)\n", players,
                          100 * check(players, w, checkGames, seed), 100.0 / players);
     }
-    if (out.empty()) {
-        std::fputs(text.c_str(), stdout);
-        return 0;
-    }
-    std::FILE *file = std::fopen(out.c_str(), "w");
-    if (!file || std::fputs(text.c_str(), file) < 0 || std::fclose(file) != 0) {
-        std::fprintf(stderr, "tavrin-train: cannot write %s\n", out.c_str());
-        return 1;
-    }
-    return 0;
+    return write(text, out);
 }

@@ -9,6 +9,7 @@
 #include "fast_game.h"
 #include "learned_eval.h"
 #include "local_game.h"
+#include "move_ranking.h"
 #include "sampled_play_outs.h"
 #include "scheduler.h"
 #include "strategy.h"
@@ -193,6 +194,16 @@ private slots:
             QCOMPARE(trainByTemporalDifference(options), sparred);
             QVERIFY(sparred != options.start);
         }
+        // So is the fit of the four-seat move ranking to play-out values.
+        RankingOptions ranking;
+        ranking.decisions = 40;
+        ranking.plan = {30, 1, 0.5, true};
+        ranking.seed = 5;
+        const LearnedWeights ranked = fitMoveRanking(ranking);
+        QCOMPARE(fitMoveRanking(ranking), ranked);
+        QVERIFY(ranked != LearnedWeights{});
+        ranking.seed = 6;
+        QVERIFY(fitMoveRanking(ranking) != ranked);
     }
 
     // The features see what they claim to see, from either side.
