@@ -159,15 +159,15 @@ private:
 };
 
 // A direction's bytes without what differs from game to game whatever the
-// language: heartbeats, which follow the clocks, and seat secrets, which
-// are random.
+// language: heartbeats, which follow the clocks, and seat secrets and the
+// guest's dice chain head, which are random.
 QByteArray withoutBeatsAndSecrets(const QByteArray &bytes)
 {
-    // Each message ends in a backslash and "1"; a secret follows a
-    // backslash and "0".
+    // Each message ends in a backslash and "1"; a secret or a chain head
+    // follows a backslash and "0".
     QString text = QString::fromLatin1(bytes);
     text.remove(QRegularExpression(QStringLiteral(R"(TavrinBeat.*?\\1)")));
-    text.replace(QRegularExpression(QStringLiteral(R"((?<=\\0)[0-9a-f]{%1})").arg(wire::TokenLength)),
+    text.replace(QRegularExpression(QStringLiteral(R"((?<=\\0)[0-9a-f]{%1,})").arg(wire::TokenLength)),
                  QStringLiteral("<secret>"));
     return text.toLatin1();
 }
